@@ -22,3 +22,6 @@ class Dialogs {
 // The dialogs in use (set once at start-up by the runner; headless ones until then).
 Dialogs& CurrentDialogs();
 void SetDialogs(std::unique_ptr<Dialogs> dialogs);
+
+// Messages on standard error, questions answered with their default (No).
+std::unique_ptr<Dialogs> MakeHeadlessDialogs();

@@ -1,0 +1,51 @@
+#include "script/Code_Function.h"
+
+#include <vector>
+
+namespace {
+
+struct FunctionEntry {
+  std::string name;
+  BuiltinFunction implementation;
+  int argumentCount;
+};
+
+std::vector<FunctionEntry>& Table() {
+  static std::vector<FunctionEntry> table;
+  return table;
+}
+
+}  // namespace
+
+void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount) {
+  Table().push_back({std::string(name.substr(0, 64)), implementation, argumentCount});
+}
+
+bool FindFunction(std::string_view name, int& id) {
+  const auto& table = Table();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].name == name) {
+      id = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+int FunctionArgumentCount(int id) {
+  if (id >= kExtensionIdBase) return -100;
+  if (id >= kScriptIdBase) return -1;
+  if (id < 0 || id >= static_cast<int>(Table().size())) return -100;
+  return Table()[id].argumentCount;
+}
+
+BuiltinFunction BuiltinFunctionAt(int id) {
+  if (id < 0 || id >= static_cast<int>(Table().size())) return nullptr;
+  return Table()[id].implementation;
+}
+
+const std::string& BuiltinFunctionName(int id) {
+  static const std::string none;
+  if (id < 0 || id >= static_cast<int>(Table().size())) return none;
+  return Table()[id].name;
+}

@@ -1,0 +1,21 @@
+// The built-in function table and the lookup of function names across scripts, extension functions and
+// built-in functions. Ids: 0 and up built-in, 100000 + index a script, 500000 + number an extension function.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "script/RValue.h"
+
+constexpr int kScriptIdBase = 100000;
+constexpr int kExtensionIdBase = 500000;
+constexpr int kMaxArguments = 16;
+
+// Appends a built-in function; an argument count of -1 means any number from 0 to 16.
+void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount);
+// Exact, case-sensitive: scripts first, then extension functions, then built-in functions.
+bool FindFunction(std::string_view name, int& id);
+int FunctionArgumentCount(int id);
+// The built-in function with that id, or nullptr.
+BuiltinFunction BuiltinFunctionAt(int id);
+const std::string& BuiltinFunctionName(int id);
