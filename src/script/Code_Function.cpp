@@ -15,13 +15,41 @@ std::vector<FunctionEntry>& Table() {
   return table;
 }
 
+struct FunctionLookups {
+  FunctionNameLookup script = nullptr;
+  FunctionNameLookup extension = nullptr;
+  int (*extensionArgumentCount)(int number) = nullptr;
+};
+
+FunctionLookups& Lookups() {
+  static FunctionLookups lookups;
+  return lookups;
+}
+
 }  // namespace
+
+void SetScriptNameLookup(FunctionNameLookup lookup) { Lookups().script = lookup; }
+
+void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(int number)) {
+  Lookups().extension = lookup;
+  Lookups().extensionArgumentCount = argumentCount;
+}
 
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount) {
   Table().push_back({std::string(name.substr(0, 64)), implementation, argumentCount});
 }
 
 bool FindFunction(std::string_view name, int& id) {
+  const FunctionLookups& lookups = Lookups();
+  int index = 0;
+  if (lookups.script != nullptr && lookups.script(name, index)) {
+    id = kScriptIdBase + index;
+    return true;
+  }
+  if (lookups.extension != nullptr && lookups.extension(name, index)) {
+    id = kExtensionIdBase + index;
+    return true;
+  }
   const auto& table = Table();
   for (size_t i = 0; i < table.size(); ++i) {
     if (table[i].name == name) {
@@ -33,7 +61,10 @@ bool FindFunction(std::string_view name, int& id) {
 }
 
 int FunctionArgumentCount(int id) {
-  if (id >= kExtensionIdBase) return -100;
+  if (id >= kExtensionIdBase) {
+    auto count = Lookups().extensionArgumentCount;
+    return count != nullptr ? count(id - kExtensionIdBase) : -100;
+  }
   if (id >= kScriptIdBase) return -1;
   if (id < 0 || id >= static_cast<int>(Table().size())) return -100;
   return Table()[id].argumentCount;
