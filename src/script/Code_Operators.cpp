@@ -18,24 +18,24 @@ double ShiftRight(int64_t value, int64_t count) {
 
 const char* RealOnlyMessage(int op) {
   switch (op) {
-    case kOpAnd: return "Wrong type of arguments for &&.";
-    case kOpOr: return "Wrong type of arguments for ||.";
-    case kOpXor: return "Wrong type of arguments for ^^.";
-    case kOpMinus: return "Wrong type of arguments to -.";
-    case kOpDivide: return "Wrong type of arguments to /.";
-    case kOpDiv: return "Wrong type of arguments to div.";
-    case kOpMod: return "Wrong type of arguments to mod.";
-    case kOpBitOr: return "Wrong type of arguments for |.";
-    case kOpBitAnd: return "Wrong type of arguments for &.";
-    case kOpBitXor: return "Wrong type of arguments for ^.";
-    case kOpShiftLeft: return "Wrong type of arguments for <<.";
-    case kOpShiftRight: return "Wrong type of arguments for >>.";
+    case Token::And: return "Wrong type of arguments for &&.";
+    case Token::Or: return "Wrong type of arguments for ||.";
+    case Token::Xor: return "Wrong type of arguments for ^^.";
+    case Token::Minus: return "Wrong type of arguments to -.";
+    case Token::Divide: return "Wrong type of arguments to /.";
+    case Token::Div: return "Wrong type of arguments to div.";
+    case Token::Mod: return "Wrong type of arguments to mod.";
+    case Token::BitOr: return "Wrong type of arguments for |.";
+    case Token::BitAnd: return "Wrong type of arguments for &.";
+    case Token::BitXor: return "Wrong type of arguments for ^.";
+    case Token::ShiftLeft: return "Wrong type of arguments for <<.";
+    case Token::ShiftRight: return "Wrong type of arguments for >>.";
     default: return "Wrong type of arguments to operator.";
   }
 }
 
 bool IsComparison(int op) {
-  return op == kOpEqualAssign || (op >= kOpLess && op <= kOpGreater);
+  return op == Token::Assign || (op >= Token::Less && op <= Token::Greater);
 }
 
 // Reals are compared through their difference, strings byte-wise.
@@ -43,21 +43,21 @@ bool Compare(int op, const RValue& left, const RValue& right) {
   if (left.kind == ValueKind::Real) {
     double d = left.real - right.real;
     switch (op) {
-      case kOpLess: return d < 0;
-      case kOpLessEqual: return d <= 0;
-      case kOpNotEqual: return d != 0;
-      case kOpGreaterEqual: return d >= 0;
-      case kOpGreater: return d > 0;
+      case Token::Less: return d < 0;
+      case Token::LessEqual: return d <= 0;
+      case Token::NotEqual: return d != 0;
+      case Token::GreaterEqual: return d >= 0;
+      case Token::Greater: return d > 0;
       default: return d == 0;
     }
   }
   int c = left.string.compare(right.string);
   switch (op) {
-    case kOpLess: return c < 0;
-    case kOpLessEqual: return c <= 0;
-    case kOpNotEqual: return c != 0;
-    case kOpGreaterEqual: return c >= 0;
-    case kOpGreater: return c > 0;
+    case Token::Less: return c < 0;
+    case Token::LessEqual: return c <= 0;
+    case Token::NotEqual: return c != 0;
+    case Token::GreaterEqual: return c >= 0;
+    case Token::Greater: return c > 0;
     default: return c == 0;
   }
 }
@@ -80,50 +80,50 @@ const char* RepeatString(double count, const std::string& text, RValue& result) 
 
 int CompoundOperator(int assignCode) {
   switch (assignCode) {
-    case kAssignPlus: return kOpPlus;
-    case kAssignMinus: return kOpMinus;
-    case kAssignMultiply: return kOpMultiply;
-    case kAssignDivide: return kOpDivide;
-    case kAssignBitOr: return kOpBitOr;
-    case kAssignBitAnd: return kOpBitAnd;
-    case kAssignBitXor: return kOpBitXor;
+    case Token::AddAssign: return Token::Plus;
+    case Token::SubtractAssign: return Token::Minus;
+    case Token::MultiplyAssign: return Token::Multiply;
+    case Token::DivideAssign: return Token::Divide;
+    case Token::OrAssign: return Token::BitOr;
+    case Token::AndAssign: return Token::BitAnd;
+    case Token::XorAssign: return Token::BitXor;
     default: return 0;
   }
 }
 
 const char* ApplyRealBinary(int op, double l, double r, double& out) {
   switch (op) {
-    case kOpEqualAssign:
-    case kOpEqual: out = (l - r) == 0 ? 1.0 : 0.0; return nullptr;
-    case kOpNotEqual: out = (l - r) != 0 ? 1.0 : 0.0; return nullptr;
-    case kOpLess: out = (l - r) < 0 ? 1.0 : 0.0; return nullptr;
-    case kOpLessEqual: out = (l - r) <= 0 ? 1.0 : 0.0; return nullptr;
-    case kOpGreaterEqual: out = (l - r) >= 0 ? 1.0 : 0.0; return nullptr;
-    case kOpGreater: out = (l - r) > 0 ? 1.0 : 0.0; return nullptr;
-    case kOpAnd: out = (l >= 0.5 && r >= 0.5) ? 1.0 : 0.0; return nullptr;
-    case kOpOr: out = (l >= 0.5 || r >= 0.5) ? 1.0 : 0.0; return nullptr;
-    case kOpXor: out = ((l >= 0.5) != (r >= 0.5)) ? 1.0 : 0.0; return nullptr;
-    case kOpPlus: out = l + r; return nullptr;
-    case kOpMinus: out = l - r; return nullptr;
-    case kOpMultiply: out = l * r; return nullptr;
-    case kOpDivide:
+    case Token::Assign:
+    case Token::Equal: out = (l - r) == 0 ? 1.0 : 0.0; return nullptr;
+    case Token::NotEqual: out = (l - r) != 0 ? 1.0 : 0.0; return nullptr;
+    case Token::Less: out = (l - r) < 0 ? 1.0 : 0.0; return nullptr;
+    case Token::LessEqual: out = (l - r) <= 0 ? 1.0 : 0.0; return nullptr;
+    case Token::GreaterEqual: out = (l - r) >= 0 ? 1.0 : 0.0; return nullptr;
+    case Token::Greater: out = (l - r) > 0 ? 1.0 : 0.0; return nullptr;
+    case Token::And: out = (l >= 0.5 && r >= 0.5) ? 1.0 : 0.0; return nullptr;
+    case Token::Or: out = (l >= 0.5 || r >= 0.5) ? 1.0 : 0.0; return nullptr;
+    case Token::Xor: out = ((l >= 0.5) != (r >= 0.5)) ? 1.0 : 0.0; return nullptr;
+    case Token::Plus: out = l + r; return nullptr;
+    case Token::Minus: out = l - r; return nullptr;
+    case Token::Multiply: out = l * r; return nullptr;
+    case Token::Divide:
       if (r == 0) return "Division by 0.";
       out = l / r;
       return nullptr;
-    case kOpDiv:
+    case Token::Div:
       if (r == 0) return "Division by 0.";
       out = std::trunc(l / r);
       return nullptr;
-    case kOpMod:
+    case Token::Mod:
       // The sign follows the left operand and fractions work: 5.5 mod 2 is 1.5.
       if (r == 0) return "Modulo by 0.";
       out = l - std::trunc(l / r) * r;
       return nullptr;
-    case kOpBitOr: out = static_cast<double>(RoundToInt64(l) | RoundToInt64(r)); return nullptr;
-    case kOpBitAnd: out = static_cast<double>(RoundToInt64(l) & RoundToInt64(r)); return nullptr;
-    case kOpBitXor: out = static_cast<double>(RoundToInt64(l) ^ RoundToInt64(r)); return nullptr;
-    case kOpShiftLeft: out = ShiftLeft(RoundToInt64(l), RoundToInt64(r)); return nullptr;
-    case kOpShiftRight: out = ShiftRight(RoundToInt64(l), RoundToInt64(r)); return nullptr;
+    case Token::BitOr: out = static_cast<double>(RoundToInt64(l) | RoundToInt64(r)); return nullptr;
+    case Token::BitAnd: out = static_cast<double>(RoundToInt64(l) & RoundToInt64(r)); return nullptr;
+    case Token::BitXor: out = static_cast<double>(RoundToInt64(l) ^ RoundToInt64(r)); return nullptr;
+    case Token::ShiftLeft: out = ShiftLeft(RoundToInt64(l), RoundToInt64(r)); return nullptr;
+    case Token::ShiftRight: out = ShiftRight(RoundToInt64(l), RoundToInt64(r)); return nullptr;
     default: return "Wrong type of arguments to operator.";
   }
 }
@@ -142,13 +142,13 @@ const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right,
     result.SetReal(Compare(op, left, right) ? 1.0 : 0.0);
     return nullptr;
   }
-  if (op == kOpPlus) {
+  if (op == Token::Plus) {
     if (leftReal || rightReal) return "Wrong type of arguments to +.";
     if (left.string.size() + right.string.size() > kMaxRepeatedStringLength) return kMessageStringTooLong;
     result = RValue(left.string + right.string);
     return nullptr;
   }
-  if (op == kOpMultiply) {
+  if (op == Token::Multiply) {
     if (!leftReal) return "Wrong type of arguments to *.";
     return RepeatString(left.real, right.string, result);
   }
@@ -159,10 +159,10 @@ const char* ApplyUnaryOperator(int op, const RValue& operand, RValue& result) {
   if (operand.kind != ValueKind::Real) return "Wrong type of arguments to unary operator.";
   double x = operand.real;
   switch (op) {
-    case kOpNot: result.SetReal(x < 0.5 ? 1.0 : 0.0); return nullptr;
-    case kOpMinus: result.SetReal(-x); return nullptr;
-    case kOpPlus: result.SetReal(x); return nullptr;
-    case kOpBitNot: result.SetReal(static_cast<double>(~RoundToInt64(x))); return nullptr;
+    case Token::Not: result.SetReal(x < 0.5 ? 1.0 : 0.0); return nullptr;
+    case Token::Minus: result.SetReal(-x); return nullptr;
+    case Token::Plus: result.SetReal(x); return nullptr;
+    case Token::BitNot: result.SetReal(static_cast<double>(~RoundToInt64(x))); return nullptr;
     default: return "Wrong type of arguments to unary operator.";
   }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "runtime/Instance_Class.h"
+#include "script/Code_Main.h"
 #include "script/Variable_Class.h"
 #include "startup/Support_Stream.h"
 
@@ -143,7 +144,7 @@ bool GetVariableByOwner(int owner, int id, int index, RValue& value) {
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return false;
   CInstance* instance = nullptr;
-  if (owner == kOwnerAll) {
+  if (owner == Owner::All) {
     instance = room->FirstLive();
   } else if (owner >= kInstanceIdBase) {
     instance = room->FindById(owner);
@@ -161,10 +162,10 @@ bool SetVariableByOwner(int owner, int id, int index, const RValue& value) {
     if (instance == nullptr || instance->destroyed) return true;
     return SetInstanceVariable(instance, id, index, value);
   }
-  if (owner != kOwnerAll && owner < 0) return false;
+  if (owner != Owner::All && owner < 0) return false;
   if (room == nullptr) return true;
   bool result = true;
-  if (owner == kOwnerAll) {
+  if (owner == Owner::All) {
     int count = room->Count();
     for (int i = 0; i < count; ++i) {
       CInstance* instance = room->At(i);

@@ -51,16 +51,8 @@ void SaveGlobalVariables(CStream& stream);
 // Reads a global state record; a record of another version or a damaged one changes nothing (false).
 bool LoadGlobalVariables(CStream& stream);
 
-// Owner codes that name instances of the room (the executor itself handles self, other, noone, global,
-// local and the unprefixed name).
-constexpr int kOwnerSelf = -1;
-constexpr int kOwnerOther = -2;
-constexpr int kOwnerAll = -3;
-constexpr int kOwnerNoone = -4;
-constexpr int kOwnerGlobal = -5;
-constexpr int kOwnerUnprefixed = -6;
-constexpr int kOwnerLocal = -7;
-
+// Access through the owner codes that name instances of the room (the executor itself handles self, other,
+// noone, global, local and the unprefixed name; the codes are in Code_Main.h).
 // Reading through owner `all` (the first live instance), an object index (the first live instance of the
 // object's family) or an instance id (that instance when it is live); any other owner fails.
 bool GetVariableByOwner(int owner, int id, int index, RValue& value);

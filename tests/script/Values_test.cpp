@@ -50,55 +50,55 @@ struct BinaryCase {
 
 TEST(Operators, BinaryTable) {
   const BinaryCase cases[] = {
-      {kOpMod, 5.5, 2.0, 1.5, nullptr},
-      {kOpMod, -7.0, 3.0, -1.0, nullptr},
-      {kOpMod, 1.0, 0.1, 0.0, nullptr},  // 1 - trunc(10) * 0.1, not the remainder of fmod
-      {kOpMod, 1.0, 0.0, {}, "Modulo by 0."},
-      {kOpDiv, 7.0, 2.0, 3.0, nullptr},
-      {kOpDiv, -7.0, 2.0, -3.0, nullptr},
-      {kOpDiv, 1.0, 0.0, {}, "Division by 0."},
-      {kOpDivide, 1.0, 0.0, {}, "Division by 0."},
-      {kOpDivide, 1.0, 4.0, 0.25, nullptr},
-      {kOpShiftLeft, 1.0, 64.0, 0.0, nullptr},
-      {kOpShiftLeft, 1.0, 127.0, 0.0, nullptr},
-      {kOpShiftLeft, 1.0, 63.0, -9223372036854775808.0, nullptr},
-      {kOpShiftRight, -1.0, 1.0, 9223372036854775807.0, nullptr},
-      {kOpShiftRight, -1.0, 64.0, 0.0, nullptr},
-      {kOpBitAnd, 5.0, 3.5, 4.0, nullptr},
-      {kOpBitOr, 1.0, 2.0, 3.0, nullptr},
-      {kOpBitXor, 3.0, 1.0, 2.0, nullptr},
-      {kOpAnd, 1.0, 0.5, 1.0, nullptr},
-      {kOpAnd, 0.0, S("a"), {}, "Wrong type of arguments for &&."},
-      {kOpOr, S("a"), 1.0, {}, "Wrong type of arguments for ||."},
-      {kOpXor, 1.0, 0.0, 1.0, nullptr},
-      {kOpXor, 1.0, 1.0, 0.0, nullptr},
-      {kOpPlus, S("ab"), S("cd"), S("abcd"), nullptr},
-      {kOpPlus, S("a"), 1.0, {}, "Wrong type of arguments to +."},
-      {kOpPlus, 1.0, S("a"), {}, "Wrong type of arguments to +."},
-      {kOpMinus, S("a"), S("a"), {}, "Wrong type of arguments to -."},
-      {kOpMultiply, 3.0, S("ab"), S("ababab"), nullptr},
-      {kOpMultiply, 2.5, S("x"), S("xx"), nullptr},
-      {kOpMultiply, -1.0, S("x"), S(""), nullptr},
-      {kOpMultiply, S("ab"), 3.0, {}, "Wrong type of arguments to *."},
-      {kOpMultiply, 1e12, S("ab"), {}, kMessageStringTooLong},
-      {kOpMod, S("a"), 1.0, {}, "Wrong type of arguments to mod."},
-      {kOpDiv, S("a"), 1.0, {}, "Wrong type of arguments to div."},
-      {kOpDivide, S("a"), 1.0, {}, "Wrong type of arguments to /."},
-      {kOpBitOr, S("a"), 1.0, {}, "Wrong type of arguments for |."},
-      {kOpBitAnd, S("a"), 1.0, {}, "Wrong type of arguments for &."},
-      {kOpBitXor, S("a"), 1.0, {}, "Wrong type of arguments for ^."},
-      {kOpShiftLeft, S("a"), 1.0, {}, "Wrong type of arguments for <<."},
-      {kOpShiftRight, 1.0, S("a"), {}, "Wrong type of arguments for >>."},
-      {kOpXor, S("a"), 1.0, {}, "Wrong type of arguments for ^^."},
-      {kOpEqual, S("a"), 1.0, {}, "Cannot compare arguments."},
-      {kOpLess, 1.0, S("a"), {}, "Cannot compare arguments."},
-      {kOpEqualAssign, S("a"), S("a"), 1.0, nullptr},
-      {kOpLess, S("abc"), S("abd"), 1.0, nullptr},
-      {kOpGreaterEqual, S("ab"), S("abc"), 0.0, nullptr},
-      {kOpNotEqual, S("a"), S("b"), 1.0, nullptr},
-      {kOpEqual, 0.1 + 0.2, 0.3, 0.0, nullptr},
-      {kOpLessEqual, 2.0, 2.0, 1.0, nullptr},
-      {kOpGreater, 3.0, 2.0, 1.0, nullptr},
+      {Token::Mod, 5.5, 2.0, 1.5, nullptr},
+      {Token::Mod, -7.0, 3.0, -1.0, nullptr},
+      {Token::Mod, 1.0, 0.1, 0.0, nullptr},  // 1 - trunc(10) * 0.1, not the remainder of fmod
+      {Token::Mod, 1.0, 0.0, {}, "Modulo by 0."},
+      {Token::Div, 7.0, 2.0, 3.0, nullptr},
+      {Token::Div, -7.0, 2.0, -3.0, nullptr},
+      {Token::Div, 1.0, 0.0, {}, "Division by 0."},
+      {Token::Divide, 1.0, 0.0, {}, "Division by 0."},
+      {Token::Divide, 1.0, 4.0, 0.25, nullptr},
+      {Token::ShiftLeft, 1.0, 64.0, 0.0, nullptr},
+      {Token::ShiftLeft, 1.0, 127.0, 0.0, nullptr},
+      {Token::ShiftLeft, 1.0, 63.0, -9223372036854775808.0, nullptr},
+      {Token::ShiftRight, -1.0, 1.0, 9223372036854775807.0, nullptr},
+      {Token::ShiftRight, -1.0, 64.0, 0.0, nullptr},
+      {Token::BitAnd, 5.0, 3.5, 4.0, nullptr},
+      {Token::BitOr, 1.0, 2.0, 3.0, nullptr},
+      {Token::BitXor, 3.0, 1.0, 2.0, nullptr},
+      {Token::And, 1.0, 0.5, 1.0, nullptr},
+      {Token::And, 0.0, S("a"), {}, "Wrong type of arguments for &&."},
+      {Token::Or, S("a"), 1.0, {}, "Wrong type of arguments for ||."},
+      {Token::Xor, 1.0, 0.0, 1.0, nullptr},
+      {Token::Xor, 1.0, 1.0, 0.0, nullptr},
+      {Token::Plus, S("ab"), S("cd"), S("abcd"), nullptr},
+      {Token::Plus, S("a"), 1.0, {}, "Wrong type of arguments to +."},
+      {Token::Plus, 1.0, S("a"), {}, "Wrong type of arguments to +."},
+      {Token::Minus, S("a"), S("a"), {}, "Wrong type of arguments to -."},
+      {Token::Multiply, 3.0, S("ab"), S("ababab"), nullptr},
+      {Token::Multiply, 2.5, S("x"), S("xx"), nullptr},
+      {Token::Multiply, -1.0, S("x"), S(""), nullptr},
+      {Token::Multiply, S("ab"), 3.0, {}, "Wrong type of arguments to *."},
+      {Token::Multiply, 1e12, S("ab"), {}, kMessageStringTooLong},
+      {Token::Mod, S("a"), 1.0, {}, "Wrong type of arguments to mod."},
+      {Token::Div, S("a"), 1.0, {}, "Wrong type of arguments to div."},
+      {Token::Divide, S("a"), 1.0, {}, "Wrong type of arguments to /."},
+      {Token::BitOr, S("a"), 1.0, {}, "Wrong type of arguments for |."},
+      {Token::BitAnd, S("a"), 1.0, {}, "Wrong type of arguments for &."},
+      {Token::BitXor, S("a"), 1.0, {}, "Wrong type of arguments for ^."},
+      {Token::ShiftLeft, S("a"), 1.0, {}, "Wrong type of arguments for <<."},
+      {Token::ShiftRight, 1.0, S("a"), {}, "Wrong type of arguments for >>."},
+      {Token::Xor, S("a"), 1.0, {}, "Wrong type of arguments for ^^."},
+      {Token::Equal, S("a"), 1.0, {}, "Cannot compare arguments."},
+      {Token::Less, 1.0, S("a"), {}, "Cannot compare arguments."},
+      {Token::Assign, S("a"), S("a"), 1.0, nullptr},
+      {Token::Less, S("abc"), S("abd"), 1.0, nullptr},
+      {Token::GreaterEqual, S("ab"), S("abc"), 0.0, nullptr},
+      {Token::NotEqual, S("a"), S("b"), 1.0, nullptr},
+      {Token::Equal, 0.1 + 0.2, 0.3, 0.0, nullptr},
+      {Token::LessEqual, 2.0, 2.0, 1.0, nullptr},
+      {Token::Greater, 3.0, 2.0, 1.0, nullptr},
   };
   for (const BinaryCase& c : cases) {
     RValue result(std::string("unchanged"));
@@ -126,24 +126,24 @@ TEST(Operators, UnaryTable) {
     RValue operand;
     double expected;
   } cases[] = {
-      {kOpNot, 0.5, 0.0}, {kOpNot, 0.49, 1.0}, {kOpMinus, 2.0, -2.0},
-      {kOpPlus, 2.0, 2.0}, {kOpBitNot, 0.0, -1.0}, {kOpBitNot, 2.5, -3.0},
+      {Token::Not, 0.5, 0.0}, {Token::Not, 0.49, 1.0}, {Token::Minus, 2.0, -2.0},
+      {Token::Plus, 2.0, 2.0}, {Token::BitNot, 0.0, -1.0}, {Token::BitNot, 2.5, -3.0},
   };
   for (const Case& c : cases) {
     RValue result;
     ASSERT_EQ(ApplyUnaryOperator(c.op, c.operand, result), nullptr);
     EXPECT_EQ(result.real, c.expected) << c.op;
   }
-  for (int op : {kOpNot, kOpMinus, kOpPlus, kOpBitNot}) {
+  for (int op : {Token::Not, Token::Minus, Token::Plus, Token::BitNot}) {
     RValue result;
     EXPECT_STREQ(ApplyUnaryOperator(op, S("x"), result), "Wrong type of arguments to unary operator.");
   }
 }
 
 TEST(Operators, CompoundAssignmentsMapToTheirOperators) {
-  EXPECT_EQ(CompoundOperator(kAssignPlus), kOpPlus);
-  EXPECT_EQ(CompoundOperator(kAssignBitXor), kOpBitXor);
-  EXPECT_EQ(CompoundOperator(kAssign), 0);
+  EXPECT_EQ(CompoundOperator(Token::AddAssign), Token::Plus);
+  EXPECT_EQ(CompoundOperator(Token::XorAssign), Token::BitXor);
+  EXPECT_EQ(CompoundOperator(Token::Assign), 0);
 }
 
 }  // namespace
