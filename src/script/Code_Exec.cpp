@@ -24,11 +24,13 @@ using namespace ExecStatus;
 struct Context {
   CInstance* self;
   CInstance* other;
-  std::unique_ptr<CVariableList> locals;  // made by the first assignment to a local
+  // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id is 0
+  // until the first assignment makes it exist. Other names, reached only through an owner computed at run time,
+  // go to extraLocals. Together they are the run's local list, absent (empty) until the first assignment.
+  RVariable* slots;
+  const std::vector<int32_t>* slotIds;  // the name of each slot
+  CVariableList extraLocals;
   const CCode* code;
-  // Per local slot of the program (one per local name the code uses): the variable's position in locals, -1
-  // until known. Positions stay valid for the whole run, since locals only grow.
-  int* slots;
 };
 
 struct ExecNode;
@@ -57,7 +59,7 @@ struct ExecNode {
 class ExecProgram : public CExecForm {
  public:
   ExecNode root;
-  int slotCount = 0;
+  std::vector<int32_t> slotIds;  // the local name of each slot
 };
 
 ScriptCallHandler& ScriptCaller() {
@@ -82,18 +84,29 @@ inline void CopyValue(RValue& dst, const RValue& src) {
 
 // The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
 [[gnu::always_inline]] inline RVariable* FindLocal(const ExecNode& n, Context& ctx) {
-  int& position = ctx.slots[n.slot];
-  if (position < 0) {
-    if (ctx.locals == nullptr || (position = ctx.locals->Find(n.id)) < 0) return nullptr;
-  }
-  return &ctx.locals->At(position);
+  RVariable& v = ctx.slots[n.slot];
+  return v.id != 0 ? &v : nullptr;
 }
 
 // The local variable of a node with a local slot, made (with the zero value) when missing.
 [[gnu::always_inline]] inline RVariable& LocalOrAdd(const ExecNode& n, Context& ctx) {
-  if (RVariable* v = FindLocal(n, ctx)) return *v;
-  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
-  return ctx.locals->FindOrAdd(n.id, ctx.slots[n.slot]);
+  RVariable& v = ctx.slots[n.slot];
+  v.id = n.id;
+  return v;
+}
+
+// The local variable with that id for an owner computed at run time: its slot's variable when the code names
+// it, else the extra list's. `add` makes it when missing.
+RVariable* LocalById(int32_t id, Context& ctx, bool add) {
+  auto found = std::find(ctx.slotIds->begin(), ctx.slotIds->end(), id);
+  if (found != ctx.slotIds->end()) {
+    RVariable& v = ctx.slots[found - ctx.slotIds->begin()];
+    if (add) v.id = id;
+    return v.id != 0 ? &v : nullptr;
+  }
+  int position = ctx.extraLocals.Find(id);
+  if (position >= 0) return &ctx.extraLocals.At(position);
+  return add ? &ctx.extraLocals.FindOrAdd(id, position) : nullptr;
 }
 
 int32_t OwnerCode(double value) {
@@ -130,15 +143,13 @@ bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RVal
 
 bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue& out) {
   switch (owner) {
-    case Owner::Local:
-      if (n.slot >= 0) {
-        RVariable* v = FindLocal(n, ctx);
-        const RValue* element = v != nullptr ? v->Element(index) : nullptr;
-        if (element == nullptr) return false;
-        CopyValue(out, *element);
-        return true;
-      }
-      return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
+    case Owner::Local: {
+      RVariable* v = n.slot >= 0 ? FindLocal(n, ctx) : LocalById(n.id, ctx, false);
+      const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+      if (element == nullptr) return false;
+      CopyValue(out, *element);
+      return true;
+    }
     case Owner::Unprefixed:
       if (IsGlobalVar(n.id)) return ReadFrom(GlobalVariables(), n, index, out);
       return ReadInstance(ctx.self, n, index, out);
@@ -152,14 +163,11 @@ bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue&
 
 bool WriteVariable(const ExecNode& n, Context& ctx, int owner, int index, const RValue& value) {
   switch (owner) {
-    case Owner::Local:
-      if (n.slot >= 0) {
-        CopyValue(LocalOrAdd(n, ctx).GrowElement(index), value);
-        return true;
-      }
-      if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
-      WriteTo(*ctx.locals, n, index, value);
+    case Owner::Local: {
+      RVariable& v = n.slot >= 0 ? LocalOrAdd(n, ctx) : *LocalById(n.id, ctx, true);
+      CopyValue(v.GrowElement(index), value);
       return true;
+    }
     case Owner::Unprefixed:
       if (!IsGlobalVar(n.id)) return WriteInstance(ctx.self, n, index, value);
       WriteTo(GlobalVariables(), n, index, value);
@@ -983,9 +991,7 @@ const ExecProgram& ExecutableForm(const CCode& code) {
   if (code.execForm() == nullptr) {
     auto program = std::make_unique<ExecProgram>();
     program->root = Build(code.root(), code.kind() == CCode::kProgram);
-    std::vector<int32_t> ids;
-    AssignLocalSlots(program->root, ids);
-    program->slotCount = static_cast<int>(ids.size());
+    AssignLocalSlots(program->root, program->slotIds);
     code.setExecForm(std::move(program));
   }
   return *static_cast<const ExecProgram*>(code.execForm());
@@ -1045,16 +1051,9 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     return false;
   }
   const ExecProgram& program = ExecutableForm(code);
-  constexpr int kInlineSlots = 32;
-  int inlineSlots[kInlineSlots];
-  std::unique_ptr<int[]> heapSlots;
-  int* slots = inlineSlots;
-  if (program.slotCount > kInlineSlots) {
-    heapSlots = std::make_unique<int[]>(program.slotCount);
-    slots = heapSlots.get();
-  }
-  std::fill_n(slots, program.slotCount, -1);
-  Context ctx{self, other, nullptr, &code, slots};
+  std::unique_ptr<RVariable[]> slots;
+  if (!program.slotIds.empty()) slots = std::make_unique<RVariable[]>(program.slotIds.size());
+  Context ctx{self, other, slots.get(), &program.slotIds, {}, &code};
   result = RValue();
   return Run(program.root, ctx, result) != Error;
 }
