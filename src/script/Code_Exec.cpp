@@ -301,14 +301,23 @@ bool RealSelfSimple(const ExecNode& n, Context& ctx, double& out) {
   return true;
 }
 
+// The row and column of a local element: a[i] is row 0, column i; a[i, j] is row i, column j.
+template <bool TwoIndices>
+[[gnu::always_inline]] inline bool RealCell(const ExecNode& n, Context& ctx, int& row, int& column) {
+  if constexpr (TwoIndices) return RealIndex(n.kids[1], ctx, row) && RealIndex(n.kids[2], ctx, column);
+  row = 0;
+  return RealIndex(n.kids[1], ctx, column);
+}
+
+template <bool TwoIndices>
 bool RealLocalIndexed(const ExecNode& n, Context& ctx, double& out) {
-  int index = 0, column = 0;
-  if (!RealIndex(n.kids[1], ctx, index)) return false;
-  if (n.kids.size() > 2) {
-    if (!RealIndex(n.kids[2], ctx, column)) return false;
-    index = index * kArrayDimension + column;
-  }
-  return RealElement(FindLocal(n, ctx), index, out);
+  int row = 0, column = 0;
+  if (!RealCell<TwoIndices>(n, ctx, row, column)) return false;
+  const RVariable* v = FindLocal(n, ctx);
+  const RValue* element = v != nullptr ? v->Cell(row, column) : nullptr;
+  if (element == nullptr || element->kind != ValueKind::Real) return false;
+  out = element->real;
+  return true;
 }
 
 template <int Op>
@@ -425,17 +434,14 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 // "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value.
+template <bool TwoIndices>
 int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   const ExecNode& source = n.kids[1];
-  int index = 0, column = 0;
+  int row = 0, column = 0;
   double real = 0;
-  bool direct = RealIndex(target.kids[1], ctx, index) &&
-                (target.kids.size() < 3 || RealIndex(target.kids[2], ctx, column)) &&
-                EvalReal(source, ctx, real);
-  if (!direct) return ExecAssign(n, ctx, out);
-  if (target.kids.size() > 2) index = index * kArrayDimension + column;
-  LocalOrAdd(target, ctx).GrowElement(index).SetReal(real);
+  if (!RealCell<TwoIndices>(target, ctx, row, column) || !EvalReal(source, ctx, real)) return ExecAssign(n, ctx, out);
+  LocalOrAdd(target, ctx).GrowCell(row, column).SetReal(real);
   out.SetReal(real);
   return Normal;
 }
@@ -870,7 +876,7 @@ void BuildVariable(ExecNode& node, const RToken& token) {
   node.fn = local ? EvalLocalIndexed : EvalVariable;
   bool pureIndices = node.kids.size() > 1 && node.kids[1].real != nullptr &&
                      (node.kids.size() < 3 || node.kids[2].real != nullptr);
-  if (local && pureIndices) node.real = RealLocalIndexed;
+  if (local && pureIndices) node.real = node.kids.size() > 2 ? RealLocalIndexed<true> : RealLocalIndexed<false>;
 }
 
 void BuildAssignment(ExecNode& node, const RToken& token) {
@@ -880,8 +886,9 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
   node.fn = localSimple && target.fn == EvalLocalSimple ? AssignLocalSimpleFor(node.op) : ExecAssign;
-  if (node.op == 0 && target.real == RealLocalIndexed && node.kids[1].real != nullptr)
-    node.fn = ExecAssignLocalIndexed;
+  bool localIndexed = target.real == RealLocalIndexed<false> || target.real == RealLocalIndexed<true>;
+  if (node.op == 0 && localIndexed && node.kids[1].real != nullptr)
+    node.fn = target.kids.size() > 2 ? ExecAssignLocalIndexed<true> : ExecAssignLocalIndexed<false>;
 }
 
 ExecFn StatementFn(int kind) {
