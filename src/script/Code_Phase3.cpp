@@ -94,7 +94,12 @@ class Parser {
     Nesting& operator=(const Nesting&) = delete;
     int& depth_;
   };
-  bool TooDeep() { return depth_ > kMaxNesting && Fail(kNestingMessage); }
+  // True (with the error recorded) once the nesting passes the limit.
+  bool TooDeep() {
+    if (depth_ <= kMaxNesting) return false;
+    Fail(kNestingMessage);
+    return true;
+  }
 
   bool Statement(RToken& node) {
     Nesting nesting(depth_);
