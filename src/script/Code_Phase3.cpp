@@ -301,15 +301,23 @@ class Parser {
 
   bool Operand(RToken& node, int level) { return level < kTightestLevel ? Level(node, level + 1) : Postfix(node); }
 
+  // Each dot nests everything to its left one level deeper, as an operator of a chain does.
   bool Postfix(RToken& node) {
     if (!Primary(node)) return false;
+    const int depthBefore = depth_;
     while (Skip(Token::Dot)) {
-      if (Kind() != Token::Variable) return Fail("Variable name expected.");
+      ++depth_;
+      if (TooDeep()) break;
+      if (Kind() != Token::Variable) {
+        Fail("Variable name expected.");
+        break;
+      }
       RToken owner = std::move(node);
-      if (!VariableReference(node)) return false;
+      if (!VariableReference(node)) break;
       node.children[0] = std::move(owner);
     }
-    return true;
+    depth_ = depthBefore;
+    return !CodeErrorPending();
   }
 
   bool Primary(RToken& node) {

@@ -202,6 +202,8 @@ TEST_F(Parser, NestingIsBounded) {
       "x = " + repeat("a[", 600) + "1" + repeat("]", 600),
       "x = " + repeat("test_any(", 600) + repeat(")", 600),
       "x = " + repeat("(", 100000),
+      "x = a" + repeat(".a", 100000),
+      "a" + repeat(".a", 600) + " = 1",
   };
   for (const std::string& text : deep) {
     const std::string result = Compiled(text);
