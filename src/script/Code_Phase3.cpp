@@ -79,12 +79,11 @@ class Parser {
     Advance();
     return true;
   }
-  bool Fail(const char* message) { return Fail(std::string_view(message)); }
   bool Fail(std::string_view message) {
     RecordCodeError(&code_, Position(), message);
     return false;
   }
-  bool Expect(int32_t kind, const char* message) { return Skip(kind) || Fail(message); }
+  bool Expect(int32_t kind, std::string_view message) { return Skip(kind) || Fail(message); }
 
   // Counts one level of nesting for the lifetime of the guard.
   struct Nesting {
