@@ -224,3 +224,31 @@ TEST(CodeErrors, OnlyTheFirstErrorIsRecordedUntilTheMarkIsCleared) {
 }
 
 }  // namespace
+
+// Soups of tokens and characters, valid and not, either compile or record an error; none may crash or read
+// outside the text (the sanitizer build checks the latter).
+TEST(CompiledCodeRobustness, ArbitraryTextsCompileOrFailCleanly) {
+  codetext::RegisterTestFunctions();
+  const char* pieces[] = {"x", "a", "1", "2.5", "$f", "'s'", "\"", "'", "(", ")", "[", "]", ",", ";", ".",
+                          "{", "}", "=", "+=", "-", "!", "~", "*", "/", "div", "mod", "<", "&&", "^^", "<<",
+                          "if", "else", "while", "do", "until", "for", "repeat", "with", "switch", "case",
+                          "default", ":", "var", "globalvar", "return", "exit", "break", "test_any",
+                          "test_two", "other", "global", "/*", "*/", "//", "\r\n", " ", "#", "\xff", "0"};
+  const size_t count = sizeof pieces / sizeof pieces[0];
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(next() % 24);
+    for (int i = 0; i < length; ++i) text += std::string(pieces[next() % count]) + (next() % 2 ? " " : "");
+    const bool isExpression = round % 3 == 0;
+    CCode code(text, isExpression);
+    if (code.Compile()) continue;
+    EXPECT_FALSE(code.compiled());
+    EXPECT_EQ(RecordedCodeError().rfind(isExpression ? "Error in expression:" : "Error in code at line ", 0), 0u)
+        << text;
+  }
+}
