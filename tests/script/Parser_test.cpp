@@ -207,7 +207,8 @@ TEST_F(Parser, NestingIsBounded) {
   };
   for (const std::string& text : deep) {
     const std::string result = Compiled(text);
-    EXPECT_NE(result.find(kNestingMessage), std::string::npos) << text.substr(0, 40) << " gives " << result.substr(0, 80);
+    EXPECT_NE(result.find(kNestingMessage), std::string::npos)
+        << text.substr(0, 40) << " gives " << result.substr(0, 80);
   }
   EXPECT_EQ(Compiled("x = " + repeat("(", 300) + "1" + repeat(")", 300)), "{x := 1}");
   EXPECT_EQ(Compiled("x = y" + repeat(" + y", 300)).substr(0, 8), "{x := (+");
