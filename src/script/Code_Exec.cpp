@@ -499,54 +499,33 @@ int EvalBinaryRealConstant(const ExecNode& n, Context& ctx, RValue& out) {
   return BinarySlow(n, ctx, out, right);
 }
 
-template <template <int> class Pick>
-auto ForOperator(int op) {
+// The instance of a per-operator template for operator `op`: `make` is a lambda templated on the operator.
+template <typename Make>
+auto ForOperator(int op, Make make) {
   switch (op) {
-    case Token::Assign: return Pick<Token::Assign>::fn;
-    case Token::And: return Pick<Token::And>::fn;
-    case Token::Or: return Pick<Token::Or>::fn;
-    case Token::Less: return Pick<Token::Less>::fn;
-    case Token::LessEqual: return Pick<Token::LessEqual>::fn;
-    case Token::Equal: return Pick<Token::Equal>::fn;
-    case Token::NotEqual: return Pick<Token::NotEqual>::fn;
-    case Token::GreaterEqual: return Pick<Token::GreaterEqual>::fn;
-    case Token::Greater: return Pick<Token::Greater>::fn;
-    case Token::Plus: return Pick<Token::Plus>::fn;
-    case Token::Minus: return Pick<Token::Minus>::fn;
-    case Token::Multiply: return Pick<Token::Multiply>::fn;
-    case Token::Divide: return Pick<Token::Divide>::fn;
-    case Token::Div: return Pick<Token::Div>::fn;
-    case Token::Mod: return Pick<Token::Mod>::fn;
-    case Token::Xor: return Pick<Token::Xor>::fn;
-    case Token::BitOr: return Pick<Token::BitOr>::fn;
-    case Token::BitAnd: return Pick<Token::BitAnd>::fn;
-    case Token::BitXor: return Pick<Token::BitXor>::fn;
-    case Token::ShiftLeft: return Pick<Token::ShiftLeft>::fn;
-    default: return Pick<Token::ShiftRight>::fn;
+    case Token::Assign: return make.template operator()<Token::Assign>();
+    case Token::And: return make.template operator()<Token::And>();
+    case Token::Or: return make.template operator()<Token::Or>();
+    case Token::Less: return make.template operator()<Token::Less>();
+    case Token::LessEqual: return make.template operator()<Token::LessEqual>();
+    case Token::Equal: return make.template operator()<Token::Equal>();
+    case Token::NotEqual: return make.template operator()<Token::NotEqual>();
+    case Token::GreaterEqual: return make.template operator()<Token::GreaterEqual>();
+    case Token::Greater: return make.template operator()<Token::Greater>();
+    case Token::Plus: return make.template operator()<Token::Plus>();
+    case Token::Minus: return make.template operator()<Token::Minus>();
+    case Token::Multiply: return make.template operator()<Token::Multiply>();
+    case Token::Divide: return make.template operator()<Token::Divide>();
+    case Token::Div: return make.template operator()<Token::Div>();
+    case Token::Mod: return make.template operator()<Token::Mod>();
+    case Token::Xor: return make.template operator()<Token::Xor>();
+    case Token::BitOr: return make.template operator()<Token::BitOr>();
+    case Token::BitAnd: return make.template operator()<Token::BitAnd>();
+    case Token::BitXor: return make.template operator()<Token::BitXor>();
+    case Token::ShiftLeft: return make.template operator()<Token::ShiftLeft>();
+    default: return make.template operator()<Token::ShiftRight>();
   }
 }
-
-template <int Op>
-struct PickBinary {
-  static constexpr ExecFn fn = EvalBinary<Op>;
-};
-template <int Op>
-struct PickBinaryRealConstant {
-  static constexpr ExecFn fn = EvalBinaryRealConstant<Op>;
-};
-
-template <int Op>
-struct PickRealBinary {
-  static constexpr RealFn fn = RealBinary<Op>;
-};
-template <int Op>
-struct PickRealLocalConstant {
-  static constexpr RealFn fn = RealLocalConstant<Op>;
-};
-template <int Op>
-struct PickRealBinaryConstant {
-  static constexpr RealFn fn = RealBinaryConstant<Op>;
-};
 
 int EvalUnary(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, out)) return status;
@@ -891,6 +870,24 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
     node.fn = target.kids.size() > 2 ? ExecAssignLocalIndexed<true> : ExecAssignLocalIndexed<false>;
 }
 
+// A binary operation: its function chosen for the operator, and for a constant right operand.
+void BuildBinary(ExecNode& node, const RToken& token) {
+  node.op = token.code;
+  BuildKids(node, token, false);
+  const bool constantRight = IsRealConstant(token.children[1]);
+  if (constantRight)
+    node.fn = ForOperator(node.op, []<int Op>() -> ExecFn { return EvalBinaryRealConstant<Op>; });
+  else
+    node.fn = ForOperator(node.op, []<int Op>() -> ExecFn { return EvalBinary<Op>; });
+  if (node.kids[0].real == nullptr || node.kids[1].real == nullptr) return;
+  if (!constantRight)
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinary<Op>; });
+  else if (node.kids[0].real == RealLocalSimple)
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealLocalConstant<Op>; });
+  else
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinaryConstant<Op>; });
+}
+
 ExecFn StatementFn(int kind) {
   switch (kind) {
     case Node::EmptyProgram:
@@ -958,19 +955,7 @@ ExecNode Build(const RToken& token, bool statement) {
         node.fn = EvalUnary;
         if (node.kids[0].real != nullptr) node.real = RealUnary;
         return node;
-      case Node::Binary:
-        node.op = token.code;
-        BuildKids(node, token, false);
-        node.fn = IsRealConstant(token.children[1]) ? ForOperator<PickBinaryRealConstant>(token.code)
-                                                    : ForOperator<PickBinary>(token.code);
-        if (node.kids[0].real == nullptr || node.kids[1].real == nullptr) return node;
-        if (!IsRealConstant(token.children[1]))
-          node.real = ForOperator<PickRealBinary>(token.code);
-        else if (node.kids[0].real == RealLocalSimple)
-          node.real = ForOperator<PickRealLocalConstant>(token.code);
-        else
-          node.real = ForOperator<PickRealBinaryConstant>(token.code);
-        return node;
+      case Node::Binary: BuildBinary(node, token); return node;
       default: break;
     }
   }
