@@ -469,11 +469,9 @@ int BinarySlow(const ExecNode& n, Context& ctx, RValue& out, const RValue& right
   return Normal;
 }
 
+// Combines the left operand already in `out` with `right`, reals directly.
 template <int Op>
-int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
-  if (int status = Run(n.kids[0], ctx, out)) return status;
-  RValue right;
-  if (int status = Run(n.kids[1], ctx, right)) return status;
+[[gnu::always_inline]] inline int CombineOperands(const ExecNode& n, Context& ctx, RValue& out, const RValue& right) {
   if (out.kind == ValueKind::Real && right.kind == ValueKind::Real) {
     double result = 0;
     if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
@@ -484,19 +482,19 @@ int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
   return BinarySlow(n, ctx, out, right);
 }
 
+template <int Op>
+int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
+  if (int status = Run(n.kids[0], ctx, out)) return status;
+  RValue right;
+  if (int status = Run(n.kids[1], ctx, right)) return status;
+  return CombineOperands<Op>(n, ctx, out, right);
+}
+
 // The right operand is a real constant (i mod 7, i < n + 1 folded, ...): no evaluation of it at run time.
 template <int Op>
 int EvalBinaryRealConstant(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, out)) return status;
-  const RValue& right = n.kids[1].token->value;
-  if (out.kind == ValueKind::Real) {
-    double result = 0;
-    if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
-      return Fail(ctx, n.kids[1].position(), message);
-    out.real = result;
-    return Normal;
-  }
-  return BinarySlow(n, ctx, out, right);
+  return CombineOperands<Op>(n, ctx, out, n.kids[1].token->value);
 }
 
 // The instance of a per-operator template for operator `op`: `make` is a lambda templated on the operator.
