@@ -570,7 +570,8 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
 }
 
 // Evaluates a loop or if condition; a string fails with `message` at the condition's position.
-int Condition(const ExecNode& node, Context& ctx, const char* message, double& value) {
+[[gnu::always_inline]] inline int Condition(const ExecNode& node, Context& ctx, const char* message,
+                                            double& value) {
   if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
   RValue v;
   if (int status = Run(node, ctx, v)) return status;
@@ -628,34 +629,58 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
 // step: the condition and the step are computed directly on the variable. Whenever a direct computation
 // cannot be made (v unset or a string, an operator error), that part runs in its ordinary form, so the loop
 // behaves exactly as ExecFor.
+// A real operand of a counting loop: a local's slot when the operand is a plain local (slots never move during
+// a run), else the operand's real form.
+[[gnu::always_inline]] inline bool LoopOperand(const RVariable* slot, const ExecNode& node, Context& ctx,
+                                               double& out) {
+  if (slot == nullptr) return EvalReal(node, ctx, out);
+  if (slot->id == 0 || slot->value.kind != ValueKind::Real) return false;
+  out = slot->value.real;
+  return true;
+}
+
+// A comparison of two reals as a truth: the same as ApplyRealBinary's 1 or 0 tested against 0.5.
+template <int Compare>
+[[gnu::always_inline]] inline bool RealComparison(double left, double right) {
+  double d = left - right;
+  switch (Compare) {
+    case Token::Less: return d < 0;
+    case Token::LessEqual: return d <= 0;
+    case Token::GreaterEqual: return d >= 0;
+    case Token::Greater: return d > 0;
+    case Token::NotEqual: return d != 0;
+    default: return d == 0;
+  }
+}
+
 template <int Compare, int Step>
 int ExecForLocal(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& condition = n.kids[1];
-  const ExecNode& counter = condition.kids[0];
   const ExecNode& limit = condition.kids[1];
   const ExecNode& step = n.kids[2];
   const ExecNode& increment = step.kids[1];
+  const ExecNode& body = n.kids[3];
+  RVariable& counter = ctx.slots[condition.kids[0].slot];
+  const RVariable* limitSlot = limit.real == RealLocalSimple ? &ctx.slots[limit.slot] : nullptr;
+  const RVariable* incrementSlot = increment.real == RealLocalSimple ? &ctx.slots[increment.slot] : nullptr;
   RValue scratch;
   int status = Run(n.kids[0], ctx, scratch);
   while (status == Normal) {
     double c = 0, bound = 0;
-    RVariable* v = FindLocal(counter, ctx);
-    if (v == nullptr || v->value.kind != ValueKind::Real || !EvalReal(limit, ctx, bound) ||
-        ApplyRealBinary(Compare, v->value.real, bound, c) != nullptr) {
-      if (int s = Condition(condition, ctx, "Expression expected", c)) return s;
-    }
-    if (c < 0.5) return Normal;
-    int body = Run(n.kids[3], ctx, out);
-    if (body == Break) return Normal;
-    if (body == Error || body == Exit) return body;
-    double delta = 0, next = 0;
-    v = FindLocal(counter, ctx);
-    if (v != nullptr && v->value.kind == ValueKind::Real && EvalReal(increment, ctx, delta) &&
-        ApplyRealBinary(Step, v->value.real, delta, next) == nullptr) {
-      v->value.real = next;
+    if (LoopOperand(&counter, condition, ctx, c) && LoopOperand(limitSlot, limit, ctx, bound)) {
+      if (!RealComparison<Compare>(c, bound)) return Normal;
     } else {
-      status = Run(step, ctx, scratch);
+      if (int s = Condition(condition, ctx, "Expression expected", c)) return s;
+      if (c < 0.5) return Normal;
     }
+    int result = Run(body, ctx, out);
+    if (result == Break) return Normal;
+    if (result == Error || result == Exit) return result;
+    double value = 0, delta = 0;
+    if (LoopOperand(&counter, condition, ctx, value) && LoopOperand(incrementSlot, increment, ctx, delta))
+      ApplyRealBinary(Step, value, delta, counter.value.real);  // + and - never fail
+    else
+      status = Run(step, ctx, scratch);
   }
   return status;
 }
