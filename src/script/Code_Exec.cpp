@@ -435,13 +435,52 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
 
 // "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value.
 template <bool TwoIndices>
-int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
+[[gnu::noinline]] int AssignLocalIndexedSlow(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
-  const ExecNode& source = n.kids[1];
   int row = 0, column = 0;
   double real = 0;
-  if (!RealCell<TwoIndices>(target, ctx, row, column) || !EvalReal(source, ctx, real)) return ExecAssign(n, ctx, out);
+  if (!RealCell<TwoIndices>(target, ctx, row, column) || !EvalReal(n.kids[1], ctx, real)) return ExecAssign(n, ctx, out);
   LocalOrAdd(target, ctx).GrowCell(row, column).SetReal(real);
+  out.SetReal(real);
+  return Normal;
+}
+
+// A plain local or a real constant read without any call; false for every other operand.
+[[gnu::always_inline]] inline bool LeafReal(const ExecNode& n, Context& ctx, double& out) {
+  if (n.real == RealConstant) {
+    out = n.token->value.real;
+    return true;
+  }
+  if (n.real != RealLocalSimple) return false;
+  const RVariable& v = ctx.slots[n.slot];
+  if (v.id == 0 || v.value.kind != ValueKind::Real) return false;
+  out = v.value.real;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool LeafIndex(const ExecNode& n, Context& ctx, int& index) {
+  double d = 0;
+  if (!LeafReal(n, ctx, d) || !(d >= -0.5 && d < kArrayDimension - 0.5)) return false;
+  index = static_cast<int>(RoundToInt64(d));
+  return true;
+}
+
+// "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value. The common case
+// (plain locals or constants into an existing element) makes no call at all; everything else takes the
+// general path, which evaluates the same operands again (they have no side effects).
+template <bool TwoIndices>
+int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  int row = 0, column = 0;
+  double real = 0;
+  bool leaves = (TwoIndices ? LeafIndex(target.kids[1], ctx, row) && LeafIndex(target.kids[2], ctx, column)
+                            : LeafIndex(target.kids[1], ctx, column)) &&
+                LeafReal(n.kids[1], ctx, real);
+  RVariable& v = ctx.slots[target.slot];
+  RValue* cell = leaves ? v.ExistingCell(row, column) : nullptr;
+  if (cell == nullptr) return AssignLocalIndexedSlow<TwoIndices>(n, ctx, out);
+  v.id = target.id;
+  cell->SetReal(real);
   out.SetReal(real);
   return Normal;
 }

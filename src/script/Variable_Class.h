@@ -28,6 +28,7 @@ struct RVariable {
     if (static_cast<size_t>(row) >= rows.size() || static_cast<size_t>(column) >= rows[row].size()) return nullptr;
     return &rows[row][column];
   }
+  RValue* ExistingCell(int row, int column) { return const_cast<RValue*>(Cell(row, column)); }
   RValue& GrowCell(int row, int column) {
     if (row == 0 && column == 0) return value;
     if (static_cast<size_t>(row) < rows.size() && static_cast<size_t>(column) < rows[row].size())
