@@ -383,3 +383,29 @@ TEST_F(Executor, CountingLoopsBehaveLikeTheGeneralLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Executor, DeeplyNestedCodeRuns) {
+  // Close to the parser's nesting limit: statements, parentheses and unary operators.
+  std::string text = "x = 0;";
+  for (int i = 0; i < 150; ++i) text = "if (true) { " + text + " }";
+  std::string expression = "1";
+  for (int i = 0; i < 150; ++i) expression = "-(" + expression + ")";
+  text += " return " + expression + ";";
+  EXPECT_EQ(Real(text), 1.0);
+}
+
+TEST_F(Executor, RunCodeShowsTheErrorAndClearsThePendingMark) {
+  CCode code("x = 1; y = 0; z = x mod y;", false);
+  ASSERT_TRUE(code.Compile());
+  CurrentErrorState() = ErrorState{};
+  RValue result;
+  EXPECT_FALSE(RunCode(self, other, code, result));
+  EXPECT_FALSE(CodeErrorPending());
+  EXPECT_TRUE(CurrentErrorState().occurred);
+  EXPECT_NE(CurrentErrorState().last.find("Modulo by 0."), std::string::npos);
+  CurrentErrorState() = ErrorState{};
+}
+
+}  // namespace
