@@ -21,11 +21,14 @@ namespace {
 
 using namespace ExecStatus;
 
+// The id of a local slot not assigned in the run (variable ids are never negative).
+constexpr int32_t kUnassigned = -1;
+
 struct Context {
   CInstance* self;
   CInstance* other;
-  // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id is 0
-  // until the first assignment makes it exist. Other names, reached only through an owner computed at run time,
+  // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id is
+  // kUnassigned until the first assignment makes it exist. Other names, reached only through an owner computed at run time,
   // go to extraLocals. Together they are the run's local list, absent (empty) until the first assignment.
   RVariable* slots;
   const std::vector<int32_t>* slotIds;  // the name of each slot
@@ -85,7 +88,7 @@ inline void CopyValue(RValue& dst, const RValue& src) {
 // The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
 [[gnu::always_inline]] inline RVariable* FindLocal(const ExecNode& n, Context& ctx) {
   RVariable& v = ctx.slots[n.slot];
-  return v.id != 0 ? &v : nullptr;
+  return v.id != kUnassigned ? &v : nullptr;
 }
 
 // The local variable of a node with a local slot, made (with the zero value) when missing.
@@ -102,7 +105,7 @@ RVariable* LocalById(int32_t id, Context& ctx, bool add) {
   if (found != ctx.slotIds->end()) {
     RVariable& v = ctx.slots[found - ctx.slotIds->begin()];
     if (add) v.id = id;
-    return v.id != 0 ? &v : nullptr;
+    return v.id != kUnassigned ? &v : nullptr;
   }
   int position = ctx.extraLocals.Find(id);
   if (position >= 0) return &ctx.extraLocals.At(position);
@@ -453,7 +456,7 @@ template <bool TwoIndices>
   }
   if (n.real != RealLocalSimple) return false;
   const RVariable& v = ctx.slots[n.slot];
-  if (v.id == 0 || v.value.kind != ValueKind::Real) return false;
+  if (v.id == kUnassigned || v.value.kind != ValueKind::Real) return false;
   out = v.value.real;
   return true;
 }
@@ -673,7 +676,7 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
 [[gnu::always_inline]] inline bool LoopOperand(const RVariable* slot, const ExecNode& node, Context& ctx,
                                                double& out) {
   if (slot == nullptr) return EvalReal(node, ctx, out);
-  if (slot->id == 0 || slot->value.kind != ValueKind::Real) return false;
+  if (slot->id == kUnassigned || slot->value.kind != ValueKind::Real) return false;
   out = slot->value.real;
   return true;
 }
@@ -1106,7 +1109,10 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
   }
   const ExecProgram& program = ExecutableForm(code);
   std::unique_ptr<RVariable[]> slots;
-  if (!program.slotIds.empty()) slots = std::make_unique<RVariable[]>(program.slotIds.size());
+  if (!program.slotIds.empty()) {
+    slots = std::make_unique<RVariable[]>(program.slotIds.size());
+    for (size_t i = 0; i < program.slotIds.size(); ++i) slots[i].id = kUnassigned;
+  }
   Context ctx{self, other, slots.get(), &program.slotIds, {}, &code};
   result = RValue();
   return Run(program.root, ctx, result) != Error;

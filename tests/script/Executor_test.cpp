@@ -409,3 +409,36 @@ TEST_F(Executor, RunCodeShowsTheErrorAndClearsThePendingMark) {
 }
 
 }  // namespace
+
+namespace {
+
+// A built-in variable of the instance, backed by a test field, for the access rules of built-in names.
+double builtinField = 0;
+bool GetBuiltin(CInstance*, int, RValue& value) {
+  value = RValue(builtinField);
+  return true;
+}
+bool SetBuiltin(CInstance*, int, const RValue& value) {
+  if (value.IsString()) return false;
+  builtinField = value.real;
+  return true;
+}
+
+TEST_F(Executor, BuiltinNames) {
+  static const bool registered = [] {
+    RegisterBuiltinVariable("executor_test_builtin", GetBuiltin, SetBuiltin, true);
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  builtinField = 0;
+  EXPECT_EQ(Real("executor_test_builtin = 4; return executor_test_builtin + 1;"), 5.0);
+  EXPECT_EQ(builtinField, 4.0);
+  EXPECT_EQ(RunError("executor_test_builtin = 'refused';"), "Cannot assign to the variable");
+  // Through global or local the name is an ordinary variable of that list, unrelated to the built-in.
+  EXPECT_EQ(RunError("return global.executor_test_builtin;"), "Unknown variable executor_test_builtin");
+  EXPECT_EQ(Real("global.executor_test_builtin = 7; return global.executor_test_builtin;"), 7.0);
+  EXPECT_EQ(Real("local.executor_test_builtin = 6; return local.executor_test_builtin;"), 6.0);
+  EXPECT_EQ(builtinField, 4.0);
+}
+
+}  // namespace
