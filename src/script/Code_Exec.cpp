@@ -1,7 +1,10 @@
 // The code tree is turned once, on the first run, into a tree of executable nodes: each node holds the
 // function that runs it, chosen for its kind, operator and operands, and a reference to the tree node it came
-// from for positions and names. Running a node is one indirect call; reals never allocate, and variables are
-// found through a list position remembered in the node and checked by id.
+// from for positions and names. Running a node is one indirect call. Expressions without side effects also
+// have a real form that computes a number without any RValue; whenever it cannot (a string, an unset variable,
+// an operator error), the ordinary form runs and reports exactly as the tree prescribes. Locals live in slots
+// numbered when the tree is turned; other variables are found through a list position remembered in the node
+// and checked by id.
 #include "script/Code_Exec.h"
 
 #include <algorithm>
@@ -27,9 +30,10 @@ constexpr int32_t kUnassigned = -1;
 struct Context {
   CInstance* self;
   CInstance* other;
-  // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id is
-  // kUnassigned until the first assignment makes it exist. Other names, reached only through an owner computed at run time,
-  // go to extraLocals. Together they are the run's local list, absent (empty) until the first assignment.
+  // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id
+  // is kUnassigned until the first assignment makes it exist. Other names, reached only through an owner
+  // computed at run time, go to extraLocals. Together they are the run's local list, absent (empty) until
+  // the first assignment.
   RVariable* slots;
   const std::vector<int32_t>* slotIds;  // the name of each slot
   CVariableList extraLocals;
@@ -251,14 +255,6 @@ int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   return ReadFailed(ctx, n, n.position(), 0, out);
 }
 
-// A local element a[i] or a[i, j] with the local owner.
-int EvalLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
-  int owner = 0, index = 0;
-  if (int status = ResolveTarget(n, ctx, owner, index)) return status;
-  if (ReadVariable(n, ctx, Owner::Local, index, out)) return Normal;
-  return ReadFailed(ctx, n, n.position(), index, out);
-}
-
 // ---- Real forms ---------------------------------------------------------------------------------------
 
 bool RealConstant(const ExecNode& n, Context&, double& out) {
@@ -386,11 +382,12 @@ int ExecAssign(const ExecNode& n, Context& ctx, RValue& out) {
     }
     if (int status = Combine(n, ctx, current, out)) return status;
   }
-  if (!WriteVariable(target, ctx, owner, index, out)) return Fail(ctx, n.position(), "Cannot assign to the variable");
+  if (!WriteVariable(target, ctx, owner, index, out))
+    return Fail(ctx, n.position(), "Cannot assign to the variable");
   return Normal;
 }
 
-// Assignment to a local without index: no owner to evaluate, the variable reached through its cached position.
+// The general path of ExecAssignLocalSimple.
 int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   if (int status = Run(n.kids[1], ctx, out)) return status;
@@ -409,8 +406,8 @@ int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
   return Normal;
 }
 
-// Assignment to a local without index: no owner to evaluate, the variable reached through its cached
-// position, and a real value stored without a temporary. Op is the compound operator, 0 for "=".
+// Assignment to a local without index: no owner to evaluate, the variable reached through its slot, and a
+// real value stored without a temporary. Op is the compound operator, 0 for "=".
 template <int Op>
 int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
@@ -436,13 +433,15 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   return AssignLocalSimpleSlow(n, ctx, out);
 }
 
-// "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value.
+// The general path of ExecAssignLocalIndexed: real forms of any shape, growth of the array, and else the
+// ordinary assignment.
 template <bool TwoIndices>
 [[gnu::noinline]] int AssignLocalIndexedSlow(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   int row = 0, column = 0;
   double real = 0;
-  if (!RealCell<TwoIndices>(target, ctx, row, column) || !EvalReal(n.kids[1], ctx, real)) return ExecAssign(n, ctx, out);
+  if (!RealCell<TwoIndices>(target, ctx, row, column) || !EvalReal(n.kids[1], ctx, real))
+    return ExecAssign(n, ctx, out);
   LocalOrAdd(target, ctx).GrowCell(row, column).SetReal(real);
   out.SetReal(real);
   return Normal;
@@ -513,7 +512,8 @@ int BinarySlow(const ExecNode& n, Context& ctx, RValue& out, const RValue& right
 
 // Combines the left operand already in `out` with `right`, reals directly.
 template <int Op>
-[[gnu::always_inline]] inline int CombineOperands(const ExecNode& n, Context& ctx, RValue& out, const RValue& right) {
+[[gnu::always_inline]] inline int CombineOperands(const ExecNode& n, Context& ctx, RValue& out,
+                                                  const RValue& right) {
   if (out.kind == ValueKind::Real && right.kind == ValueKind::Real) {
     double result = 0;
     if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
@@ -590,8 +590,8 @@ int EvalCall(const ExecNode& n, Context& ctx, RValue& out) {
   out = RValue();
   if (n.id >= kScriptIdBase) {
     ScriptCallHandler handler = ScriptCaller();
-    if (handler == nullptr || !handler(n.id, ctx.self, ctx.other, argc, args, out)) return Error;
-    return Normal;
+    if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
+    return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
   }
   if (BuiltinFunction function = BuiltinFunctionAt(n.id)) function(ctx.self, ctx.other, argc, out, args);
   return Normal;
@@ -667,10 +667,6 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
   return status;
 }
 
-// The counting loop "for (...; v <op> limit; v += step)" over a local v, with a side-effect-free limit and
-// step: the condition and the step are computed directly on the variable. Whenever a direct computation
-// cannot be made (v unset or a string, an operator error), that part runs in its ordinary form, so the loop
-// behaves exactly as ExecFor.
 // A real operand of a counting loop: a local's slot when the operand is a plain local (slots never move during
 // a run), else the operand's real form.
 [[gnu::always_inline]] inline bool LoopOperand(const RVariable* slot, const ExecNode& node, Context& ctx,
@@ -695,6 +691,10 @@ template <int Compare>
   }
 }
 
+// The counting loop "for (...; v <op> limit; v += step)" over a local v, with a side-effect-free limit and
+// step: the condition and the step are computed directly on the variable. Whenever a direct computation
+// cannot be made (v unset or a string, an operator error), that part runs in its ordinary form, so the loop
+// behaves exactly as ExecFor.
 template <int Compare, int Step>
 int ExecForLocal(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& condition = n.kids[1];
@@ -906,9 +906,9 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.owner = token.owner;
     node.ownerKnown = true;
     node.fn = node.owner == Owner::Local ? EvalLocalSimple : EvalVariable;
-    bool selfUser = (node.owner == Owner::Self || node.owner == Owner::Unprefixed) && node.id >= kUserVariableIdBase;
+    bool self = node.owner == Owner::Self || node.owner == Owner::Unprefixed;
     if (node.owner == Owner::Local) node.real = RealLocalSimple;
-    if (selfUser) node.real = RealSelfSimple;
+    if (self && node.id >= kUserVariableIdBase) node.real = RealSelfSimple;
     return;
   }
   BuildKids(node, token, false);
@@ -916,8 +916,8 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.owner = OwnerCode(token.children[0].value.real);
     node.ownerKnown = true;
   }
+  node.fn = EvalVariable;
   bool local = node.ownerKnown && node.owner == Owner::Local;
-  node.fn = local ? EvalLocalIndexed : EvalVariable;
   bool pureIndices = node.kids.size() > 1 && node.kids[1].real != nullptr &&
                      (node.kids.size() < 3 || node.kids[2].real != nullptr);
   if (local && pureIndices) node.real = node.kids.size() > 2 ? RealLocalIndexed<true> : RealLocalIndexed<false>;
