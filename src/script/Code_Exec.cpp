@@ -487,16 +487,46 @@ int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
   return Normal;
 }
 
-ExecFn AssignLocalSimpleFor(int op) {
+// Assignment to a user variable of the running instance without index (self.x, or x when x is no local and
+// not globalvar): a real value stored through the variable's remembered list position.
+template <int Op>
+int ExecAssignSelfSimple(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  const ExecNode& source = n.kids[1];
+  double real = 0;
+  bool instance = target.owner == Owner::Self || !IsGlobalVar(target.id);
+  if (instance && source.real != nullptr && EvalReal(source, ctx, real)) {
+    CVariableList& list = ctx.self->locals;
+    if constexpr (Op == 0) {
+      list.FindOrAdd(target.id, target.cache).value.SetReal(real);
+      out.SetReal(real);
+      return Normal;
+    } else {
+      RVariable* v = list.FindCached(target.id, target.cache);
+      double result = 0;
+      if (v != nullptr && v->value.kind == ValueKind::Real &&
+          ApplyRealBinary(Op, v->value.real, real, result) == nullptr) {
+        v->value.real = result;
+        out.SetReal(result);
+        return Normal;
+      }
+    }
+  }
+  return ExecAssign(n, ctx, out);
+}
+
+// The instance of an assignment template for a compound operator (0 for "=").
+template <typename Make>
+ExecFn ForAssignment(int op, Make make) {
   switch (op) {
-    case Token::Plus: return ExecAssignLocalSimple<Token::Plus>;
-    case Token::Minus: return ExecAssignLocalSimple<Token::Minus>;
-    case Token::Multiply: return ExecAssignLocalSimple<Token::Multiply>;
-    case Token::Divide: return ExecAssignLocalSimple<Token::Divide>;
-    case Token::BitOr: return ExecAssignLocalSimple<Token::BitOr>;
-    case Token::BitAnd: return ExecAssignLocalSimple<Token::BitAnd>;
-    case Token::BitXor: return ExecAssignLocalSimple<Token::BitXor>;
-    default: return ExecAssignLocalSimple<0>;
+    case Token::Plus: return make.template operator()<Token::Plus>();
+    case Token::Minus: return make.template operator()<Token::Minus>();
+    case Token::Multiply: return make.template operator()<Token::Multiply>();
+    case Token::Divide: return make.template operator()<Token::Divide>();
+    case Token::BitOr: return make.template operator()<Token::BitOr>();
+    case Token::BitAnd: return make.template operator()<Token::BitAnd>();
+    case Token::BitXor: return make.template operator()<Token::BitXor>();
+    default: return make.template operator()<0>();
   }
 }
 
@@ -929,7 +959,11 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   node.kids.push_back(Build(token.children[1], false));
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
-  node.fn = localSimple && target.fn == EvalLocalSimple ? AssignLocalSimpleFor(node.op) : ExecAssign;
+  node.fn = ExecAssign;
+  if (localSimple && target.fn == EvalLocalSimple)
+    node.fn = ForAssignment(node.op, []<int Op>() { return ExecAssignLocalSimple<Op>; });
+  if (target.real == RealSelfSimple)
+    node.fn = ForAssignment(node.op, []<int Op>() { return ExecAssignSelfSimple<Op>; });
   bool localIndexed = target.real == RealLocalIndexed<false> || target.real == RealLocalIndexed<true>;
   if (node.op == 0 && localIndexed && node.kids[1].real != nullptr)
     node.fn = target.kids.size() > 2 ? ExecAssignLocalIndexed<true> : ExecAssignLocalIndexed<false>;
