@@ -620,7 +620,8 @@ int EvalCall(const ExecNode& n, Context& ctx, RValue& out) {
   out = RValue();
   if (n.id >= kScriptIdBase) {
     ScriptCallHandler handler = ScriptCaller();
-    if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
+    if (handler == nullptr)
+      return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
     return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
   }
   if (BuiltinFunction function = BuiltinFunctionAt(n.id)) function(ctx.self, ctx.other, argc, out, args);
