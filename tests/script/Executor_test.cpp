@@ -293,6 +293,8 @@ TEST_F(Executor, WithAndBreakOrContinue) {
       {"n = 0; while (n < 10) { n += 1; with (all) { break; } } return n;", 10.0},
       {"var c; c = 0; with (all) { c += 1; continue; c += 100; } return c;", 2.0},
       {"var c; c = 0; with (all) { c += 1; break; } return c;", 1.0},
+      // Exit leaves every instance loop at once; the result is the last assignment.
+      {"var c; c = 0; with (all) { c += 1; exit; } c = 100;", 1.0},
       // Continue inside a single-instance with ends the with only.
       {"var c; c = 0; for (i = 0; i < 3; i += 1) { with (self) continue; c += 1; } return c;", 3.0},
   };
