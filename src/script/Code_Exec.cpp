@@ -463,7 +463,7 @@ template <bool TwoIndices>
 [[gnu::always_inline]] inline bool LeafIndex(const ExecNode& n, Context& ctx, int& index) {
   double d = 0;
   if (!LeafReal(n, ctx, d) || !(d >= -0.5 && d < kArrayDimension - 0.5)) return false;
-  index = static_cast<int>(RoundToInt64(d));
+  index = static_cast<int>(RoundSmallToInt64(d));
   return true;
 }
 

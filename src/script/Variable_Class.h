@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "script/RValue.h"
@@ -12,6 +13,15 @@ class CStream;
 // Arrays are addressed by one combined index: [i] is i, [i, j] is i * kArrayDimension + j. Index 0 is the
 // plain value; any other index n is row n / kArrayDimension, column n % kArrayDimension of the rows.
 constexpr int kArrayDimension = 32000;
+
+// Item `index` (not negative) of `items`, or nullptr past the end. Compared as addresses, which is cheaper
+// than the item count: that divides by the item size.
+template <typename T>
+const T* ItemIfPresent(const std::vector<T>& items, int index) {
+  uintptr_t item = reinterpret_cast<uintptr_t>(items.data()) + static_cast<size_t>(index) * sizeof(T);
+  if (item >= reinterpret_cast<uintptr_t>(std::to_address(items.cend()))) return nullptr;
+  return reinterpret_cast<const T*>(item);
+}
 
 struct RVariable {
   int32_t id = 0;
@@ -25,14 +35,12 @@ struct RVariable {
   // The same by row and column (each below kArrayDimension).
   const RValue* Cell(int row, int column) const {
     if (row == 0 && column == 0) return &value;
-    if (static_cast<size_t>(row) >= rows.size() || static_cast<size_t>(column) >= rows[row].size()) return nullptr;
-    return &rows[row][column];
+    if (static_cast<size_t>(row) >= rows.size()) return nullptr;
+    return ItemIfPresent(rows[row], column);
   }
   RValue* ExistingCell(int row, int column) { return const_cast<RValue*>(Cell(row, column)); }
   RValue& GrowCell(int row, int column) {
-    if (row == 0 && column == 0) return value;
-    if (static_cast<size_t>(row) < rows.size() && static_cast<size_t>(column) < rows[row].size())
-      return rows[row][column];
+    if (RValue* cell = ExistingCell(row, column)) return *cell;
     return GrowStorage(row, column);
   }
   // The slow half of GrowElement: grows the rows to hold row, column.
