@@ -406,6 +406,21 @@ int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
   return Normal;
 }
 
+// Stores the real `real` as the plain value of `v` (for a compound operator Op, combined with v's real value)
+// and into the result record. False, with nothing changed, when a compound cannot be computed on reals (v
+// missing or not real, an operator error).
+template <int Op>
+[[gnu::always_inline]] inline bool StoreReal(RVariable* v, double real, RValue& out) {
+  if constexpr (Op != 0) {
+    if (v == nullptr || v->value.kind != ValueKind::Real ||
+        ApplyRealBinary(Op, v->value.real, real, real) != nullptr)
+      return false;
+  }
+  v->value.SetReal(real);
+  out.SetReal(real);
+  return true;
+}
+
 // Assignment to a local without index: no owner to evaluate, the variable reached through its slot, and a
 // real value stored without a temporary. Op is the compound operator, 0 for "=".
 template <int Op>
@@ -414,21 +429,8 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& source = n.kids[1];
   double real = 0;
   if (source.real != nullptr && EvalReal(source, ctx, real)) {
-    if constexpr (Op == 0) {
-      RVariable* v = &LocalOrAdd(target, ctx);
-      v->value.SetReal(real);
-      out.SetReal(real);
-      return Normal;
-    } else {
-      RVariable* v = FindLocal(target, ctx);
-      double result = 0;
-      if (v != nullptr && v->value.kind == ValueKind::Real &&
-          ApplyRealBinary(Op, v->value.real, real, result) == nullptr) {
-        v->value.real = result;
-        out.SetReal(result);
-        return Normal;
-      }
-    }
+    RVariable* v = Op == 0 ? &LocalOrAdd(target, ctx) : FindLocal(target, ctx);
+    if (StoreReal<Op>(v, real, out)) return Normal;
   }
   return AssignLocalSimpleSlow(n, ctx, out);
 }
@@ -497,20 +499,8 @@ int ExecAssignSelfSimple(const ExecNode& n, Context& ctx, RValue& out) {
   bool instance = target.owner == Owner::Self || !IsGlobalVar(target.id);
   if (instance && source.real != nullptr && EvalReal(source, ctx, real)) {
     CVariableList& list = ctx.self->locals;
-    if constexpr (Op == 0) {
-      list.FindOrAdd(target.id, target.cache).value.SetReal(real);
-      out.SetReal(real);
-      return Normal;
-    } else {
-      RVariable* v = list.FindCached(target.id, target.cache);
-      double result = 0;
-      if (v != nullptr && v->value.kind == ValueKind::Real &&
-          ApplyRealBinary(Op, v->value.real, real, result) == nullptr) {
-        v->value.real = result;
-        out.SetReal(result);
-        return Normal;
-      }
-    }
+    RVariable* v = Op == 0 ? &list.FindOrAdd(target.id, target.cache) : list.FindCached(target.id, target.cache);
+    if (StoreReal<Op>(v, real, out)) return Normal;
   }
   return ExecAssign(n, ctx, out);
 }
