@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kOpenDialogWidth = 560, kOpenDialogHeight = 400;
+constexpr float kLabelWidth = 100, kButtonWidth = 80;
 
 // Game text as the desktop shows it: UTF-8, line breaks without carriage returns.
 std::string DesktopText(std::string_view text) {
@@ -72,19 +73,29 @@ class OpenFilePanel {
 
   void DrawNameAndButtons() {
     ImGui::TextUnformatted(status_.c_str());
-    ImGui::SetNextItemWidth(-160);
-    if (ImGui::InputText("File name", &typed_, ImGuiInputTextFlags_EnterReturnsTrue)) Accept();
+    const float fieldWidth = ImGui::GetContentRegionAvail().x - kLabelWidth - kButtonWidth -
+                             ImGui::GetStyle().ItemSpacing.x;
+    Label("File name:");
+    ImGui::SetNextItemWidth(fieldWidth);
+    if (ImGui::InputText("##name", &typed_, ImGuiInputTextFlags_EnterReturnsTrue)) Accept();
     ImGui::SameLine();
-    if (ImGui::Button("OK", ImVec2(70, 0))) Accept();
-    ImGui::SetNextItemWidth(-160);
-    int index = static_cast<int>(browser_.FilterIndex());
-    if (ImGui::BeginCombo("Files of type", filterNames_[index].c_str())) {
+    if (ImGui::Button("OK", ImVec2(kButtonWidth, 0))) Accept();
+    Label("Files of type:");
+    ImGui::SetNextItemWidth(fieldWidth);
+    const size_t index = browser_.FilterIndex();
+    if (ImGui::BeginCombo("##type", filterNames_[index].c_str())) {
       for (size_t i = 0; i < filterNames_.size(); ++i)
-        if (ImGui::Selectable(filterNames_[i].c_str(), int(i) == index)) browser_.SetFilter(i);
+        if (ImGui::Selectable(filterNames_[i].c_str(), i == index)) browser_.SetFilter(i);
       ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(70, 0))) done_ = true;
+    if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0))) done_ = true;
+  }
+
+  static void Label(const char* text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine(kLabelWidth);
   }
 
   void Accept() {

@@ -3,26 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/DesktopVideo.h"
 #include "platform/FontRaster.h"
 #include "platform/LoadWindow.h"
 #include "platform/LoadWindow_Render.h"
 
 namespace {
-
-// Holds the SDL video subsystem for as long as it lives (SDL counts the users).
-class VideoSubsystem {
- public:
-  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-  ~VideoSubsystem() {
-    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  VideoSubsystem(const VideoSubsystem&) = delete;
-  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -50,8 +36,6 @@ class DesktopLoadWindowView final : public LoadWindowView {
  public:
   DesktopLoadWindowView() : font_(OpenLoadFormFont()) {}
   ~DesktopLoadWindowView() override { Hide(); }
-
-  bool VideoOk() const { return video_.Ok(); }
 
   void Show(const LoadFormState& state) override {
     Hide();
@@ -117,7 +101,6 @@ class DesktopLoadWindowView final : public LoadWindowView {
     SDL_FilterEvents(DropOwnEvents, &windowId_);
   }
 
-  VideoSubsystem video_;
   std::unique_ptr<FontRaster> font_;
   SDL_Window* window_ = nullptr;
   Uint32 windowId_ = 0;
@@ -127,17 +110,15 @@ class DesktopLoadWindowView final : public LoadWindowView {
 }  // namespace
 
 std::unique_ptr<LoadWindowView> MakeDesktopLoadWindowView() {
-  auto view = std::make_unique<DesktopLoadWindowView>();
-  if (!view->VideoOk()) return nullptr;
-  return view;
+  if (!StartDesktopVideo()) return nullptr;
+  return std::make_unique<DesktopLoadWindowView>();
 }
 
 void DesktopScreenSize(int& width, int& height) {
   width = 1024;
   height = 768;
-  VideoSubsystem video;
   SDL_DisplayMode mode;
-  if (video.Ok() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+  if (StartDesktopVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
     width = mode.w;
     height = mode.h;
   }

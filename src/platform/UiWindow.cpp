@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include "platform/DesktopVideo.h"
 #include "platform/FontRaster.h"
 
 namespace {
@@ -35,7 +36,6 @@ Uint32 EventWindowId(const SDL_Event& e) {
 }  // namespace
 
 struct UiWindow::Impl {
-  bool videoOk = false;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   ImGuiContext* imgui = nullptr;
@@ -68,7 +68,6 @@ struct UiWindow::Impl {
     }
     if (gl != nullptr) SDL_GL_DeleteContext(gl);
     if (window != nullptr) SDL_DestroyWindow(window);
-    if (videoOk) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   // The toolkit's context with our font and no settings file (it would be written into the game's folder).
@@ -119,9 +118,8 @@ UiWindow::UiWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 UiWindow::~UiWindow() = default;
 
 std::unique_ptr<UiWindow> UiWindow::Create(const std::string& utf8Title, int width, int height) {
+  if (!StartDesktopVideo()) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!impl->videoOk) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/DesktopVideo.h"
 #include "platform/Dialogs.h"
 #include "platform/UiWindow.h"
 #include "platform/LoadWindow.h"
@@ -14,17 +15,13 @@
 
 namespace {
 
-// Holds SDL's video for a test; skips the test when no video driver can be started at all.
+// Skips the test when no video driver can be started at all.
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
-    videoOk_ = true;
+    if (!StartDesktopVideo()) GTEST_SKIP() << "no video driver: " << SDL_GetError();
   }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (videoOk_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
   // The only borderless window there is, or nullptr.
   static SDL_Window* BorderlessWindow() {
@@ -58,8 +55,6 @@ class DesktopTest : public ::testing::Test {
     }
     SDL_PushEvent(&e);
   }
-
-  bool videoOk_ = false;
 };
 
 TEST_F(DesktopTest, ScreenSizeIsKnownOrTheDefault) {
