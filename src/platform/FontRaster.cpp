@@ -10,18 +10,22 @@
 #include "platform/TextEncoding.h"
 
 std::string FindFontFile(std::string_view pattern) {
+  // A configuration of our own, freed after the look-up: fontconfig's shared one is never given back.
   std::string result;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(std::string(pattern).c_str()));
-  if (pat == nullptr) return result;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) result = reinterpret_cast<char*>(file);
-    FcPatternDestroy(match);
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return result;
+  if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(std::string(pattern).c_str()))) {
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, pat, &res)) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) result = reinterpret_cast<char*>(file);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
   }
-  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
   return result;
 }
 
