@@ -50,6 +50,8 @@ class DesktopLoadWindowView final : public LoadWindowView {
     if (state.alpha < 255) SDL_SetWindowOpacity(window_, std::clamp(state.alpha, 0, 254) / 255.0f);
     waitCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
     if (waitCursor_ != nullptr) SDL_SetCursor(waitCursor_);
+    // The shape is set before the window appears, so the unshaped window never flashes; the pixels are
+    // drawn again once it is on screen, since a window that is not yet mapped keeps none.
     Present(pixels);
     SDL_SetWindowPosition(window_, state.left, state.top);
     SDL_ShowWindow(window_);
