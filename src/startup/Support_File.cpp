@@ -205,8 +205,15 @@ std::vector<std::string> SplitCommandArguments(std::string_view text) {
 }
 
 bool OpenWithShell(const std::string& file, std::string_view parameters, const std::string& workingFolder) {
-  if (IsExecutableFile(file)) {
-    std::vector<std::string> args{file};
+  // A web address goes to the desktop as it is; a file must be there (the desktop's opener would only
+  // report a missing one after we have returned).
+  const bool isAddress = file.find("://") != std::string::npos || file.starts_with("mailto:");
+  // A relative name is found in the working folder, where the opened program starts.
+  const std::string path = file.starts_with('/') || workingFolder.empty() ? file : workingFolder + "/" + file;
+  if (!isAddress && !Exists(path)) return false;
+  if (!isAddress && IsExecutableFile(path)) {
+    std::error_code ec;  // absolute: the program is started after the move into the working folder
+    std::vector<std::string> args{std::filesystem::absolute(path, ec).string()};
     for (std::string& a : SplitCommandArguments(parameters)) args.push_back(std::move(a));
     return SpawnAndLeave(args, workingFolder);
   }
