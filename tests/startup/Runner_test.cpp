@@ -19,22 +19,10 @@ struct RunResult {
   std::string out, err;
 };
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 class RunnerProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = fs::path(::testing::TempDir()) /
-              ("runner_program_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
+    scratch = FreshTestFolder("runner_program");
     fs::create_directories(scratch / "tmp");
   }
   void TearDown() override { fs::remove_all(scratch); }
@@ -47,8 +35,8 @@ class RunnerProgramTest : public ::testing::Test {
     const int raw = std::system(command.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadText(scratch / "out");
-    r.err = ReadText(scratch / "err");
+    r.out = ReadTextFile(scratch / "out");
+    r.err = ReadTextFile(scratch / "err");
     return r;
   }
   bool TempFolderLeft() const { return !fs::is_empty(scratch / "tmp"); }
@@ -81,8 +69,8 @@ TEST_F(RunnerProgramTest, CommandLineOnly) {
 TEST_F(RunnerProgramTest, StartupFailuresExitWithStatusOneAndLeaveNoTempFolder) {
   TestGame game;
   game.sections = IntegerBytes({700, 0});
-  WriteBytes(scratch / "game.exe", GameFile(GameData(game)));
-  WriteBytes(scratch / "short.exe", std::vector<uint8_t>(1000, 0));
+  WriteFileBytes(scratch / "game.exe", GameFile(GameData(game)));
+  WriteFileBytes(scratch / "short.exe", std::vector<uint8_t>(1000, 0));
   const struct {
     const char* args;
     const char* message;

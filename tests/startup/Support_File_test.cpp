@@ -19,15 +19,10 @@ namespace {
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Waits for a file that a program started without waiting writes; gives up after five seconds.
 std::string ReadWhenWritten(const fs::path& path) {
   for (int i = 0; i < 500; ++i) {
-    const std::string text = ReadText(path);
+    const std::string text = ReadTextFile(path);
     if (!text.empty() && text.back() == '\n') return text;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -38,11 +33,7 @@ std::string ReadWhenWritten(const fs::path& path) {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = fs::path(::testing::TempDir()) /
-              ("support_file_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    scratch = FreshTestFolder("support_file");
     SetDialogs(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
@@ -102,8 +93,8 @@ TEST_F(FileTest, RemovalTakesTheTreeButNeverFollowsLinks) {
 
   RemoveTempDir();
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
-  EXPECT_EQ(ReadText(outside / "keep.txt"), "keep");
-  EXPECT_EQ(ReadText(outside / "deep" / "keep2.txt"), "keep");
+  EXPECT_EQ(ReadTextFile(outside / "keep.txt"), "keep");
+  EXPECT_EQ(ReadTextFile(outside / "deep" / "keep2.txt"), "keep");
 }
 
 TEST_F(FileTest, FoldersOutsideTheTempDirKeepTheirFiles) {
@@ -160,7 +151,7 @@ TEST(CommandArguments, SplitLikeACommandLine) {
 
 TEST_F(FileTest, RunProgramWaitsInItsWorkingFolderWithItsArguments) {
   ASSERT_TRUE(RunProgram("/bin/sh", "-c \"pwd > out.txt; echo \\\"$0\\\" >> out.txt\" \"two words\"", scratch.string(), true));
-  EXPECT_EQ(ReadText(scratch / "out.txt"), fs::canonical(scratch).string() + "\ntwo words\n");
+  EXPECT_EQ(ReadTextFile(scratch / "out.txt"), fs::canonical(scratch).string() + "\ntwo words\n");
 }
 
 TEST_F(FileTest, RunProgramHandlesMessagesWhileItWaits) {
