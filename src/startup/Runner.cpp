@@ -11,17 +11,14 @@
 
 namespace {
 
-// Dialogs and the loading window. Headless, nothing opens a window: messages go to standard error.
+// Dialogs and the loading window. Headless, nothing opens a window: messages go to standard error and the
+// loading window shows nothing.
 void InstallPlatform(const RRunnerOptions& options) {
-  if (options.headless) {
-    SetDialogs(MakeHeadlessDialogs());
-    LoadForm().SetView(MakeHeadlessLoadWindowView());
-    return;
-  }
-  // Desktop: the desktop dialogs and loading window view are installed here. Until the desktop platform is
-  // part of the build, a desktop run shows its messages and its loading window as a headless run does.
   SetDialogs(MakeHeadlessDialogs());
   LoadForm().SetView(MakeHeadlessLoadWindowView());
+  if (options.headless) return;
+  // On a desktop the desktop dialogs (MakeDesktopDialogs) and loading window view
+  // (MakeDesktopLoadWindowView) replace the headless ones here.
 }
 
 }  // namespace

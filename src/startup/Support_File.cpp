@@ -59,12 +59,14 @@ bool MakeTempFolderIn(const std::string& base, std::string& lastTried) {
   return false;
 }
 
-// Whether `folder` is TempDir or lies below it (a whole path component must match: "/tmp/pv_ttt_1" does not
-// contain "/tmp/pv_ttt_12").
+// Whether `folder` is TempDir or lies below it. Whole path components must match ("/tmp/pv_ttt_1" does
+// not contain "/tmp/pv_ttt_12"), and ".." is resolved first ("/tmp/pv_ttt_1/../x" is not inside).
 bool IsInTempDir(const std::string& folder) {
   const std::string& temp = TempDirPath();
-  if (temp.empty() || folder.compare(0, temp.size(), temp) != 0) return false;
-  return folder.size() == temp.size() || folder[temp.size()] == '/';
+  if (temp.empty()) return false;
+  const std::filesystem::path relative = std::filesystem::path(folder).lexically_normal().lexically_relative(
+      std::filesystem::path(temp).lexically_normal());
+  return !relative.empty() && *relative.begin() != "..";
 }
 
 // Empties the folder open as `dirFd` (which this function closes), then removes it as `name` in `parentFd`.

@@ -99,8 +99,11 @@ TEST_F(FileTest, RemovalTakesTheTreeButNeverFollowsLinks) {
 
 TEST_F(FileTest, FoldersOutsideTheTempDirKeepTheirFiles) {
   ASSERT_TRUE(CreateTempDirIn({(scratch / "base").string()}));
-  // A sibling whose name merely begins with the temporary folder's name is outside it too.
-  for (const fs::path& folder : {scratch / "elsewhere", fs::path(TempDir() + "7")}) {
+  // A sibling whose name merely begins with the temporary folder's name is outside it too, and so is a
+  // path that climbs out of it.
+  fs::create_directories(scratch / "climbed");
+  for (const fs::path& folder :
+       {scratch / "elsewhere", fs::path(TempDir() + "7"), fs::path(TempDir() + "/../../climbed")}) {
     fs::create_directories(folder / "empty" / "empty_too");
     fs::create_directories(folder / "full");
     WriteText(folder / "full" / "data.txt", "x");
