@@ -38,6 +38,14 @@ TEST(CommandLine, GameAndItsArguments) {
   }
 }
 
+TEST(CommandLine, ARunnerCarryingItsGamePassesEveryOtherArgumentToTheGame) {
+  const RCommandLine r = ParseCommandLine(std::vector<std::string>{"--headless", "level2", "--fast"}, true);
+  ASSERT_EQ(r.action, CommandLineAction::Run) << r.error;
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.gamePath, "");
+  EXPECT_EQ(r.options.gameArguments, (std::vector<std::string>{"level2", "--fast"}));
+}
+
 TEST(CommandLine, OptionsWithValues) {
   const std::string input = ::testing::TempDir() + "/runner_options_input.txt";
   std::ofstream(input) << "0 key 65\n";

@@ -98,7 +98,7 @@ TEST_F(RunnerProgramTest, RunnerCarryingGameDataPlaysItsOwnGame) {
   const std::vector<uint8_t> data = GameData(game);
   fs::resize_file(own, kGameDataOffset);
   std::ofstream(own, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(data.data()), data.size());
-  const RunResult r = Run(own.string(), "--headless");
+  const RunResult r = Run(own.string(), "--headless level2");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "[message] Error: Error in resource data.\n");
   EXPECT_FALSE(TempFolderLeft());
