@@ -52,7 +52,7 @@ bool MakeTempFolderIn(const std::string& base, std::string& lastTried) {
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {
-    lastTried = base + "/pv_ttt_" + std::to_string(DrawNameNumber());
+    lastTried = (std::filesystem::path(base) / ("pv_ttt_" + std::to_string(DrawNameNumber()))).string();
     if (mkdir(lastTried.c_str(), 0700) == 0) return true;
     if (errno != EEXIST) return false;
   }
@@ -139,7 +139,10 @@ const std::string& TempDir() { return TempDirPath(); }
 
 bool CreateTempDirIn(const std::vector<std::string>& bases) {
   std::string lastTried;
-  for (const std::string& base : bases) {
+  for (const std::string& given : bases) {
+    // Absolute, so that the folder stays the same whatever the current folder becomes later.
+    std::error_code ec;
+    const std::string base = std::filesystem::absolute(given, ec).lexically_normal().string();
     if (MakeTempFolderIn(base, lastTried)) {
       TempDirPath() = lastTried;
       return true;

@@ -61,6 +61,8 @@ TEST_F(FileTest, TempDirIsANewPrivateFolderUnderTheFirstBaseThatWorks) {
     made.insert(dir.string());
   }
   EXPECT_EQ(made.size(), 3u) << "each run gets a folder of its own";
+  ASSERT_TRUE(CreateTempDirIn({base.string() + "//"}));
+  EXPECT_EQ(fs::path(TempDir()).parent_path(), base) << TempDir();
   EXPECT_TRUE(messages.empty());
 }
 
