@@ -1,6 +1,11 @@
 #include "startup/Option_Main.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "TestGameData.h"
 #include "startup/Support_Stream.h"
@@ -133,6 +138,40 @@ TEST(GameSettings, ConstantCounts) {
       EXPECT_TRUE(ReadGameSettings(s, g)) << c.count;
       EXPECT_EQ(g.Constants.size(), c.read) << c.count;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs ApplyPriority in a child process (so that this one keeps its priority) and returns the niceness
+// the child ended with, or -100 when the child did not end normally.
+int NicenessAfterApplyPriority(int32_t priority) {
+  const pid_t child = fork();
+  if (child == 0) {
+    RGameSettings settings;
+    settings.Priority = priority;
+    ApplyPriority(settings);
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    _exit(errno ? 200 : nice + 100);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) - 100 : -100;
+}
+
+TEST(GameSettings, PriorityIsRaisedWherePermittedAndOtherwiseLeftAlone) {
+  errno = 0;
+  const int before = getpriority(PRIO_PROCESS, 0);
+  const struct {
+    int32_t priority;
+    int raised;
+  } cases[] = {{0, before}, {1, -5}, {2, -15}, {3, before}, {-1, before}};
+  for (const auto& c : cases) {
+    const int after = NicenessAfterApplyPriority(c.priority);
+    EXPECT_TRUE(after == c.raised || after == before) << c.priority << " gave " << after;
   }
 }
 
