@@ -141,7 +141,13 @@ TEST(DamagedRecords, AreRefusedAndLeaveTheListEmpty) {
       {"frame image version 541", &kSprites, [] { return Patched(kSprites.valid(), kRecordStart + 60, 541); }, R::Refused},
       {"frame not present", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.frames[0] = CBitmap32(); }), R::Refused},
       {"frame of another size", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.frames.emplace_back(3, 3, std::vector<uint32_t>(9)); }), R::Refused},
-      {"negative sprite width", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.width = -4; }), R::Refused},
+      {"empty sprite with a frame not present", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) {
+         // Enough empty frames after it that the image count fits the data.
+         r.width = r.height = 0;
+         r.frames.assign(4, CBitmap32(0, 0, {}));
+         r.frames[0] = CBitmap32();
+       }), R::Refused},
+      {"negative sprite width", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.width = -4; r.frames.clear(); }), R::Refused},
       {"huge image count", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.imageCount = INT32_MAX; }), R::Refused},
       {"negative image count", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.imageCount = -1; }), R::Refused},
       {"image count just beyond the data", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.imageCount = 2; }), R::Refused},
@@ -173,6 +179,10 @@ TEST(DamagedRecords, AreRefusedAndLeaveTheListEmpty) {
       {"negative atlas width", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlasWidth = -4; r.glyphs = {}; }), R::Refused},
       {"atlas block too short", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlas.pop_back(); }), R::Refused},
       {"atlas block too long", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlas.push_back(0); }), R::Refused},
+      {"atlas size wrapping to 0 in 32 bits", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) {
+         r.atlasWidth = r.atlasHeight = 65536;
+         r.atlas.clear();
+       }), R::Refused},
       {"huge atlas size", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlasWidth = r.atlasHeight = INT32_MAX; }), R::Refused},
       // Sounds.
       {"sound version 400", &kSounds, With<SoundRecord>(WriteSoundRecord, WaveSound, [](auto& r) { r.version = 400; }), R::Refused},
