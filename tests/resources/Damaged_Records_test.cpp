@@ -206,7 +206,8 @@ TEST(DamagedRecords, EveryTruncationOfASectionIsRefused) {
     const std::vector<uint8_t> whole = kind->valid().Bytes();
     for (size_t length = 0; length < whole.size(); ++length) {
       CStream cut(std::vector<uint8_t>(whole.begin(), whole.begin() + length));
-      Fill(*kind);
+      CStream good(whole);
+      ASSERT_TRUE(kind->readSection(good));
       bool ok = true;
       try {
         ok = kind->readSection(cut);
