@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Read_Back.h"
 #include "Resource_Writers.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "sound/Sound_Class.h"
 
 namespace {
-
-template <class Record, class Resource>
-void ReadBack(void (*write)(CStream&, const Record&), bool (Resource::*read)(CStream&), const Record& record,
-              Resource& resource) {
-  CStream s;
-  write(s, record);
-  s.SetPosition(0);
-  ASSERT_TRUE((resource.*read)(s));
-  EXPECT_EQ(s.Remaining(), 0u);
-}
 
 // Three glyphs, A to C, side by side in an 8 x 4 atlas.
 FontRecord SmallFont() {
@@ -36,8 +27,7 @@ FontRecord SmallFont() {
 
 TEST(FontRecord, EveryFieldIsReadBack) {
   const FontRecord r = SmallFont();
-  CFont font;
-  ReadBack(WriteFontRecord, &CFont::ReadFont, r, font);
+  const CFont font = ReadBack(WriteFontRecord, &CFont::ReadFont, r);
   EXPECT_EQ(font.Name(), "Sans");
   EXPECT_EQ(font.Size(), 10);
   EXPECT_TRUE(font.Bold());
@@ -53,8 +43,7 @@ TEST(FontRecord, EveryFieldIsReadBack) {
 }
 
 TEST(FontMetrics, CharactersOutsideTheRangeTakeTheSpaceOrTheFirstCharacter) {
-  CFont letters;
-  ReadBack(WriteFontRecord, &CFont::ReadFont, SmallFont(), letters);
+  const CFont letters = ReadBack(WriteFontRecord, &CFont::ReadFont, SmallFont());
   EXPECT_EQ(letters.Advance('B'), 5);
   EXPECT_EQ(letters.Advance(' '), 4);  // no space in the range: the first character's
   EXPECT_EQ(letters.Advance(200), 4);
@@ -65,8 +54,7 @@ TEST(FontMetrics, CharactersOutsideTheRangeTakeTheSpaceOrTheFirstCharacter) {
   FontRecord withSpace = SmallFont();
   withSpace.first = ' ';
   withSpace.glyphs[' '] = {0, 0, 1, 4, 2, 0};
-  CFont font;
-  ReadBack(WriteFontRecord, &CFont::ReadFont, withSpace, font);
+  const CFont font = ReadBack(WriteFontRecord, &CFont::ReadFont, withSpace);
   EXPECT_EQ(font.Advance('\n'), 2);
   EXPECT_EQ(font.Advance('D'), 2);
   EXPECT_EQ(font.Advance('A'), 4);
@@ -81,8 +69,7 @@ TEST(BackgroundRecord, WithAndWithoutImage) {
   r.smooth = true;
   r.preload = true;
   r.image = CBitmap32(2, 1, {0xFF102030, 0x00405060});
-  CBackground background;
-  ReadBack(WriteBackgroundRecord, &CBackground::ReadBackground, r, background);
+  CBackground background = ReadBack(WriteBackgroundRecord, &CBackground::ReadBackground, r);
   EXPECT_EQ(background.Width(), 2);
   EXPECT_EQ(background.Height(), 1);
   EXPECT_TRUE(background.Transparent());
@@ -95,7 +82,7 @@ TEST(BackgroundRecord, WithAndWithoutImage) {
   r.image.reset();
   r.width = 640;
   r.height = 480;
-  ReadBack(WriteBackgroundRecord, &CBackground::ReadBackground, r, background);
+  background = ReadBack(WriteBackgroundRecord, &CBackground::ReadBackground, r);
   EXPECT_EQ(background.Width(), 640);
   EXPECT_EQ(background.Height(), 480);
   EXPECT_EQ(background.Image(), nullptr);
@@ -111,8 +98,7 @@ TEST(SoundRecord, EveryFieldIsReadBackWithAndWithoutData) {
   r.volume = 0.5;
   r.pan = -0.25;
   r.preload = false;
-  CSound sound;
-  ReadBack(WriteSoundRecord, &CSound::ReadSound, r, sound);
+  const CSound sound = ReadBack(WriteSoundRecord, &CSound::ReadSound, r);
   EXPECT_EQ(sound.Kind(), 1);
   EXPECT_EQ(sound.FileType(), ".mid");
   EXPECT_EQ(sound.FileName(), "theme.mid");
@@ -124,8 +110,7 @@ TEST(SoundRecord, EveryFieldIsReadBackWithAndWithoutData) {
   EXPECT_FALSE(sound.Preload());
   EXPECT_EQ(sound.Sample(), -1);
 
-  CSound silent;
-  ReadBack(WriteSoundRecord, &CSound::ReadSound, SoundRecord{}, silent);
+  const CSound silent = ReadBack(WriteSoundRecord, &CSound::ReadSound, SoundRecord{});
   EXPECT_FALSE(silent.HasData());
   EXPECT_TRUE(silent.Data().empty());
   EXPECT_TRUE(silent.Preload());

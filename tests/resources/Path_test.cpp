@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Read_Back.h"
 #include "Resource_Writers.h"
 
 void PrintTo(const RPathPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ", " << p.speed << ")"; }
@@ -16,13 +17,7 @@ CPath MakePath(int32_t kind, bool closed, int32_t precision, std::vector<RPathPo
   r.closed = closed;
   r.precision = precision;
   r.points = std::move(points);
-  CStream s;
-  WritePathRecord(s, r);
-  s.SetPosition(0);
-  CPath path;
-  EXPECT_TRUE(path.ReadPath(s));
-  EXPECT_EQ(s.Remaining(), 0u);
-  return path;
+  return ReadBack(WritePathRecord, &CPath::ReadPath, r);
 }
 
 std::vector<RPathPoint> Computed(const CPath& path) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Read_Back.h"
 #include "Resource_Writers.h"
 
 namespace {
@@ -24,15 +25,7 @@ SpriteRecord TwoFrameSprite() {
   return r;
 }
 
-CSprite Read(const SpriteRecord& record) {
-  CStream s;
-  WriteSpriteRecord(s, record);
-  s.SetPosition(0);
-  CSprite sprite;
-  EXPECT_TRUE(sprite.ReadSprite(s));
-  EXPECT_EQ(s.Remaining(), 0u);
-  return sprite;
-}
+CSprite Read(const SpriteRecord& record) { return ReadBack(WriteSpriteRecord, &CSprite::ReadSprite, record); }
 
 TEST(SpriteRecord, EveryFieldIsReadBack) {
   SpriteRecord r = TwoFrameSprite();
