@@ -6,6 +6,6 @@ CResourceList<CBackground>& Backgrounds() {
 }
 
 bool ReadBackgroundSection(CStream& stream) {
-  return Backgrounds().ReadSlots(stream,
-                                 [](CStream& s, CBackground& background) { return background.ReadBackground(s); });
+  return Backgrounds().ReadSlots(
+      stream, [](CStream& s, CBackground& background) { return background.ReadBackground(s); });
 }

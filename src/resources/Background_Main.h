@@ -11,8 +11,8 @@
 
 CResourceList<CBackground>& Backgrounds();
 
-// Textures: graphics preparation makes them for every existing background in index order (PrepareBackgroundTextures, with the
-// texture table); until then every texture index of a background is -1.
+// Textures: graphics preparation makes them for every existing background in index order
+// (PrepareBackgroundTextures, with the texture table); until then every texture index of a background is -1.
 
 // Reads the backgrounds section's list of slots, from its count on (the section version is checked by the
 // caller). False when a record is damaged; the list is then empty.

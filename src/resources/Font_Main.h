@@ -10,8 +10,8 @@
 
 CResourceList<CFont>& Fonts();
 
-// Textures: graphics preparation makes them for every existing font in index order (PrepareFontTextures, with the
-// texture table); until then every texture index of a font is -1.
+// Textures: graphics preparation makes them for every existing font in index order (PrepareFontTextures, with
+// the texture table); until then every texture index of a font is -1.
 
 // Reads the fonts section's list of slots, from its count on (the section version is checked by the caller).
 // False when a record is damaged; the list is then empty.

@@ -10,8 +10,8 @@
 
 CResourceList<CSprite>& Sprites();
 
-// Textures: graphics preparation makes them for every existing sprite in index order (PrepareSpriteTextures, with the
-// texture table); until then every texture index of a sprite is -1.
+// Textures: graphics preparation makes them for every existing sprite in index order (PrepareSpriteTextures,
+// with the texture table); until then every texture index of a sprite is -1.
 
 // Reads the sprites section's list of slots, from its count on (the section version is checked by the
 // caller). False when a record is damaged; the list is then empty.

@@ -85,6 +85,22 @@ std::function<CStream()> With(void (*write)(CStream&, const Record&), Record (*m
   };
 }
 
+std::function<CStream()> Sprite(std::function<void(SpriteRecord&)> damage) {
+  return With(WriteSpriteRecord, Sprite4x3, damage);
+}
+std::function<CStream()> Background(std::function<void(BackgroundRecord&)> damage) {
+  return With(WriteBackgroundRecord, Background2x2, damage);
+}
+std::function<CStream()> Path(std::function<void(PathRecord&)> damage) {
+  return With(WritePathRecord, Path2, damage);
+}
+std::function<CStream()> Font(std::function<void(FontRecord&)> damage) {
+  return With(WriteFontRecord, Font4x2, damage);
+}
+std::function<CStream()> Sound(std::function<void(SoundRecord&)> damage) {
+  return With(WriteSoundRecord, WaveSound, damage);
+}
+
 struct Kind {
   const char* name;
   bool (*readSection)(CStream&);
@@ -136,57 +152,76 @@ TEST(DamagedRecords, AreRefusedAndLeaveTheListEmpty) {
   using R = Outcome;
   const DamageCase cases[] = {
       // Sprites.
-      {"sprite version 541", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.version = 541; }), R::Refused},
-      {"sprite version 543", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.version = 543; }), R::Refused},
-      {"frame image version 541", &kSprites, [] { return Patched(kSprites.valid(), kRecordStart + 60, 541); }, R::Refused},
-      {"frame not present", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.frames[0] = CBitmap32(); }), R::Refused},
-      {"frame of another size", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.frames.emplace_back(3, 3, std::vector<uint32_t>(9)); }), R::Refused},
-      {"empty sprite with a frame not present", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) {
+      {"sprite version 541", &kSprites, Sprite([](auto& r) { r.version = 541; }), R::Refused},
+      {"sprite version 543", &kSprites, Sprite([](auto& r) { r.version = 543; }), R::Refused},
+      {"frame image version 541", &kSprites, [] { return Patched(kSprites.valid(), kRecordStart + 60, 541); },
+       R::Refused},
+      {"frame not present", &kSprites, Sprite([](auto& r) { r.frames[0] = CBitmap32(); }), R::Refused},
+      {"frame of another size", &kSprites,
+       Sprite([](auto& r) { r.frames.emplace_back(3, 3, std::vector<uint32_t>(9)); }), R::Refused},
+      {"empty sprite with a frame not present", &kSprites, Sprite([](auto& r) {
          // Enough empty frames after it that the image count fits the data.
          r.width = r.height = 0;
          r.frames.assign(4, CBitmap32(0, 0, {}));
          r.frames[0] = CBitmap32();
-       }), R::Refused},
-      {"negative sprite width", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.width = -4; r.frames.clear(); }), R::Refused},
-      {"huge image count", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.imageCount = INT32_MAX; }), R::Refused},
-      {"negative image count", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.imageCount = -1; }), R::Refused},
-      {"image count just beyond the data", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) { r.imageCount = 2; }), R::Refused},
-      {"huge frame without pixels", &kSprites, With<SpriteRecord>(WriteSpriteRecord, Sprite4x3, [](auto& r) {
+       }),
+       R::Refused},
+      {"negative sprite width", &kSprites, Sprite([](auto& r) {
+         r.width = -4;
+         r.frames.clear();
+       }),
+       R::Refused},
+      {"huge image count", &kSprites, Sprite([](auto& r) { r.imageCount = INT32_MAX; }), R::Refused},
+      {"negative image count", &kSprites, Sprite([](auto& r) { r.imageCount = -1; }), R::Refused},
+      {"image count just beyond the data", &kSprites, Sprite([](auto& r) { r.imageCount = 2; }), R::Refused},
+      {"huge frame without pixels", &kSprites, Sprite([](auto& r) {
          r.width = r.height = 65536;
          r.frames[0] = CBitmap32(65536, 65536, {});
-       }), R::Throws},
+       }),
+       R::Throws},
       // Backgrounds.
-      {"background version 542", &kBackgrounds, With<BackgroundRecord>(WriteBackgroundRecord, Background2x2, [](auto& r) { r.version = 542; }), R::Refused},
-      {"background image version 0", &kBackgrounds, [] { return Patched(kBackgrounds.valid(), kRecordStart + 28, 0); }, R::Refused},
-      {"background image of another size", &kBackgrounds, With<BackgroundRecord>(WriteBackgroundRecord, Background2x2, [](auto& r) { r.width = 3; }), R::Refused},
-      {"negative background height", &kBackgrounds, With<BackgroundRecord>(WriteBackgroundRecord, Background2x2, [](auto& r) { r.height = -1; r.image.reset(); }), R::Refused},
+      {"background version 542", &kBackgrounds, Background([](auto& r) { r.version = 542; }), R::Refused},
+      {"background image version 0", &kBackgrounds,
+       [] { return Patched(kBackgrounds.valid(), kRecordStart + 28, 0); }, R::Refused},
+      {"background image of another size", &kBackgrounds, Background([](auto& r) { r.width = 3; }), R::Refused},
+      {"negative background height", &kBackgrounds, Background([](auto& r) {
+         r.height = -1;
+         r.image.reset();
+       }),
+       R::Refused},
       // Paths.
-      {"path version 420", &kPaths, With<PathRecord>(WritePathRecord, Path2, [](auto& r) { r.version = 420; }), R::Refused},
-      {"path precision 9", &kPaths, With<PathRecord>(WritePathRecord, Path2, [](auto& r) { r.precision = 9; }), R::Refused},
-      {"path precision -1", &kPaths, With<PathRecord>(WritePathRecord, Path2, [](auto& r) { r.precision = -1; }), R::Refused},
-      {"huge point count", &kPaths, With<PathRecord>(WritePathRecord, Path2, [](auto& r) { r.pointCount = INT32_MAX; }), R::Refused},
-      {"point count just beyond the data", &kPaths, With<PathRecord>(WritePathRecord, Path2, [](auto& r) { r.pointCount = 3; }), R::Refused},
-      {"negative point count", &kPaths, With<PathRecord>(WritePathRecord, Path2, [](auto& r) { r.pointCount = -2; }), R::Refused},
+      {"path version 420", &kPaths, Path([](auto& r) { r.version = 420; }), R::Refused},
+      {"path precision 9", &kPaths, Path([](auto& r) { r.precision = 9; }), R::Refused},
+      {"path precision -1", &kPaths, Path([](auto& r) { r.precision = -1; }), R::Refused},
+      {"huge point count", &kPaths, Path([](auto& r) { r.pointCount = INT32_MAX; }), R::Refused},
+      {"point count just beyond the data", &kPaths, Path([](auto& r) { r.pointCount = 3; }), R::Refused},
+      {"negative point count", &kPaths, Path([](auto& r) { r.pointCount = -2; }), R::Refused},
       // Fonts.
-      {"font version 541", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.version = 541; }), R::Refused},
-      {"first character -1", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.first = -1; }), R::Refused},
-      {"last character 256", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.last = 256; }), R::Refused},
-      {"glyph beyond the atlas's right", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.glyphs['b'].x = 3; }), R::Refused},
-      {"glyph beyond the atlas's bottom", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.glyphs['a'].height = 3; }), R::Refused},
-      {"glyph at a negative place", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.glyphs['a'].y = -1; }), R::Refused},
-      {"glyph of negative width", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.glyphs['a'].width = -1; }), R::Refused},
-      {"glyph overflowing 32 bits", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.glyphs['a'] = {INT32_MAX, 0, INT32_MAX, 1, 0, 0}; }), R::Refused},
-      {"negative atlas width", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlasWidth = -4; r.glyphs = {}; }), R::Refused},
-      {"atlas block too short", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlas.pop_back(); }), R::Refused},
-      {"atlas block too long", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlas.push_back(0); }), R::Refused},
-      {"atlas size wrapping to 0 in 32 bits", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) {
+      {"font version 541", &kFonts, Font([](auto& r) { r.version = 541; }), R::Refused},
+      {"first character -1", &kFonts, Font([](auto& r) { r.first = -1; }), R::Refused},
+      {"last character 256", &kFonts, Font([](auto& r) { r.last = 256; }), R::Refused},
+      {"glyph beyond the atlas's right", &kFonts, Font([](auto& r) { r.glyphs['b'].x = 3; }), R::Refused},
+      {"glyph beyond the atlas's bottom", &kFonts, Font([](auto& r) { r.glyphs['a'].height = 3; }), R::Refused},
+      {"glyph at a negative place", &kFonts, Font([](auto& r) { r.glyphs['a'].y = -1; }), R::Refused},
+      {"glyph of negative width", &kFonts, Font([](auto& r) { r.glyphs['a'].width = -1; }), R::Refused},
+      {"glyph overflowing 32 bits", &kFonts,
+       Font([](auto& r) { r.glyphs['a'] = {INT32_MAX, 0, INT32_MAX, 1, 0, 0}; }), R::Refused},
+      {"negative atlas width", &kFonts, Font([](auto& r) {
+         r.atlasWidth = -4;
+         r.glyphs = {};
+       }),
+       R::Refused},
+      {"atlas block too short", &kFonts, Font([](auto& r) { r.atlas.pop_back(); }), R::Refused},
+      {"atlas block too long", &kFonts, Font([](auto& r) { r.atlas.push_back(0); }), R::Refused},
+      {"atlas size wrapping to 0 in 32 bits", &kFonts, Font([](auto& r) {
          r.atlasWidth = r.atlasHeight = 65536;
          r.atlas.clear();
-       }), R::Refused},
-      {"huge atlas size", &kFonts, With<FontRecord>(WriteFontRecord, Font4x2, [](auto& r) { r.atlasWidth = r.atlasHeight = INT32_MAX; }), R::Refused},
+       }),
+       R::Refused},
+      {"huge atlas size", &kFonts, Font([](auto& r) { r.atlasWidth = r.atlasHeight = INT32_MAX; }), R::Refused},
       // Sounds.
-      {"sound version 400", &kSounds, With<SoundRecord>(WriteSoundRecord, WaveSound, [](auto& r) { r.version = 400; }), R::Refused},
-      {"sound version 601", &kSounds, With<SoundRecord>(WriteSoundRecord, WaveSound, [](auto& r) { r.version = 601; }), R::Refused},
+      {"sound version 400", &kSounds, Sound([](auto& r) { r.version = 400; }), R::Refused},
+      {"sound version 601", &kSounds, Sound([](auto& r) { r.version = 601; }), R::Refused},
   };
   for (const DamageCase& c : cases) ExpectRefused(*c.kind, c.make(), c.outcome, c.name);
 }

@@ -7,7 +7,9 @@
 #include "Read_Back.h"
 #include "Resource_Writers.h"
 
-void PrintTo(const RPathPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ", " << p.speed << ")"; }
+void PrintTo(const RPathPoint& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << ", " << p.speed << ")";
+}
 
 namespace {
 
@@ -41,8 +43,7 @@ TEST(PathRecord, FieldsAreReadBackAndTheCurveComputed) {
 
 TEST(PathGeometry, ClosedStraightPathReturnsToItsFirstPoint) {
   const CPath triangle = MakePath(CPath::kStraight, true, 4, kCorner);
-  EXPECT_EQ(Computed(triangle),
-            (std::vector<RPathPoint>{{0, 0, 0}, {100, 0, 100}, {100, 100, 200}, {0, 0, 0}}));
+  EXPECT_EQ(Computed(triangle), (std::vector<RPathPoint>{{0, 0, 0}, {100, 0, 100}, {100, 100, 200}, {0, 0, 0}}));
   EXPECT_NEAR(triangle.Length(), 200 + 100 * std::sqrt(2.0), 1e-9);
 
   const CPath square = MakePath(CPath::kStraight, true, 4, kSquare);
@@ -57,10 +58,9 @@ TEST(PathGeometry, PositionsAlongAClosedSquare) {
     double fraction;
     RPathPoint expected;
   } cases[] = {
-      {0, {0, 0, 100}},       {0.125, {50, 0, 150}},   {0.25, {100, 0, 200}},
-      {0.375, {100, 50, 250}}, {0.5, {100, 100, 300}}, {0.875, {0, 50, 250}},
-      {1, {0, 0, 100}},       {-0.5, {0, 0, 100}},     {2, {0, 0, 100}},
-      {NAN, {0, 0, 100}},
+      {0, {0, 0, 100}},       {0.125, {50, 0, 150}}, {0.25, {100, 0, 200}}, {0.375, {100, 50, 250}},
+      {0.5, {100, 100, 300}}, {0.875, {0, 50, 250}}, {1, {0, 0, 100}},      {-0.5, {0, 0, 100}},
+      {2, {0, 0, 100}},       {NAN, {0, 0, 100}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(square.PositionAt(c.fraction), c.expected) << c.fraction;
@@ -81,11 +81,8 @@ TEST(PathGeometry, SmoothOpenPathThroughMidpoints) {
   EXPECT_EQ(one.PositionAt(0.5), (RPathPoint{87.5, 12.5, 100}));
   // Depth 2: each half is split once more, points in order along the path.
   EXPECT_EQ(Computed(MakePath(CPath::kSmooth, false, 2, kCorner)),
-            (std::vector<RPathPoint>{{0, 0, 0},
-                                     {71.875, 3.125, 75},
-                                     {87.5, 12.5, 100},
-                                     {96.875, 28.125, 125},
-                                     {100, 100, 200}}));
+            (std::vector<RPathPoint>{
+                {0, 0, 0}, {71.875, 3.125, 75}, {87.5, 12.5, 100}, {96.875, 28.125, 125}, {100, 100, 200}}));
 }
 
 TEST(PathGeometry, FlatPiecesStopSplittingEarly) {
@@ -95,13 +92,11 @@ TEST(PathGeometry, FlatPiecesStopSplittingEarly) {
 }
 
 TEST(PathGeometry, SmoothClosedPathGoesRoundEveryCorner) {
-  const CPath path = MakePath(CPath::kSmooth, true, 1,
-                              {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}, {0, 100, 100}});
-  EXPECT_EQ(Computed(path), (std::vector<RPathPoint>{{87.5, 12.5, 100},
-                                                     {87.5, 87.5, 100},
-                                                     {12.5, 87.5, 100},
-                                                     {12.5, 12.5, 100},
-                                                     {87.5, 12.5, 100}}));
+  const CPath path =
+      MakePath(CPath::kSmooth, true, 1, {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}, {0, 100, 100}});
+  EXPECT_EQ(Computed(path),
+            (std::vector<RPathPoint>{
+                {87.5, 12.5, 100}, {87.5, 87.5, 100}, {12.5, 87.5, 100}, {12.5, 12.5, 100}, {87.5, 12.5, 100}}));
   EXPECT_EQ(path.Length(), 300);
   // Precision 0 leaves a closed smooth path without any computed point.
   const CPath none = MakePath(CPath::kSmooth, true, 0, kSquare);
@@ -179,8 +174,8 @@ TEST(PathEditing, AssignAppendAndReverse) {
   ASSERT_EQ(path.PointCount(), 6);
   EXPECT_EQ(path.PointAt(3), kCorner[0]);
   path.Reverse();
-  EXPECT_EQ(path.Points(), (std::vector<RPathPoint>{kCorner[2], kCorner[1], kCorner[0], kCorner[2], kCorner[1],
-                                                    kCorner[0]}));
+  EXPECT_EQ(path.Points(),
+            (std::vector<RPathPoint>{kCorner[2], kCorner[1], kCorner[0], kCorner[2], kCorner[1], kCorner[0]}));
   EXPECT_EQ(path.ComputedPoints().front().x, 100);
   EXPECT_EQ(path.ComputedPoints().front().y, 100);
 }

@@ -7,7 +7,8 @@
 #include "startup/Support_Stream.h"
 
 template <class Resource, class Record>
-Resource ReadBack(void (*write)(CStream&, const Record&), bool (Resource::*read)(CStream&), const Record& record) {
+Resource ReadBack(void (*write)(CStream&, const Record&), bool (Resource::*read)(CStream&),
+                  const Record& record) {
   CStream s;
   write(s, record);
   s.SetPosition(0);
