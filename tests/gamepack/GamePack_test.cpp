@@ -16,6 +16,7 @@
 #include "startup/Support_Stream.h"
 
 namespace fs = std::filesystem;
+using namespace gamepack;
 
 namespace {
 

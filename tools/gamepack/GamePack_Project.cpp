@@ -14,6 +14,8 @@
 
 using nlohmann::json;
 
+namespace gamepack {
+
 std::span<const SettingField> SettingFields() {
   using G = GameSettings;
   static const SettingField kFields[] = {
@@ -336,3 +338,5 @@ GameProject LoadProject(const std::string& path) {
   r.Finish();
   return project;
 }
+
+}  // namespace gamepack

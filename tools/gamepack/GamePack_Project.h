@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+namespace gamepack {
+
 // A project that cannot be read or a game that cannot be written.
 class GamePackError : public std::runtime_error {
  public:
@@ -122,3 +124,5 @@ GameProject LoadProject(const std::string& path);
 // Converts UTF-8 text to the game's 8-bit code page (Windows-1252); throws GamePackError for a character
 // the code page does not have or for malformed UTF-8.
 std::string Utf8ToGameText(std::string_view utf8);
+
+}  // namespace gamepack

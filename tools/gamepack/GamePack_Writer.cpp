@@ -5,6 +5,8 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "startup/Support_Stream.h"
 
+namespace gamepack {
+
 namespace {
 
 void WriteField(CStream& s, bool v) { s.WriteBoolean(v); }
@@ -175,3 +177,5 @@ void SaveGameFile(const GameProject& project, const std::string& path, const Dam
   CStream file(WriteGameFile(project, damage));
   if (!file.SaveToFile(path)) throw GamePackError("cannot write " + path);
 }
+
+}  // namespace gamepack

@@ -12,6 +12,8 @@
 
 class CBitmap32;
 
+namespace gamepack {
+
 inline constexpr int32_t kGameMagic = 1234321;
 inline constexpr int32_t kGameVersion = 700;
 inline constexpr int32_t kSettingsVersion = 702;
@@ -46,3 +48,5 @@ std::vector<uint8_t> WriteGameFile(const GameProject& project, const Damage& dam
 
 // Writes the game file to `path` (through a new file renamed over it). Throws GamePackError on failure.
 void SaveGameFile(const GameProject& project, const std::string& path, const Damage& damage = {});
+
+}  // namespace gamepack

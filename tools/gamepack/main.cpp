@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace gamepack;
+
 constexpr const char* kUsage =
     "usage: gamepack PROJECT.json -o OUTPUT [--stub FILE]\n"
     "Packs a project into a game file. --stub puts FILE (at most 1980000 bytes) before the game data\n"
