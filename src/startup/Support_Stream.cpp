@@ -60,7 +60,12 @@ void CStream::WriteBytes(const void* src, size_t n) {
 bool CStream::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {  // a folder opens but cannot be read: the file buffer throws
+    return false;
+  }
   if (in.bad()) return false;
   data_ = std::move(bytes);
   pos_ = 0;
