@@ -1,0 +1,252 @@
+// Start-up of the runner binary on game files written by gamepack: every start-up failure with its message
+// and exit status, and good games read through the header, the settings and the content up to the first
+// section that the runner cannot read yet. Each run gets its own temporary folder, which must be empty again
+// when the runner has ended.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "GamePack_Project.h"
+#include "GamePack_Writer.h"
+#include "graphics/Graphics_Bitmap32.h"
+
+namespace fs = std::filesystem;
+using namespace gamepack;
+
+namespace {
+
+constexpr char kCannotRead[] = "Error: Cannot read the game file.";
+constexpr char kNotValid[] = "Error: Not a valid game file.";
+constexpr char kWrongVersion[] = "Error: Wrong version number.";
+constexpr char kResourceData[] = "Error: Error in resource data.";
+constexpr char kCorrupted[] = "Failed to load the game data. File seems corrupted.";
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when the runner did not exit normally (a crash or the time limit)
+  std::string out, err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The line the headless runner writes for a message box.
+std::string Message(const std::string& text) { return "[message] " + text + "\n"; }
+
+CBitmap32 Plain(int32_t w, int32_t h, uint32_t colour) {
+  return CBitmap32(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour));
+}
+
+class StartupRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("startup_e2e_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tmp");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Game(const GameProject& project, const Damage& damage = {}) {
+    const fs::path path = dir_ / "game.exe";
+    SaveGameFile(project, path.string(), damage);
+    return path;
+  }
+
+  // Runs `runner --headless GAME` with its own TMPDIR, output to files, and a time limit against hangs.
+  RunResult Run(const fs::path& game) {
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(o, 1);
+      dup2(e, 2);
+      alarm(60);
+      execl(RUNNER_EXE, RUNNER_EXE, "--headless", game.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RunResult r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadText(out);
+    r.err = ReadText(err);
+    return r;
+  }
+
+  // The runner failed to start with exactly this message and left no temporary folder behind.
+  void ExpectStartupFailure(const fs::path& game, const std::string& message) {
+    const RunResult r = Run(game);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Message(message));
+    EXPECT_EQ(r.out, "");
+    ExpectTempFolderGone();
+  }
+
+  void ExpectTempFolderGone() { EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "the temporary folder was left behind"; }
+
+  fs::path dir_;
+};
+
+TEST_F(StartupRun, FilesThatAreNoGameFail) {
+  enum class Kind { Missing, Folder, File };
+  const struct {
+    const char* name;
+    Kind kind;
+    size_t size;
+    const char* message;
+  } cases[] = {
+      {"missing file", Kind::Missing, 0, kCannotRead},
+      {"a folder", Kind::Folder, 0, kCannotRead},
+      {"empty file", Kind::File, 0, kNotValid},
+      {"one byte short of the game data", Kind::File, kGameDataOffset - 1, kNotValid},
+      // Long enough to pass the size check, but the magic number cannot be read.
+      {"nothing after the prefix", Kind::File, kGameDataOffset, kCorrupted},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / ("case" + std::to_string(n++) + ".exe");
+    if (c.kind == Kind::Folder) fs::create_directory(path);
+    if (c.kind == Kind::File) std::ofstream(path, std::ios::binary) << std::string(c.size, '\x01');
+    ExpectStartupFailure(path, c.message);
+  }
+}
+
+TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
+  GameProject project;
+  project.settings.BackBarImage = EncodeBmp(Plain(4, 2, 0xFF102030));
+  const size_t settingsEnd = WriteGameFile(project).size();  // cut points are taken from the end below
+  auto damage = [](auto change) {
+    Damage d;
+    change(d);
+    return d;
+  };
+  const struct {
+    const char* name;
+    Damage damage;
+    const char* message;
+  } cases[] = {
+      {"wrong magic", damage([](Damage& d) { d.magic = 1234320; }), kNotValid},
+      {"wrong magic and version", damage([](Damage& d) { d.magic = 0, d.version = 0; }), kNotValid},
+      {"wrong version", damage([](Damage& d) { d.version = 701; }), kWrongVersion},
+      // The version is checked before anything else is read: a damaged content block does not matter yet.
+      {"wrong version, damaged content",
+       damage([](Damage& d) { d.version = 600, d.damagedBlock = DamagedBlock::Content; }), kWrongVersion},
+      {"settings version 701", damage([](Damage& d) { d.settingsVersion = 701; }), kResourceData},
+      {"settings version 701, damaged content",
+       damage([](Damage& d) { d.settingsVersion = 701, d.damagedBlock = DamagedBlock::Content; }), kResourceData},
+      {"damaged library block", damage([](Damage& d) { d.damagedBlock = DamagedBlock::Library; }), kCorrupted},
+      {"damaged content block", damage([](Damage& d) { d.damagedBlock = DamagedBlock::Content; }), kCorrupted},
+      {"file ends in the header", damage([](Damage& d) { d.fileLength = kGameDataOffset + 6; }), kCorrupted},
+      {"file ends in the settings", damage([](Damage& d) { d.fileLength = kGameDataOffset + 40; }), kCorrupted},
+      {"file ends in the content block", damage([&](Damage& d) { d.fileLength = settingsEnd - 3; }), kCorrupted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectStartupFailure(Game(project, c.damage), c.message);
+  }
+}
+
+// A game is read through the header, the settings and the content, and stops at the extension packages,
+// the first section the runner has no reader for.
+TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
+  const struct {
+    const char* name;
+    std::function<void(GameProject&)> change;
+  } cases[] = {
+      {"a new game", [](GameProject&) {}},
+      {"debug mode, bar pictures, loading image and constants",
+       [](GameProject& p) {
+         p.debug = true;
+         p.settings.BackBarImage = EncodeBmp(Plain(289, 16, 0xFF404040));
+         p.settings.FrontBarImage = EncodeBmp(Plain(289, 16, 0xFF20C040));
+         p.settings.LoadingImage = EncodeBmp(Plain(200, 60, 0xFF000080));
+         p.settings.ImageTransparent = true;
+         p.settings.ImageAlpha = 128;
+         p.settings.Constants = {{"lives", "3"}, {"name", "'x'"}, {"", ""}};
+       }},
+      // Without the progress bar the bar pictures are not in the record at all.
+      {"no progress bar",
+       [](GameProject& p) {
+         p.settings.ShowProgressBar = false;
+         p.settings.BackBarImage = EncodeBmp(Plain(2, 2, 0xFFFFFFFF));
+         p.settings.LoadingImage = EncodeBmp(Plain(2, 2, 0xFFFFFFFF));
+         p.settings.Constants = {{"a", "1"}};
+       }},
+      // A picture that cannot be decoded is simply absent; so is a loading image smaller than the bar.
+      {"pictures that are not pictures",
+       [](GameProject& p) {
+         p.settings.BackBarImage = std::vector<uint8_t>{'B', 'M', 0, 1};
+         p.settings.FrontBarImage = std::vector<uint8_t>{};
+         p.settings.LoadingImage = EncodeBmp(Plain(1, 1, 0xFF00FF00));
+       }},
+      {"a stub before the game data", [](GameProject& p) { p.stub.assign(kGameDataOffset, 'M'); }},
+      {"no fillers", [](GameProject& p) { p.fillerBefore.clear(), p.fillerAfter.clear(); }},
+      {"many fillers", [](GameProject& p) { p.fillerBefore = MakeFiller(1, 3000), p.fillerAfter = MakeFiller(2, 5); }},
+      {"seed -64251", [](GameProject& p) { p.seed = -64251; }},
+      {"lowest seed", [](GameProject& p) { p.seed = INT32_MIN; }},
+      {"highest seed", [](GameProject& p) { p.seed = INT32_MAX; }},
+      {"negative settings values",
+       [](GameProject& p) {
+         p.settings.Scaling = -1;
+         p.settings.OutsideColor = -1;
+         p.settings.Resolution = 7;
+         p.settings.Priority = -3;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProject project;
+    project.gameId = 77;
+    project.roomOrder = {0};
+    c.change(project);
+    ExpectStartupFailure(Game(project), kResourceData);
+  }
+}
+
+// Truncating the content at every offset shows how far the runner reads it: up to the version of the first
+// section a cut is a corrupted file; after it the runner stops at the section it cannot read (or, once it
+// can, at a cut inside it). Never a crash, a hang or a temporary folder left behind.
+TEST_F(StartupRun, ContentCutAtEveryOffset) {
+  GameProject project;
+  project.fillerBefore = {5};
+  project.fillerAfter = {6, 7};
+  project.roomOrder = {0};
+  const size_t size = WriteContent(project).size();
+  const size_t firstVersionEnd = SectionsOffset(project) + 4;
+  for (size_t cut = 0; cut < size; ++cut) {
+    SCOPED_TRACE("content cut to " + std::to_string(cut) + " bytes");
+    Damage damage;
+    damage.contentLength = cut;
+    const RunResult r = Run(Game(project, damage));
+    ASSERT_EQ(r.status, 1);
+    if (cut < firstVersionEnd) {
+      ASSERT_EQ(r.err, Message(kCorrupted));
+    } else {
+      ASSERT_TRUE(r.err == Message(kCorrupted) || r.err == Message(kResourceData)) << r.err;
+    }
+    ASSERT_TRUE(fs::is_empty(dir_ / "tmp"));
+  }
+}
+
+// The demo game packed by the build is a good game too.
+TEST_F(StartupRun, DemoGameLoads) {
+  const GameProject demo = LoadProject(std::string(TEST_SOURCE_DIR) + "/../examples/demo/project.json");
+  ExpectStartupFailure(Game(demo), kResourceData);
+}
+
+}  // namespace
