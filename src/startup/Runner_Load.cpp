@@ -1,8 +1,10 @@
 #include "startup/Runner_Load.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <optional>
 
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/Dialogs.h"
@@ -167,11 +169,19 @@ bool HasGameData(const std::string& path) {
 }
 
 bool OpenGameFile(const std::string& path) {
-  CStream stream;
-  if (!stream.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
-  if (stream.Size() < kGameDataOffset) return Fail("Error: Not a valid game file.");
-  stream.SetPosition(kGameDataOffset);
-  return ReadGameHeader(stream);
+  CStream file;
+  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+  return ReadGameFile(file);
+}
+
+bool ReadGameFile(CStream& file) {
+  if (file.Size() < kGameDataOffset) return Fail("Error: Not a valid game file.");
+  file.SetPosition(kGameDataOffset);
+  try {
+    return ReadGameHeader(file);
+  } catch (const std::exception&) {  // a read past the end, a damaged block, no memory for a huge record
+    return Fail("Failed to load the game data. File seems corrupted.");
+  }
 }
 
 bool ReadGameHeader(CStream& stream) {
@@ -201,7 +211,11 @@ bool ReadGameContent(CStream& stream) {
   LoadedGame().gameId = stream.ReadInteger();
   stream.ReadBytes(LoadedGame().guid.data(), LoadedGame().guid.size());
 
-  for (const RGameSection& section : kGameSections) {
+  return ReadSections(stream, kGameSections);
+}
+
+bool ReadSections(CStream& stream, std::span<const RGameSection> sections) {
+  for (const RGameSection& section : sections) {
     LoadForm().SetLoadProgress(section.percent, section.caption);
     if (stream.ReadInteger() != section.version) return Fail(kResourceDataError);
     if (!section.reader || !section.reader(stream)) return Fail(kResourceDataError);
@@ -216,12 +230,7 @@ GameOutcome LoadAndRunGame(const std::string& path) {
     if (!chosen) return GameOutcome::Cancelled;
     gamePath = *chosen;
   }
-  try {
-    if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
-  } catch (const std::exception&) {  // a read past the end, a damaged block, no memory for a huge record
-    CurrentDialogs().ShowMessage("Failed to load the game data. File seems corrupted.");
-    return GameOutcome::StartupFailed;
-  }
+  if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
   // Every section has been read. The preparation phase and the main loop take over from here once they
   // are part of the runner; until then the loaded game ends at once.
   LoadForm().HideLoadForm();

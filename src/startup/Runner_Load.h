@@ -78,13 +78,20 @@ std::span<const RGameSection> GameSections();
 // Whether the file carries game data at kGameDataOffset (the magic number is there).
 bool HasGameData(const std::string& path);
 
-// Loads the game file into memory and reads its header and content. False after showing the failure's
-// message. A read past the end or a damaged compressed block throws CStreamError.
+// Loads the game file into memory and reads it (ReadGameFile). False after showing the failure's message.
 bool OpenGameFile(const std::string& path);
+// Reads a whole game file held in memory: the size check, then the header and content from
+// kGameDataOffset. Any failure, a read past the end or a damaged block included, shows its message and
+// gives false.
+bool ReadGameFile(CStream& file);
 // From the stream's position: magic, version, debug flag, settings, the library block, the content block.
+// A read past the end or a damaged compressed block throws CStreamError.
 bool ReadGameHeader(CStream& stream);
 // Fillers, seed, de-scrambling, game id, GUID, then every section in order.
 bool ReadGameContent(CStream& stream);
+// Reads `sections` in order, each after its progress step and version check; the first failure shows
+// "Error: Error in resource data." and stops the walk.
+bool ReadSections(CStream& stream, std::span<const RGameSection> sections);
 
 enum class GameOutcome {
   Ended,          // the game ran and ended normally
