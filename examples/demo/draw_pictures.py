@@ -22,8 +22,9 @@ def panel(x, y):
     # A dark blue panel, lighter towards the top, with a one-pixel frame and a groove for the bar.
     if x in (0, 331) or y in (0, 91):
         return (200, 210, 230)
-    if 22 <= x <= 313 and 58 <= y <= 89 and (y == 58 or x in (22, 313)):
-        return (20, 30, 60)
+    # The bar sits 24 pixels from each side and 32 from the bottom, 16 pixels high.
+    if 22 <= x <= 309 and 58 <= y <= 77 and (y in (58, 77) or x in (22, 309)):
+        return (140, 160, 200)
     shade = 90 - y // 2
     return (shade // 3, shade // 2, shade)
 

@@ -129,7 +129,7 @@ TEST_F(StartupRun, FilesThatAreNoGameFail) {
 TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
   GameProject project;
   project.settings.BackBarImage = EncodeBmp(Plain(4, 2, 0xFF102030));
-  const size_t settingsEnd = WriteGameFile(project).size();  // cut points are taken from the end below
+  const size_t fileSize = WriteGameFile(project).size();
   auto damage = [](auto change) {
     Damage d;
     change(d);
@@ -153,7 +153,7 @@ TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
       {"damaged content block", damage([](Damage& d) { d.damagedBlock = DamagedBlock::Content; }), kCorrupted},
       {"file ends in the header", damage([](Damage& d) { d.fileLength = kGameDataOffset + 6; }), kCorrupted},
       {"file ends in the settings", damage([](Damage& d) { d.fileLength = kGameDataOffset + 40; }), kCorrupted},
-      {"file ends in the content block", damage([&](Damage& d) { d.fileLength = settingsEnd - 3; }), kCorrupted},
+      {"file ends in the content block", damage([&](Damage& d) { d.fileLength = fileSize - 3; }), kCorrupted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
