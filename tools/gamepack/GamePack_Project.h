@@ -93,6 +93,11 @@ struct GameInformation {
   std::string rtf = "{\\rtf1\\ansi }";
 };
 
+// Filler Integers for a count, the same for the same seed so that a project always packs to the same bytes.
+std::vector<int32_t> MakeFiller(int32_t seed, size_t count);
+
+inline constexpr int32_t kDefaultSeed = 20061;
+
 struct GameProject {
   // Bytes placed before the game data; padded with zero bytes up to the game data offset.
   std::vector<uint8_t> stub;
@@ -102,9 +107,9 @@ struct GameProject {
   std::string libraryName = "D3DX8.dll";
   std::vector<uint8_t> library = {'n', 'o', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y'};
   // The scrambling of the content: the seed and the filler Integers around it.
-  int32_t seed = 20061;
-  std::vector<int32_t> fillerBefore = {0x1F2E3D4C, 7};
-  std::vector<int32_t> fillerAfter = {-5, 0x0BADF00D, 99};
+  int32_t seed = kDefaultSeed;
+  std::vector<int32_t> fillerBefore = MakeFiller(kDefaultSeed, 2);
+  std::vector<int32_t> fillerAfter = MakeFiller(~kDefaultSeed, 3);
   int32_t gameId = 0;
   std::array<uint8_t, 16> guid{};
   GameInformation information;
@@ -113,9 +118,6 @@ struct GameProject {
   int32_t lastTileId = 10000000;
   std::vector<int32_t> roomOrder;
 };
-
-// Filler Integers for a count, the same for the same seed so that a project always packs to the same bytes.
-std::vector<int32_t> MakeFiller(int32_t seed, size_t count);
 
 // Reads a project file; pictures and the stub are files named relative to the project's folder.
 // Throws GamePackError with a message that names the file and the offending key.

@@ -30,7 +30,7 @@ void WriteSettings(CStream& s, const GameSettings& settings, int32_t version) {
 }
 
 // A compressed block; a damaged one has its Adler-32 trailer inverted, which every inflater rejects.
-void WriteCompressedBlock(CStream& s, std::span<const uint8_t> bytes, bool damaged) {
+void WriteMaybeDamagedBlock(CStream& s, std::span<const uint8_t> bytes, bool damaged) {
   s.WriteCompressedBlock(bytes);
   if (!damaged) return;
   uint8_t* end = s.Memory() + s.Position();
@@ -165,8 +165,8 @@ std::vector<uint8_t> WriteGameFile(const GameProject& project, const Damage& dam
   s.WriteBoolean(project.debug);
   WriteSettings(s, project.settings, damage.settingsVersion);
   s.WriteString(project.libraryName);
-  WriteCompressedBlock(s, project.library, damage.damagedBlock == DamagedBlock::Library);
-  WriteCompressedBlock(s, content, damage.damagedBlock == DamagedBlock::Content);
+  WriteMaybeDamagedBlock(s, project.library, damage.damagedBlock == DamagedBlock::Library);
+  WriteMaybeDamagedBlock(s, content, damage.damagedBlock == DamagedBlock::Content);
 
   std::vector<uint8_t> bytes = s.TakeBytes();
   if (damage.fileLength) bytes.resize(std::min(bytes.size(), *damage.fileLength));
