@@ -11,24 +11,25 @@
 
 namespace {
 
-// Dialogs and the loading window. Headless, nothing opens a window: messages go to standard error.
+// Dialogs and the loading window. Headless, nothing opens a window: messages go to standard error and the
+// loading window shows nothing.
 void InstallPlatform(const RRunnerOptions& options) {
-  if (options.headless) {
-    SetDialogs(MakeHeadlessDialogs());
-    LoadForm().SetView(MakeHeadlessLoadWindowView());
-    return;
-  }
-  // Desktop: the desktop dialogs and loading window view are installed here. Until the desktop platform is
-  // part of the build, a desktop run shows its messages and its loading window as a headless run does.
   SetDialogs(MakeHeadlessDialogs());
   LoadForm().SetView(MakeHeadlessLoadWindowView());
+  if (options.headless) return;
+  // On a desktop the desktop dialogs (MakeDesktopDialogs) and loading window view
+  // (MakeDesktopLoadWindowView) replace the headless ones here.
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A runner with a game stored behind it plays that game, and all its arguments after the options are
+  // the game's.
+  const std::string own = OwnExecutablePath();
+  const bool ownGame = !own.empty() && HasGameData(own);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const RCommandLine commandLine = ParseCommandLine(args);
+  const RCommandLine commandLine = ParseCommandLine(args, ownGame);
   switch (commandLine.action) {
     case CommandLineAction::Help:
       std::fputs(UsageText().c_str(), stdout);
@@ -45,16 +46,12 @@ int main(int argc, char** argv) {
 
   RRunnerOptions& options = RunnerOptions();
   options = commandLine.options;
-  if (options.gamePath.empty()) {
-    // A runner with a game stored behind it plays that game; otherwise the game file is asked for, which a
-    // headless run cannot do.
-    const std::string own = OwnExecutablePath();
-    if (!own.empty() && HasGameData(own)) {
-      options.gamePath = own;
-    } else if (options.headless) {
-      std::fputs(UsageText().c_str(), stderr);
-      return kExitUsage;
-    }
+  if (ownGame) {
+    options.gamePath = own;
+  } else if (options.gamePath.empty() && options.headless) {
+    // Without GAME the game file is asked for, which a headless run cannot do.
+    std::fputs(UsageText().c_str(), stderr);
+    return kExitUsage;
   }
   InstallPlatform(options);
   return RunRunner(options);

@@ -81,12 +81,8 @@ TLoadForm::~TLoadForm() = default;
 void TLoadForm::SetView(std::unique_ptr<LoadWindowView> view) { view_ = std::move(view); }
 
 void TLoadForm::Reset() {
-  if (shown_) view_->Hide();
-  shown_ = false;
+  HideLoadForm();
   state_ = DesignedLoadForm();
-  image_.reset();
-  emptyBarPicture_.reset();
-  fullBarPicture_.reset();
   steps_.clear();
 }
 

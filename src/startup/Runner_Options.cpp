@@ -35,7 +35,7 @@ RCommandLine UsageError(std::string message) {
 
 }  // namespace
 
-RCommandLine ParseCommandLine(std::span<const std::string> args) {
+RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
   RCommandLine result;
   RRunnerOptions& o = result.options;
   size_t i = 0;
@@ -83,10 +83,8 @@ RCommandLine ParseCommandLine(std::span<const std::string> args) {
       return UsageError("unknown option '" + arg + "'");
     }
   }
-  if (i < args.size()) {
-    o.gamePath = AbsolutePath(args[i]);
-    o.gameArguments.assign(args.begin() + static_cast<ptrdiff_t>(i) + 1, args.end());
-  }
+  if (i < args.size() && !ownGame) o.gamePath = AbsolutePath(args[i++]);
+  o.gameArguments.assign(args.begin() + static_cast<ptrdiff_t>(i), args.end());
   return result;
 }
 

@@ -31,8 +31,9 @@ struct RCommandLine {
   std::string error;  // for UsageError
 };
 
-// Parses the arguments after the program name.
-RCommandLine ParseCommandLine(std::span<const std::string> args);
+// Parses the arguments after the program name. A runner that carries its own game (`ownGame`) takes no
+// GAME: its first argument that is not an option is already the game's.
+RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame = false);
 std::string UsageText();
 
 // The options of this run, set once at start.

@@ -52,19 +52,21 @@ bool MakeTempFolderIn(const std::string& base, std::string& lastTried) {
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {
-    lastTried = base + "/pv_ttt_" + std::to_string(DrawNameNumber());
+    lastTried = (std::filesystem::path(base) / ("pv_ttt_" + std::to_string(DrawNameNumber()))).string();
     if (mkdir(lastTried.c_str(), 0700) == 0) return true;
     if (errno != EEXIST) return false;
   }
   return false;
 }
 
-// Whether `folder` is TempDir or lies below it (a whole path component must match: "/tmp/pv_ttt_1" does not
-// contain "/tmp/pv_ttt_12").
+// Whether `folder` is TempDir or lies below it. Whole path components must match ("/tmp/pv_ttt_1" does
+// not contain "/tmp/pv_ttt_12"), and ".." is resolved first ("/tmp/pv_ttt_1/../x" is not inside).
 bool IsInTempDir(const std::string& folder) {
   const std::string& temp = TempDirPath();
-  if (temp.empty() || folder.compare(0, temp.size(), temp) != 0) return false;
-  return folder.size() == temp.size() || folder[temp.size()] == '/';
+  if (temp.empty()) return false;
+  const std::filesystem::path relative = std::filesystem::path(folder).lexically_normal().lexically_relative(
+      std::filesystem::path(temp).lexically_normal());
+  return !relative.empty() && *relative.begin() != "..";
 }
 
 // Empties the folder open as `dirFd` (which this function closes), then removes it as `name` in `parentFd`.
@@ -137,7 +139,10 @@ const std::string& TempDir() { return TempDirPath(); }
 
 bool CreateTempDirIn(const std::vector<std::string>& bases) {
   std::string lastTried;
-  for (const std::string& base : bases) {
+  for (const std::string& given : bases) {
+    // Absolute, so that the folder stays the same whatever the current folder becomes later.
+    std::error_code ec;
+    const std::string base = std::filesystem::absolute(given, ec).lexically_normal().string();
     if (MakeTempFolderIn(base, lastTried)) {
       TempDirPath() = lastTried;
       return true;
@@ -205,8 +210,15 @@ std::vector<std::string> SplitCommandArguments(std::string_view text) {
 }
 
 bool OpenWithShell(const std::string& file, std::string_view parameters, const std::string& workingFolder) {
-  if (IsExecutableFile(file)) {
-    std::vector<std::string> args{file};
+  // A web address goes to the desktop as it is; a file must be there (the desktop's opener would only
+  // report a missing one after we have returned).
+  const bool isAddress = file.find("://") != std::string::npos || file.starts_with("mailto:");
+  // A relative name is found in the working folder, where the opened program starts.
+  const std::string path = file.starts_with('/') || workingFolder.empty() ? file : workingFolder + "/" + file;
+  if (!isAddress && !Exists(path)) return false;
+  if (!isAddress && IsExecutableFile(path)) {
+    std::error_code ec;  // absolute: the program is started after the move into the working folder
+    std::vector<std::string> args{std::filesystem::absolute(path, ec).string()};
     for (std::string& a : SplitCommandArguments(parameters)) args.push_back(std::move(a));
     return SpawnAndLeave(args, workingFolder);
   }

@@ -100,10 +100,7 @@ TEST_F(LoadingTest, EachHeaderFailureShowsItsOwnMessage) {
 
 TEST_F(LoadingTest, GameFileOnDiskIsOpenedOrAskedFor) {
   const std::string path = ::testing::TempDir() + "/runner_load_game.exe";
-  {
-    const std::vector<uint8_t> file = GameFile(GameData(SmallGame()));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-  }
+  WriteFileBytes(path, GameFile(GameData(SmallGame())));
   EXPECT_EQ(LoadAndRunGame(path), GameOutcome::StartupFailed);
   EXPECT_EQ(messages, std::vector<std::string>{kResourceData});
 
@@ -254,8 +251,7 @@ TEST(HasGameData, LooksForTheMagicNumberAtTheDataOffset) {
       {IntegerBytes({kGameMagic}), false},
   };
   for (const auto& c : cases) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(c.file.data()), c.file.size());
+    WriteFileBytes(path, c.file);
     EXPECT_EQ(HasGameData(path), c.expected) << c.file.size();
   }
   std::filesystem::remove(path);

@@ -1,6 +1,11 @@
 #include "TestGameData.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "startup/Runner_Load.h"
 #include "startup/Support_Stream.h"
@@ -113,4 +118,23 @@ std::vector<uint8_t> IntegerBytes(const std::vector<int32_t>& values) {
   CStream s;
   for (int32_t v : values) s.WriteInteger(v);
   return s.TakeBytes();
+}
+
+std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) /
+      (prefix + "_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

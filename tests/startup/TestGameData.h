@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,11 @@ std::vector<uint8_t> GameFile(const std::vector<uint8_t>& data);
 
 // Integers as stored (section versions and bodies).
 std::vector<uint8_t> IntegerBytes(const std::vector<int32_t>& values);
+
+// A fresh, empty folder for the running test, named after `prefix` and the test.
+std::filesystem::path FreshTestFolder(const std::string& prefix);
+std::string ReadTextFile(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // Dialogs that record messages and answer from fixed values.
 class RecordingDialogs final : public Dialogs {
