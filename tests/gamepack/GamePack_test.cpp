@@ -170,20 +170,15 @@ TEST(GamePack, BarPicturesAreWrittenOnlyWithTheProgressBar) {
 TEST(GamePack, DamagesTheGameOnPurpose) {
   GameProject p;
   const size_t plainSize = WriteGameFile(p).size();
-  auto damage = [](auto change) {
-    Damage d;
-    change(d);
-    return d;
-  };
   struct Case {
     const char* name;
     Damage damage;
     size_t offset;  // of the Integer that must differ, from the game data
     int32_t value;
   } cases[] = {
-      {"magic", damage([](Damage& d) { d.magic = 7; }), 0, 7},
-      {"version", damage([](Damage& d) { d.version = 600; }), 4, 600},
-      {"settings version", damage([](Damage& d) { d.settingsVersion = 701; }), 12, 701},
+      {"magic", Damaged([](Damage& d) { d.magic = 7; }), 0, 7},
+      {"version", Damaged([](Damage& d) { d.version = 600; }), 4, 600},
+      {"settings version", Damaged([](Damage& d) { d.settingsVersion = 701; }), 12, 701},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -194,7 +189,7 @@ TEST(GamePack, DamagesTheGameOnPurpose) {
   }
 
   for (DamagedBlock block : {DamagedBlock::Library, DamagedBlock::Content}) {
-    CStream s = GameData(p, damage([&](Damage& d) { d.damagedBlock = block; }));
+    CStream s = GameData(p, Damaged([&](Damage& d) { d.damagedBlock = block; }));
     s.SkipBytes(12);
     ExpectSettings(s, p.settings);
     s.ReadString();
@@ -202,7 +197,7 @@ TEST(GamePack, DamagesTheGameOnPurpose) {
     EXPECT_THROW(s.ReadCompressedBlock(), CStreamError);
   }
 
-  CStream cut = GameData(p, damage([](Damage& d) { d.contentLength = 5; }));
+  CStream cut = GameData(p, Damaged([](Damage& d) { d.contentLength = 5; }));
   cut.SkipBytes(12);
   ExpectSettings(cut, p.settings);
   cut.ReadString();
@@ -210,7 +205,7 @@ TEST(GamePack, DamagesTheGameOnPurpose) {
   const std::vector<uint8_t> content = WriteContent(p);
   EXPECT_EQ(cut.ReadCompressedBlock()->Bytes(), std::vector<uint8_t>(content.begin(), content.begin() + 5));
 
-  EXPECT_EQ(WriteGameFile(p, damage([](Damage& d) { d.fileLength = kGameDataOffset + 3; })).size(), kGameDataOffset + 3);
+  EXPECT_EQ(WriteGameFile(p, Damaged([](Damage& d) { d.fileLength = kGameDataOffset + 3; })).size(), kGameDataOffset + 3);
 }
 
 TEST(GamePack, StubIsPaddedAndMayNotReachIntoTheGameData) {

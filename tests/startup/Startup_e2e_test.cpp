@@ -130,30 +130,25 @@ TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
   GameProject project;
   project.settings.BackBarImage = EncodeBmp(Plain(4, 2, 0xFF102030));
   const size_t fileSize = WriteGameFile(project).size();
-  auto damage = [](auto change) {
-    Damage d;
-    change(d);
-    return d;
-  };
   const struct {
     const char* name;
     Damage damage;
     const char* message;
   } cases[] = {
-      {"wrong magic", damage([](Damage& d) { d.magic = 1234320; }), kNotValid},
-      {"wrong magic and version", damage([](Damage& d) { d.magic = 0, d.version = 0; }), kNotValid},
-      {"wrong version", damage([](Damage& d) { d.version = 701; }), kWrongVersion},
+      {"wrong magic", Damaged([](Damage& d) { d.magic = 1234320; }), kNotValid},
+      {"wrong magic and version", Damaged([](Damage& d) { d.magic = 0, d.version = 0; }), kNotValid},
+      {"wrong version", Damaged([](Damage& d) { d.version = 701; }), kWrongVersion},
       // The version is checked before anything else is read: a damaged content block does not matter yet.
       {"wrong version, damaged content",
-       damage([](Damage& d) { d.version = 600, d.damagedBlock = DamagedBlock::Content; }), kWrongVersion},
-      {"settings version 701", damage([](Damage& d) { d.settingsVersion = 701; }), kResourceData},
+       Damaged([](Damage& d) { d.version = 600, d.damagedBlock = DamagedBlock::Content; }), kWrongVersion},
+      {"settings version 701", Damaged([](Damage& d) { d.settingsVersion = 701; }), kResourceData},
       {"settings version 701, damaged content",
-       damage([](Damage& d) { d.settingsVersion = 701, d.damagedBlock = DamagedBlock::Content; }), kResourceData},
-      {"damaged library block", damage([](Damage& d) { d.damagedBlock = DamagedBlock::Library; }), kCorrupted},
-      {"damaged content block", damage([](Damage& d) { d.damagedBlock = DamagedBlock::Content; }), kCorrupted},
-      {"file ends in the header", damage([](Damage& d) { d.fileLength = kGameDataOffset + 6; }), kCorrupted},
-      {"file ends in the settings", damage([](Damage& d) { d.fileLength = kGameDataOffset + 40; }), kCorrupted},
-      {"file ends in the content block", damage([&](Damage& d) { d.fileLength = fileSize - 3; }), kCorrupted},
+       Damaged([](Damage& d) { d.settingsVersion = 701, d.damagedBlock = DamagedBlock::Content; }), kResourceData},
+      {"damaged library block", Damaged([](Damage& d) { d.damagedBlock = DamagedBlock::Library; }), kCorrupted},
+      {"damaged content block", Damaged([](Damage& d) { d.damagedBlock = DamagedBlock::Content; }), kCorrupted},
+      {"file ends in the header", Damaged([](Damage& d) { d.fileLength = kGameDataOffset + 6; }), kCorrupted},
+      {"file ends in the settings", Damaged([](Damage& d) { d.fileLength = kGameDataOffset + 40; }), kCorrupted},
+      {"file ends in the content block", Damaged([&](Damage& d) { d.fileLength = fileSize - 3; }), kCorrupted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,6 +33,14 @@ struct Damage {
   std::optional<size_t> fileLength;
 };
 
+// A Damage with the fields that `change` sets: Damaged([](Damage& d) { d.version = 600; }).
+template <class Change>
+Damage Damaged(Change change) {
+  Damage d;
+  change(d);
+  return d;
+}
+
 // A 24-bit Windows BMP file of the image (alpha is dropped): the form of the settings record's pictures.
 std::vector<uint8_t> EncodeBmp(const CBitmap32& image);
 
