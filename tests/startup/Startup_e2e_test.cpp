@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,29 +65,34 @@ class StartupRun : public ::testing::Test {
     return path;
   }
 
-  // Runs `runner --headless GAME` with its own TMPDIR, output to files, and a time limit against hangs.
-  RunResult Run(const fs::path& game) {
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+  // Starts `runner --headless GAME` with its own TMPDIR, output to files, and a time limit against hangs.
+  pid_t Start(const fs::path& game) {
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int o = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(o, 1);
       dup2(e, 2);
       alarm(60);
       execl(RUNNER_EXE, RUNNER_EXE, "--headless", game.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    return pid;
+  }
+
+  RunResult Finish(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     RunResult r;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadText(out);
-    r.err = ReadText(err);
+    r.out = ReadText(dir_ / "stdout");
+    r.err = ReadText(dir_ / "stderr");
     return r;
   }
+
+  RunResult Run(const fs::path& game) { return Finish(Start(game)); }
 
   // The runner failed to start with exactly this message and left no temporary folder behind.
   void ExpectStartupFailure(const fs::path& game, const std::string& message) {
@@ -236,6 +243,43 @@ TEST_F(StartupRun, ContentCutAtEveryOffset) {
     }
     ASSERT_TRUE(fs::is_empty(dir_ / "tmp"));
   }
+}
+
+// The temporary folder exists under TMPDIR from program start: while the runner waits for its game file (a
+// pipe here) the folder is there, private to the user, and at the end it is removed with what it holds.
+TEST_F(StartupRun, TemporaryFolderLivesUnderTmpdirUntilTheEnd) {
+  const fs::path pipe = dir_ / "game.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const pid_t runner = Start(pipe);
+  // The pipe opens for writing once the runner opens it for reading; a runner that dies first must not
+  // leave the test waiting.
+  int writer = -1;
+  while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+    ASSERT_EQ(errno, ENXIO);
+    ASSERT_EQ(waitpid(runner, nullptr, WNOHANG), 0) << "the runner ended before it opened its game file";
+    usleep(5000);
+  }
+  fcntl(writer, F_SETFL, 0);
+
+  std::vector<fs::directory_entry> folders(fs::directory_iterator(dir_ / "tmp"), fs::directory_iterator());
+  ASSERT_EQ(folders.size(), 1u);
+  const std::string name = folders[0].path().filename().string();
+  ASSERT_TRUE(name.starts_with("pv_ttt_")) << name;
+  const std::string number = name.substr(7);
+  EXPECT_TRUE(!number.empty() && number.size() <= 5 && number.find_first_not_of("0123456789") == std::string::npos &&
+              (number == "0" || number[0] != '0'))
+      << name;
+  EXPECT_TRUE(folders[0].is_directory());
+  EXPECT_EQ(folders[0].status().permissions() & fs::perms::all, fs::perms::owner_all);
+  std::ofstream(folders[0].path() / "left behind.txt") << "a file in the folder at the end";
+
+  const std::vector<uint8_t> game = WriteGameFile(GameProject{});
+  EXPECT_EQ(write(writer, game.data(), game.size()), static_cast<ssize_t>(game.size()));
+  close(writer);
+  const RunResult r = Finish(runner);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Message(kResourceData));
+  ExpectTempFolderGone();
 }
 
 // The demo game packed by the build is a good game too.
