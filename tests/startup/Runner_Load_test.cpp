@@ -1,6 +1,7 @@
 #include "startup/Runner_Load.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,7 +100,7 @@ TEST_F(LoadingTest, EachHeaderFailureShowsItsOwnMessage) {
 }
 
 TEST_F(LoadingTest, GameFileOnDiskIsOpenedOrAskedFor) {
-  const std::string path = ::testing::TempDir() + "/runner_load_game.exe";
+  const std::string path = ::testing::TempDir() + "/runner_load_game_" + std::to_string(getpid()) + ".exe";
   WriteFileBytes(path, GameFile(GameData(SmallGame())));
   EXPECT_EQ(LoadAndRunGame(path), GameOutcome::StartupFailed);
   EXPECT_EQ(messages, std::vector<std::string>{kResourceData});
