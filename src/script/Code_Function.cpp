@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "script/Code_NameMap.h"
+
 namespace {
 
 struct FunctionEntry {
@@ -15,25 +17,61 @@ std::vector<FunctionEntry>& Table() {
   return table;
 }
 
+// Name to the first table position with that name, so that lookups by the compiler need no scan.
+NameMap<int>& FirstPositions() {
+  static NameMap<int> positions;
+  return positions;
+}
+
+struct FunctionLookups {
+  FunctionNameLookup script = nullptr;
+  FunctionNameLookup extension = nullptr;
+  int (*extensionArgumentCount)(int number) = nullptr;
+};
+
+FunctionLookups& Lookups() {
+  static FunctionLookups lookups;
+  return lookups;
+}
+
 }  // namespace
 
+void SetScriptNameLookup(FunctionNameLookup lookup) { Lookups().script = lookup; }
+
+void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(int number)) {
+  Lookups().extension = lookup;
+  Lookups().extensionArgumentCount = argumentCount;
+}
+
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount) {
-  Table().push_back({std::string(name.substr(0, 64)), implementation, argumentCount});
+  auto& table = Table();
+  table.push_back({std::string(name.substr(0, 64)), implementation, argumentCount});
+  FirstPositions().try_emplace(table.back().name, static_cast<int>(table.size()) - 1);
 }
 
 bool FindFunction(std::string_view name, int& id) {
-  const auto& table = Table();
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i].name == name) {
-      id = static_cast<int>(i);
-      return true;
-    }
+  const FunctionLookups& lookups = Lookups();
+  int index = 0;
+  if (lookups.script != nullptr && lookups.script(name, index)) {
+    id = kScriptIdBase + index;
+    return true;
   }
-  return false;
+  if (lookups.extension != nullptr && lookups.extension(name, index)) {
+    id = kExtensionIdBase + index;
+    return true;
+  }
+  const auto& positions = FirstPositions();
+  auto found = positions.find(name);
+  if (found == positions.end()) return false;
+  id = found->second;
+  return true;
 }
 
 int FunctionArgumentCount(int id) {
-  if (id >= kExtensionIdBase) return -100;
+  if (id >= kExtensionIdBase) {
+    auto count = Lookups().extensionArgumentCount;
+    return count != nullptr ? count(id - kExtensionIdBase) : -100;
+  }
   if (id >= kScriptIdBase) return -1;
   if (id < 0 || id >= static_cast<int>(Table().size())) return -100;
   return Table()[id].argumentCount;

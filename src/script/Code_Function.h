@@ -11,6 +11,13 @@ constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;
 constexpr int kMaxArguments = 16;
 
+// Looks up a name among the scripts (giving the script index) or the extension functions (giving the
+// extension function's number); installed by the units that own them, absent until then.
+using FunctionNameLookup = bool (*)(std::string_view name, int& index);
+void SetScriptNameLookup(FunctionNameLookup lookup);
+// `argumentCount` gives an extension function's fixed count by its number, or -100 when unknown.
+void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(int number));
+
 // Appends a built-in function; an argument count of -1 means any number from 0 to 16.
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount);
 // Exact, case-sensitive: scripts first, then extension functions, then built-in functions.

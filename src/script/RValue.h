@@ -2,6 +2,7 @@
 // may still carry a stale string part, which nothing may look at.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -18,7 +19,42 @@ struct RValue {
 
   bool IsReal() const { return kind == ValueKind::Real; }
   bool IsString() const { return kind == ValueKind::String; }
+
+  // Makes this value the real `r` without touching the string buffer (no allocation).
+  void SetReal(double r) {
+    kind = ValueKind::Real;
+    real = r;
+  }
 };
+
+// Truth: a real of 0.5 or more. A string is never true.
+inline bool ValueIsTrue(const RValue& v) { return v.kind == ValueKind::Real && v.real >= 0.5; }
+
+// The one real-to-integer conversion: nearest integer, halves to the even neighbour; NaN gives 0 and values
+// beyond the 64-bit range saturate.
+inline int64_t RoundToInt64(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9223372036854775808.0) return INT64_MAX;
+  if (x < -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(std::nearbyint(x));
+}
+
+// Where a 32-bit integer is needed the low 32 bits of the 64-bit rounding are taken.
+inline int32_t RoundToInt32(double x) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(x))));
+}
+
+// Ordering of two values of the same kind: reals by the sign of left minus right (no tolerance), strings byte
+// by byte by unsigned character code, a prefix before the longer string. Returns -1, 0 or 1. The caller checks
+// that the kinds agree; comparing a real with a string is an error of the caller's own.
+inline int CompareValues(const RValue& a, const RValue& b) {
+  if (a.kind == ValueKind::Real) {
+    double d = a.real - b.real;
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+  }
+  int c = a.string.compare(b.string);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
 class CInstance;
 

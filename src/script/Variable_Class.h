@@ -1,0 +1,86 @@
+// CVariableList: the user variables of one owner (an instance, the global state or a running code's locals),
+// each with its plain value and its array storage.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "script/RValue.h"
+
+class CStream;
+
+// Arrays are addressed by one combined index: [i] is i, [i, j] is i * kArrayDimension + j. Index 0 is the
+// plain value; any other index n is row n / kArrayDimension, column n % kArrayDimension of the rows.
+constexpr int kArrayDimension = 32000;
+
+struct RVariable {
+  int32_t id = 0;
+  RValue value;
+  std::vector<std::vector<RValue>> rows;
+
+  // The element at combined index `index`, or nullptr when it lies outside the storage.
+  const RValue* Element(int index) const {
+    if (index == 0) return &value;
+    size_t row = static_cast<size_t>(index / kArrayDimension);
+    size_t column = static_cast<size_t>(index % kArrayDimension);
+    if (row >= rows.size() || column >= rows[row].size()) return nullptr;
+    return &rows[row][column];
+  }
+  // The element at `index`, growing the storage to hold it (new elements hold the zero value).
+  RValue& GrowElement(int index);
+};
+
+class CVariableList {
+ public:
+  void Clear() { variables_.clear(); }
+  // A deep copy of `source`.
+  void Assign(const CVariableList& source) { variables_ = source.variables_; }
+  // Appends a variable holding the zero value unless one with that id exists.
+  void Declare(int32_t id);
+  // Stores a copy of `value`, appending the variable and growing its storage as needed.
+  void SetValue(int32_t id, int index, const RValue& value);
+  // A copy of the value when the variable and element exist; otherwise false, or true with the zero value
+  // when unset variables read as zero.
+  bool GetValue(int32_t id, int index, RValue& value) const;
+
+  // Position of the variable with that id (searched from the last to the first), or -1.
+  int Find(int32_t id) const {
+    for (int i = static_cast<int>(variables_.size()) - 1; i >= 0; --i)
+      if (variables_[i].id == id) return i;
+    return -1;
+  }
+  // The variable with that id at cached position `hint` when it is still there, else searched; the hint is
+  // updated. Positions stay valid until Clear or Assign, since variables are never removed singly.
+  RVariable* FindCached(int32_t id, int& hint) {
+    if (hint >= 0 && hint < static_cast<int>(variables_.size()) && variables_[hint].id == id)
+      return &variables_[hint];
+    hint = Find(id);
+    return hint < 0 ? nullptr : &variables_[hint];
+  }
+  // The variable with that id, appended with the zero value when missing.
+  RVariable& FindOrAdd(int32_t id, int& hint) {
+    if (RVariable* v = FindCached(id, hint)) return *v;
+    variables_.push_back(RVariable{id, {}, {}});
+    hint = static_cast<int>(variables_.size()) - 1;
+    return variables_.back();
+  }
+
+  int Count() const { return static_cast<int>(variables_.size()); }
+  const RVariable& At(int position) const { return variables_[position]; }
+
+  // The variable list record: Integer 440, the count, then per variable its id, its value record, its row
+  // count, and per row the length and the value records of its elements.
+  void SaveToStream(CStream& stream) const;
+  // Reads a variable list record. A record of another version leaves the list empty and reads nothing more
+  // (returns false). A damaged record (truncated, impossible counts, unknown value kinds) is refused: the list
+  // keeps its contents and the result is false.
+  bool LoadFromStream(CStream& stream);
+
+ private:
+  std::vector<RVariable> variables_;
+};
+
+// The value record: Integer kind, Real real, String string (all three always written).
+void WriteValueRecord(CStream& stream, const RValue& value);
+// Reads a value record; throws CStreamError at the end of the data or on a kind that is neither 0 nor 1.
+RValue ReadValueRecord(CStream& stream);

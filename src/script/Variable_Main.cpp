@@ -1,0 +1,181 @@
+#include "script/Variable_Main.h"
+
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "runtime/Instance_Class.h"
+#include "script/Code_Main.h"
+#include "script/Variable_Class.h"
+#include "startup/Support_Stream.h"
+
+namespace {
+
+struct BuiltinVariable {
+  std::string name;
+  BuiltinGetter getter;
+  BuiltinSetter setter;
+  bool writable;
+};
+
+std::vector<BuiltinVariable>& BuiltinTable() {
+  static std::vector<BuiltinVariable> table;
+  return table;
+}
+
+}  // namespace
+
+void RegisterBuiltinVariable(std::string_view name, BuiltinGetter getter, BuiltinSetter setter, bool writable) {
+  auto& table = BuiltinTable();
+  if (table.size() >= kBuiltinVariableCapacity) {
+    CurrentDialogs().ShowMessage("INTERNAL ERROR: Adding too many variables");
+    return;
+  }
+  table.push_back({std::string(name.substr(0, 64)), getter, setter, writable});
+}
+
+int FindBuiltinVariable(std::string_view name) {
+  const auto& table = BuiltinTable();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int BuiltinVariableCount() { return static_cast<int>(BuiltinTable().size()); }
+
+const std::string& BuiltinVariableName(int id) {
+  static const std::string unknown = "<unknown built-in variable>";
+  if (id < 0 || id >= BuiltinVariableCount()) return unknown;
+  return BuiltinTable()[id].name;
+}
+
+namespace {
+
+constexpr int32_t kGlobalStateVersion = 700;
+constexpr size_t kInitialGlobalVarMarks = 10000;
+constexpr size_t kSpareGlobalVarMarks = 1000;
+
+struct GlobalState {
+  CVariableList variables;
+  std::vector<bool> globalVarMarks = std::vector<bool>(kInitialGlobalVarMarks, false);
+  bool uninitializedAsZero = false;
+};
+
+GlobalState& Globals() {
+  static GlobalState state;
+  return state;
+}
+
+}  // namespace
+
+bool UninitializedAsZero() { return Globals().uninitializedAsZero; }
+void SetUninitializedAsZero(bool on) { Globals().uninitializedAsZero = on; }
+
+bool GetInstanceVariable(CInstance* instance, int id, int index, RValue& value) {
+  if (id >= kUserVariableIdBase) return instance->locals.GetValue(id, index, value);
+  if (id < 0 || id >= BuiltinVariableCount()) return false;
+  return BuiltinTable()[id].getter(instance, index, value);
+}
+
+bool SetInstanceVariable(CInstance* instance, int id, int index, const RValue& value) {
+  if (id >= kUserVariableIdBase) {
+    instance->locals.SetValue(id, index, value);
+    return true;
+  }
+  if (id < 0 || id >= BuiltinVariableCount()) return false;
+  const BuiltinVariable& entry = BuiltinTable()[id];
+  if (!entry.writable || entry.setter == nullptr) return false;
+  return entry.setter(instance, index, value);
+}
+
+CVariableList& GlobalVariables() { return Globals().variables; }
+
+bool GetGlobalVariable(int id, int index, RValue& value) { return Globals().variables.GetValue(id, index, value); }
+
+void SetGlobalVariable(int id, int index, const RValue& value) { Globals().variables.SetValue(id, index, value); }
+
+void DeclareGlobalVar(int id) {
+  if (id < kUserVariableIdBase) return;
+  auto& marks = Globals().globalVarMarks;
+  size_t slot = static_cast<size_t>(id - kUserVariableIdBase);
+  if (slot >= marks.size()) marks.resize(slot + kSpareGlobalVarMarks, false);
+  marks[slot] = true;
+  Globals().variables.Declare(id);
+}
+
+bool IsGlobalVar(int id) {
+  const auto& marks = Globals().globalVarMarks;
+  if (id < kUserVariableIdBase || static_cast<size_t>(id - kUserVariableIdBase) >= marks.size()) return false;
+  return marks[id - kUserVariableIdBase];
+}
+
+void ResetGlobalVariables() {
+  GlobalState& state = Globals();
+  state.variables.Clear();
+  state.globalVarMarks.assign(kInitialGlobalVarMarks, false);
+}
+
+void SaveGlobalVariables(CStream& stream) {
+  const GlobalState& state = Globals();
+  stream.WriteInteger(kGlobalStateVersion);
+  state.variables.SaveToStream(stream);
+  stream.WriteInteger(static_cast<int32_t>(state.globalVarMarks.size()));
+  for (bool mark : state.globalVarMarks) stream.WriteBoolean(mark);
+}
+
+bool LoadGlobalVariables(CStream& stream) {
+  CVariableList variables;
+  std::vector<bool> marks;
+  try {
+    if (stream.ReadInteger() != kGlobalStateVersion) return false;
+    if (!variables.LoadFromStream(stream)) return false;
+    int32_t count = stream.ReadInteger();
+    if (count < 0 || static_cast<size_t>(count) > stream.Remaining()) return false;
+    marks.reserve(count);
+    for (int32_t i = 0; i < count; ++i) marks.push_back(stream.ReadBoolean());
+  } catch (const CStreamError&) {
+    return false;
+  }
+  Globals().variables = std::move(variables);
+  Globals().globalVarMarks = std::move(marks);
+  return true;
+}
+
+bool GetVariableByOwner(int owner, int id, int index, RValue& value) {
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return false;
+  CInstance* instance = nullptr;
+  if (owner == Owner::All) {
+    instance = room->FirstLive();
+  } else if (owner >= kInstanceIdBase) {
+    instance = room->FindById(owner);
+    if (instance != nullptr && instance->destroyed) instance = nullptr;
+  } else if (owner >= 0) {
+    instance = room->FirstOfFamily(owner);
+  }
+  return instance != nullptr && GetInstanceVariable(instance, id, index, value);
+}
+
+bool SetVariableByOwner(int owner, int id, int index, const RValue& value) {
+  CRoomInstances* room = CurrentInstances();
+  if (owner >= kInstanceIdBase) {
+    CInstance* instance = room != nullptr ? room->FindById(owner) : nullptr;
+    if (instance == nullptr || instance->destroyed) return true;
+    return SetInstanceVariable(instance, id, index, value);
+  }
+  if (owner != Owner::All && owner < 0) return false;
+  if (room == nullptr) return true;
+  bool result = true;
+  if (owner == Owner::All) {
+    int count = room->Count();
+    for (int i = 0; i < count; ++i) {
+      CInstance* instance = room->At(i);
+      if (!instance->destroyed) result = SetInstanceVariable(instance, id, index, value);
+    }
+    return result;
+  }
+  // A copy: a setter may not change the room's tables while they are walked.
+  std::vector<CInstance*> family = room->Family(owner);
+  for (CInstance* instance : family)
+    if (!instance->destroyed) result = SetInstanceVariable(instance, id, index, value);
+  return result;
+}

@@ -1,0 +1,62 @@
+// The built-in variable table, the global variable state and variable access by owner code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "script/RValue.h"
+
+class CInstance;
+
+constexpr int kBuiltinVariableCapacity = 500;
+constexpr int kUserVariableIdBase = 100000;
+
+// A built-in variable's getter and setter receive the instance and the combined array index.
+using BuiltinGetter = bool (*)(CInstance* instance, int index, RValue& result);
+using BuiltinSetter = bool (*)(CInstance* instance, int index, const RValue& value);
+
+// Appends an entry; with 500 entries already it shows "INTERNAL ERROR: Adding too many variables" and adds
+// nothing.
+void RegisterBuiltinVariable(std::string_view name, BuiltinGetter getter, BuiltinSetter setter, bool writable);
+// Exact, case-sensitive, first entry first; -1 when there is none.
+int FindBuiltinVariable(std::string_view name);
+int BuiltinVariableCount();
+// The name of built-in id `id`, or "<unknown built-in variable>".
+const std::string& BuiltinVariableName(int id);
+
+class CStream;
+class CVariableList;
+
+// Whether reading a variable that was never set gives the real 0 instead of failing (the game setting
+// UninitializedAsZero).
+bool UninitializedAsZero();
+void SetUninitializedAsZero(bool on);
+
+// Variables of one instance: user ids (kUserVariableIdBase and up) in its own list, built-in ids through the
+// table's getter and setter. A set of a read-only built-in, or one its setter refuses, fails.
+bool GetInstanceVariable(CInstance* instance, int id, int index, RValue& value);
+bool SetInstanceVariable(CInstance* instance, int id, int index, const RValue& value);
+
+// The global variable list and the globalvar marks.
+CVariableList& GlobalVariables();
+bool GetGlobalVariable(int id, int index, RValue& value);
+void SetGlobalVariable(int id, int index, const RValue& value);
+// Marks a user id as declared with globalvar and declares it in the global list; built-in ids are ignored.
+void DeclareGlobalVar(int id);
+bool IsGlobalVar(int id);
+// A new empty global list and 10000 unset globalvar marks.
+void ResetGlobalVariables();
+// The global state record: Integer 700, the global list's record, the number of marks and one Boolean each.
+void SaveGlobalVariables(CStream& stream);
+// Reads a global state record; a record of another version or a damaged one changes nothing (false).
+bool LoadGlobalVariables(CStream& stream);
+
+// Access through the owner codes that name instances of the room (the executor itself handles self, other,
+// noone, global, local and the unprefixed name; the codes are in Code_Main.h).
+// Reading through owner `all` (the first live instance), an object index (the first live instance of the
+// object's family) or an instance id (that instance when it is live); any other owner fails.
+bool GetVariableByOwner(int owner, int id, int index, RValue& value);
+// Writing through owner `all` or an object index writes every live instance of the selection and gives the
+// result of the last write (true when there was none); through an instance id writes that instance and
+// succeeds also when it is missing or destroyed; any other owner fails.
+bool SetVariableByOwner(int owner, int id, int index, const RValue& value);
