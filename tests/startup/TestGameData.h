@@ -68,7 +68,10 @@ class RecordingDialogs final : public Dialogs {
     messages_->emplace_back(text);
     return false;
   }
-  std::optional<std::string> OpenFile(std::string_view, std::string_view) override { return chosenFile; }
+  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
+                                      std::string_view) override {
+    return chosenFile;
+  }
   std::optional<std::string> chosenFile;
 
  private:
