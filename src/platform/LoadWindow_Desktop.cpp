@@ -77,6 +77,8 @@ class DesktopLoadWindowView final : public LoadWindowView {
     HandleMessages();
   }
 
+  void ScreenSize(int& width, int& height) const override { DesktopScreenSize(width, height); }
+
  private:
   void Present(const CBitmap32& pixels) {
     if (pixels.Pixels().empty()) return;
