@@ -38,3 +38,10 @@ void CBitmap32::WriteTo(CStream& stream) const {
     for (int k = 0; k < 4; ++k) bytes[4 * i + k] = uint8_t(pixels_[i] >> (8 * k));
   stream.WriteCompressedBlock(bytes);
 }
+
+std::unique_ptr<CBitmap32> ReadImageRecord(CStream& stream) {
+  const size_t start = stream.Position();
+  if (stream.ReadInteger() != kImageRecordVersion) return nullptr;
+  stream.SetPosition(start);
+  return std::make_unique<CBitmap32>(stream);
+}

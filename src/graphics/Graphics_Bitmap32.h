@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CStream;
@@ -35,3 +36,7 @@ class CBitmap32 {
   int32_t height_ = 0;
   std::vector<uint32_t> pixels_;
 };
+
+// Reads an image record where a wrong version must not go unnoticed (the fields after it could not be found):
+// nullptr for a wrong version, with only the version consumed; otherwise the image, empty when not present.
+std::unique_ptr<CBitmap32> ReadImageRecord(CStream& stream);

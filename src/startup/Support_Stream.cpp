@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/PictureFile.h"
@@ -60,7 +59,10 @@ void CStream::WriteBytes(const void* src, size_t n) {
 bool CStream::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in large pieces: a game file is megabytes long. A folder opens but cannot be read (bad).
+  std::vector<uint8_t> bytes;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.insert(bytes.end(), chunk, chunk + in.gcount());
   if (in.bad()) return false;
   data_ = std::move(bytes);
   pos_ = 0;

@@ -1,0 +1,72 @@
+// CFont: a character range (at most codes 0 to 255) with, for every character, a rectangle in a glyph atlas
+// and its metrics, plus the atlas itself: an 8-bit coverage image that becomes one texture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CStream;
+
+// Where a character's glyph lies in the atlas and how it is placed: drawn with the pen at x, the rectangle
+// goes to x + offset and the pen then moves by advance.
+struct RGlyph {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t advance = 0;
+  int32_t offset = 0;
+  bool operator==(const RGlyph&) const = default;
+};
+
+class CFont {
+ public:
+  // Reads the font record; false for a wrong version, a first or last character outside 0 to 255, a negative
+  // atlas size, a glyph of the range whose rectangle leaves the atlas, or an atlas block that does not hold
+  // exactly atlas width x atlas height bytes. The texture is made later from the atlas.
+  bool ReadFont(CStream& stream);
+  // Frees the atlas and the texture and returns to the defaults.
+  void Clear() { *this = CFont(); }
+
+  // The advance of the character; outside the range that of the space when the space lies in it, else that
+  // of the first character.
+  int32_t Advance(uint8_t character) const;
+  int32_t TextWidth(std::string_view text) const;
+  // The height of the first character of the range.
+  int32_t TextHeight() const { return glyphs_[static_cast<size_t>(first_)].height; }
+
+  const std::string& Name() const { return name_; }
+  int32_t Size() const { return size_; }
+  bool Bold() const { return bold_; }
+  bool Italic() const { return italic_; }
+  int32_t First() const { return first_; }
+  int32_t Last() const { return last_; }
+  // The sprite of a sprite font, -1 otherwise.
+  int32_t Sprite() const { return sprite_; }
+  const std::array<RGlyph, 256>& Glyphs() const { return glyphs_; }
+  int32_t AtlasWidth() const { return atlasWidth_; }
+  int32_t AtlasHeight() const { return atlasHeight_; }
+  // Coverage values row by row from the top, 0 transparent to 255 opaque.
+  const std::vector<uint8_t>& Atlas() const { return atlas_; }
+  // -1 until graphics preparation makes the texture from the atlas.
+  int32_t Texture() const { return texture_; }
+
+ private:
+  bool GlyphsInsideAtlas() const;
+
+  std::string name_;
+  int32_t size_ = 12;
+  bool bold_ = false;
+  bool italic_ = false;
+  int32_t first_ = 32;
+  int32_t last_ = 128;
+  int32_t sprite_ = -1;
+  std::array<RGlyph, 256> glyphs_{};
+  int32_t atlasWidth_ = 0;
+  int32_t atlasHeight_ = 0;
+  std::vector<uint8_t> atlas_;
+  int32_t texture_ = -1;
+};

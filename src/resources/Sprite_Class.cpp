@@ -1,0 +1,119 @@
+#include "resources/Sprite_Class.h"
+
+#include <algorithm>
+
+#include "resources/Resource_List.h"
+#include "startup/Support_Stream.h"
+
+namespace {
+constexpr int32_t kSpriteVersion = 542;
+constexpr int32_t kAutomaticBox = 0;
+constexpr int32_t kManualBox = 2;
+// A present image record is at least version, "present", width, height and the block length.
+constexpr size_t kMinFrameRecord = 5 * 4;
+
+uint8_t Alpha(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 24); }
+}  // namespace
+
+void CSprite::Clear() { *this = CSprite(); }
+
+bool CSprite::ReadSprite(CStream& stream) {
+  Clear();
+  if (stream.ReadInteger() != kSpriteVersion) return false;
+  width_ = stream.ReadInteger();
+  height_ = stream.ReadInteger();
+  bbox_.left = stream.ReadInteger();  // stored left, right, bottom, top
+  bbox_.right = stream.ReadInteger();
+  bbox_.bottom = stream.ReadInteger();
+  bbox_.top = stream.ReadInteger();
+  transparent_ = stream.ReadBoolean();
+  smooth_ = stream.ReadBoolean();
+  preload_ = stream.ReadBoolean();
+  bboxMode_ = stream.ReadInteger();
+  precise_ = stream.ReadBoolean();
+  xOrigin_ = stream.ReadInteger();
+  yOrigin_ = stream.ReadInteger();
+  const int32_t count = stream.ReadInteger();
+  if (width_ < 0 || height_ < 0 || !CountFits(stream, count, kMinFrameRecord)) return false;
+  images_.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    auto frame = ReadImageRecord(stream);
+    // Masks and collisions index every frame by the sprite's size, so a frame of another size is refused.
+    if (!frame || !frame->Exists() || frame->Width() != width_ || frame->Height() != height_) return false;
+    images_.push_back(std::move(*frame));
+  }
+  textures_.assign(images_.size(), -1);
+  BuildMasks();
+  return true;
+}
+
+int32_t CSprite::TextureOf(int32_t frame) const {
+  if (textures_.empty()) return -1;
+  const int32_t count = static_cast<int32_t>(textures_.size());
+  int32_t index = frame % count;
+  if (index < 0) index += count;
+  return textures_[index];
+}
+
+void CSprite::BuildMasks() {
+  FreeMasks();
+  if (!precise_ || !transparent_ || images_.empty()) return;
+  masks_.reserve(images_.size());
+  for (const CBitmap32& image : images_) {
+    CMask& mask = masks_.emplace_back(width_, height_);
+    for (int32_t y = 0; y < height_; ++y)
+      for (int32_t x = 0; x < width_; ++x) mask.Set(x, y, Alpha(image.Pixel(x, y)) != 0);
+  }
+}
+
+RRect CSprite::ImageBounds(int32_t frame) const {
+  if (frame < 0 || frame >= ImageCount()) return {};
+  const CBitmap32& image = images_[frame];
+  if (image.Pixels().empty()) return {};
+  RRect r{image.Width() - 1, image.Height() - 1, 0, 0};
+  for (int32_t y = 0; y < image.Height(); ++y)
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      if (Alpha(image.Pixel(x, y)) == 0) continue;
+      r.left = std::min(r.left, x);
+      r.top = std::min(r.top, y);
+      r.right = std::max(r.right, x);
+      r.bottom = std::max(r.bottom, y);
+    }
+  return r;
+}
+
+void CSprite::RecomputeBoundingBox() {
+  if (bboxMode_ == kManualBox) return;
+  if (bboxMode_ != kAutomaticBox || !transparent_) {
+    bbox_ = {0, 0, width_ - 1, height_ - 1};
+    return;
+  }
+  if (images_.empty()) {
+    bbox_ = {};
+    return;
+  }
+  bbox_ = {width_ - 1, height_ - 1, 0, 0};
+  for (int32_t f = 0; f < ImageCount(); ++f) {
+    const RRect r = ImageBounds(f);
+    bbox_.left = std::min(bbox_.left, r.left);
+    bbox_.top = std::min(bbox_.top, r.top);
+    bbox_.right = std::max(bbox_.right, r.right);
+    bbox_.bottom = std::max(bbox_.bottom, r.bottom);
+  }
+}
+
+void CSprite::SetBoundingBoxMode(int32_t mode) {
+  if (mode < 0 || mode > 2 || mode == bboxMode_) return;
+  bboxMode_ = mode;
+  RecomputeBoundingBox();
+}
+
+void CSprite::SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (bboxMode_ == kManualBox) bbox_ = {left, top, right, bottom};
+}
+
+void CSprite::SetPrecise(bool precise) {
+  if (precise == precise_) return;
+  precise_ = precise;
+  BuildMasks();
+}

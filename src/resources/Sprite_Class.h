@@ -1,0 +1,94 @@
+// CSprite: an animated image, a list of equally sized frames with an origin, a bounding box, optional
+// per-frame collision masks and one texture per frame. CMask: the solid pixels of one frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/Graphics_Bitmap32.h"
+
+class CStream;
+
+// An inclusive pixel rectangle.
+struct RRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  bool operator==(const RRect&) const = default;
+};
+
+// The solid pixels of a frame, indexed by x and y within the frame.
+class CMask {
+ public:
+  CMask() = default;
+  CMask(int32_t width, int32_t height)
+      : width_(width), height_(height), solid_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  bool At(int32_t x, int32_t y) const { return solid_[static_cast<size_t>(x) * height_ + y]; }
+  void Set(int32_t x, int32_t y, bool solid) { solid_[static_cast<size_t>(x) * height_ + y] = solid; }
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::vector<bool> solid_;
+};
+
+class CSprite {
+ public:
+  // Reads the sprite record; false for a wrong version, a negative size, an image count the data cannot
+  // hold, or a frame that is missing or not of the sprite's size. Masks are built; textures come later.
+  bool ReadSprite(CStream& stream);
+  // Frees frames, masks and textures and returns to the defaults.
+  void Clear();
+
+  // The texture of a frame; the frame index wraps around the image count. -1 without frames.
+  int32_t TextureOf(int32_t frame) const;
+  // Masks exist only for precise, transparent sprites with frames.
+  void BuildMasks();
+  void FreeMasks() { masks_.clear(); }
+  void RecomputeBoundingBox();
+  // A mode other than 0, 1 or 2, or the current one, is ignored.
+  void SetBoundingBoxMode(int32_t mode);
+  // Takes effect in the manual mode only.
+  void SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void SetPrecise(bool precise);
+  // The smallest rectangle holding every pixel of the frame whose alpha is not 0. A frame without such a
+  // pixel gives the inverted rectangle (width - 1, height - 1, 0, 0); a frame index out of range or a frame
+  // of no pixels gives (0, 0, 0, 0).
+  RRect ImageBounds(int32_t frame) const;
+
+  // 0 automatic, 1 full image, 2 manual.
+  int32_t BoundingBoxMode() const { return bboxMode_; }
+  const RRect& BoundingBox() const { return bbox_; }
+  int32_t ImageCount() const { return static_cast<int32_t>(images_.size()); }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int32_t XOrigin() const { return xOrigin_; }
+  int32_t YOrigin() const { return yOrigin_; }
+  bool Precise() const { return precise_; }
+  bool MasksBuilt() const { return !masks_.empty(); }
+  const std::vector<CMask>& Masks() const { return masks_; }
+  const std::vector<CBitmap32>& Images() const { return images_; }
+  bool Transparent() const { return transparent_; }
+  bool Smooth() const { return smooth_; }
+  bool Preload() const { return preload_; }
+  // One entry per frame, -1 until graphics preparation makes the textures from the frames.
+  const std::vector<int32_t>& Textures() const { return textures_; }
+
+ private:
+  int32_t bboxMode_ = 0;
+  RRect bbox_;
+  int32_t width_ = 1;
+  int32_t height_ = 1;
+  int32_t xOrigin_ = 0;
+  int32_t yOrigin_ = 0;
+  bool precise_ = true;
+  std::vector<CMask> masks_;
+  std::vector<CBitmap32> images_;
+  bool transparent_ = true;
+  bool smooth_ = false;
+  bool preload_ = true;
+  std::vector<int32_t> textures_;
+};

@@ -1,0 +1,66 @@
+// The game settings: the author's choices for the game window, display, keys, loading screen and error
+// reporting, and the game's named constants. One record in the header of the game data, read before anything
+// else because the loading window already depends on it; it lives for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphics/Graphics_Bitmap32.h"
+
+class CStream;
+
+struct RGameSettings {
+  bool StartFullScreen = false;
+  bool InterpolatePixels = false;
+  bool NoBorder = false;
+  bool ShowCursor = true;
+  int32_t Scaling = 100;  // > 0 fixed percent; 0 fill the window; < 0 as large as fits, keeping the aspect
+  bool AllowResize = false;
+  bool StayOnTop = false;
+  int32_t OutsideColor = 0xFFFFFF;
+  bool SetResolution = false;
+  int32_t ColorDepth = 0;  // 0 keep, 1 16 bits, 2 32 bits
+  int32_t Resolution = 0;  // 0 keep, 1 320x240 ... 6 1600x1200
+  int32_t Frequency = 0;   // 0 keep, 1 60 Hz ... 5 120 Hz
+  bool NoButtons = false;
+  bool WaitVSync = false;
+  bool F4SwitchesScreen = true;
+  bool F1ShowsInfo = true;
+  bool EscEndsGame = true;
+  bool F5F6SaveLoad = true;
+  bool F9Screenshot = true;
+  bool CloseAsEsc = true;
+  int32_t Priority = 0;  // 0 normal, 1 high, 2 highest
+  bool FreezeOnLoseFocus = false;
+  bool ShowProgressBar = true;
+  // The loading-window pictures; held only until the loading window takes them.
+  std::unique_ptr<CBitmap32> BackBarImage;
+  std::unique_ptr<CBitmap32> FrontBarImage;
+  std::unique_ptr<CBitmap32> LoadingImage;
+  bool ImageTransparent = false;
+  int32_t ImageAlpha = 255;  // 255 opaque, 0..254 translucent
+  bool ScaleProgressBar = true;
+  bool ShowErrors = true;
+  bool LogErrors = false;
+  bool AbortOnErrors = false;
+  bool UninitializedAsZero = false;
+  std::vector<std::pair<std::string, std::string>> Constants;  // (name, value), in order
+};
+
+// The settings of the running game.
+RGameSettings& GameSettings();
+
+// The version of the settings record the runner reads.
+constexpr int32_t kGameSettingsVersion = 702;
+
+// Resets `settings` to the defaults, then reads the record. False when its version is not 702 (nothing
+// after the version is read). A read past the end throws CStreamError.
+bool ReadGameSettings(CStream& stream, RGameSettings& settings);
+
+// Raises the priority of the runner as the Priority setting asks, where the system permits it; a refusal
+// is silent and leaves the priority as it was.
+void ApplyPriority(const RGameSettings& settings);

@@ -1,0 +1,45 @@
+#include "startup/Runner_Form.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "platform/Dialogs.h"
+#include "startup/Runner_Load.h"
+#include "startup/Runner_Options.h"
+#include "startup/Support_File.h"
+
+namespace {
+
+// Removes the temporary folder when the run is left, by return or by exception. The same removal is
+// registered with atexit for a program that ends through exit() from deeper down.
+struct TempDirRemoval {
+  ~TempDirRemoval() { RemoveTempDir(); }
+};
+
+}  // namespace
+
+std::string OwnExecutablePath() {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+int RunRunner(const RRunnerOptions& options) {
+  CreateTempDir();
+  static const bool removalRegistered = std::atexit(RemoveTempDir) == 0;
+  (void)removalRegistered;
+  TempDirRemoval removal;
+  try {
+    switch (LoadAndRunGame(options.gamePath)) {
+      case GameOutcome::Ended:
+      case GameOutcome::Cancelled:
+        return kExitNormal;
+      case GameOutcome::StartupFailed:
+        return kExitStartupFailed;
+    }
+  } catch (const std::exception&) {
+    CurrentDialogs().ShowMessage("Unexpected error occured when running the game.");
+  }
+  return kExitFatal;
+}

@@ -1,0 +1,234 @@
+#include "startup/Runner_Load.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <optional>
+
+#include "graphics/Graphics_Bitmap32.h"
+#include "platform/Dialogs.h"
+#include "startup/Option_Main.h"
+#include "startup/Support_Stream.h"
+
+namespace {
+
+constexpr char kResourceDataError[] = "Error: Error in resource data.";
+
+// The sections of the game content in file order. A section is read by plugging its reader in here.
+constexpr RGameSection kGameSections[] = {
+    {700, 0, "Loading extension packages", nullptr},
+    {400, 5, "Loading sounds", nullptr},
+    {400, 10, "Loading sprites", nullptr},
+    {400, 23, "Loading backgrounds", nullptr},
+    {420, 30, "Loading paths", nullptr},
+    {400, 32, "Loading scripts", nullptr},
+    {540, 34, "Loading fonts", nullptr},
+    {500, 36, "Loading time lines", nullptr},
+    {400, 38, "Loading objects", nullptr},
+    {420, 40, "Loading rooms", nullptr},
+    {620, 43, "Loading included files", nullptr},
+    {600, 45, "Loading help", nullptr},
+    {500, 47, "Loading library init code", nullptr},
+    {700, 49, "Loading room order", nullptr},
+};
+
+// The loading window as designed: a 332 x 92 image with the bar near its bottom and the caption label on
+// the bar, hidden.
+LoadFormState DesignedLoadForm() {
+  LoadFormState s;
+  s.clientWidth = 332;
+  s.clientHeight = 92;
+  s.image = {0, 0, 332, 92, true, false, nullptr};
+  s.emptyBar = {24, 72, 289, 16, true, true, nullptr};
+  s.fullBar = {24, 72, 105, 16, true, true, nullptr};
+  s.labelVisible = false;
+  s.labelLeft = 32;
+  s.labelTop = 72;
+  s.labelWidth = 273;
+  s.labelHeight = 17;
+  return s;
+}
+
+bool HasPicture(const std::unique_ptr<CBitmap32>& picture) {
+  return picture && picture->Width() > 0 && picture->Height() > 0;
+}
+
+// Skips `count` filler Integers; a count beyond the end of the data is a damaged file.
+void SkipFiller(CStream& stream, int32_t count) {
+  if (count > 0) stream.SkipBytes(static_cast<size_t>(count) * 4);
+}
+
+bool Fail(const char* message) {
+  CurrentDialogs().ShowMessage(message);
+  return false;
+}
+
+}  // namespace
+
+RLoadedGame& LoadedGame() {
+  static RLoadedGame game;
+  return game;
+}
+
+std::span<const RGameSection> GameSections() { return kGameSections; }
+
+// ---- The loading window ----
+
+TLoadForm::TLoadForm() : view_(MakeHeadlessLoadWindowView()), state_(DesignedLoadForm()) {}
+TLoadForm::~TLoadForm() = default;
+
+void TLoadForm::SetView(std::unique_ptr<LoadWindowView> view) { view_ = std::move(view); }
+
+void TLoadForm::Reset() {
+  HideLoadForm();
+  state_ = DesignedLoadForm();
+  steps_.clear();
+}
+
+TLoadForm& LoadForm() {
+  static TLoadForm form;
+  return form;
+}
+
+void TLoadForm::ShowLoadForm(bool debugMode, RGameSettings& settings) {
+  if (HasPicture(settings.LoadingImage)) {
+    image_ = std::move(settings.LoadingImage);
+    state_.image.picture = image_.get();
+    state_.image.width = image_->Width();  // the image control sizes itself to its picture
+    state_.image.height = image_->Height();
+    // The window's transparent colour is the own picture's bottom-left pixel. Our default panel has no
+    // parts meant to be see-through, so it takes none.
+    if (settings.ImageTransparent) {
+      state_.hasTransparentColor = true;
+      state_.transparentColor = image_->Pixel(0, image_->Height() - 1);
+    }
+  }
+  if (settings.ImageAlpha < 255) state_.alpha = std::max(settings.ImageAlpha, 0);
+  if (settings.ShowProgressBar) {
+    if (HasPicture(settings.BackBarImage)) emptyBarPicture_ = std::move(settings.BackBarImage);
+    if (HasPicture(settings.FrontBarImage)) fullBarPicture_ = std::move(settings.FrontBarImage);
+    state_.emptyBar.picture = emptyBarPicture_.get();
+    state_.fullBar.picture = fullBarPicture_.get();
+  }
+  settings.BackBarImage.reset();
+  settings.FrontBarImage.reset();
+  settings.LoadingImage.reset();
+
+  state_.emptyBar.visible = settings.ShowProgressBar;
+  state_.fullBar.visible = settings.ShowProgressBar;
+  state_.fullBar.stretch = settings.ScaleProgressBar;
+  state_.labelVisible = debugMode && settings.ShowProgressBar;
+
+  state_.clientWidth = state_.image.width;
+  state_.clientHeight = state_.image.height;
+  int screenWidth = 0, screenHeight = 0;
+  view_->ScreenSize(screenWidth, screenHeight);
+  state_.left = (screenWidth - state_.clientWidth) / 2;  // truncating, as the window is placed in pixels
+  state_.top = (screenHeight - state_.clientHeight) / 2;
+
+  const int barTop = state_.clientHeight - 32;
+  state_.emptyBar.top = state_.fullBar.top = state_.labelTop = barTop;
+  // A picture narrower than the bar's two margins leaves no bar rather than one of negative width.
+  state_.emptyBar.width = std::max(state_.clientWidth - 2 * state_.emptyBar.left, 0);
+
+  SetLoadProgress(0, "Loading");
+  view_->Show(state_);
+  shown_ = true;
+}
+
+void TLoadForm::SetLoadProgress(int percent, std::string_view caption) {
+  state_.fullBar.width = static_cast<int>(std::nearbyint(percent * static_cast<double>(state_.emptyBar.width) / 100));
+  state_.caption = caption;
+  steps_.push_back({percent, std::string(caption)});
+  view_->Update(state_);
+}
+
+void TLoadForm::HideLoadForm() {
+  if (shown_) view_->Hide();
+  shown_ = false;
+  state_.image.picture = state_.emptyBar.picture = state_.fullBar.picture = nullptr;
+  image_.reset();
+  emptyBarPicture_.reset();
+  fullBarPicture_.reset();
+}
+
+// ---- Reading the game data ----
+
+bool HasGameData(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.seekg(static_cast<std::streamoff>(kGameDataOffset))) return false;
+  uint8_t b[4];
+  if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+  CStream magic(std::vector<uint8_t>(b, b + 4));
+  return magic.ReadInteger() == kGameMagic;
+}
+
+bool OpenGameFile(const std::string& path) {
+  CStream file;
+  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+  return ReadGameFile(file);
+}
+
+bool ReadGameFile(CStream& file) {
+  if (file.Size() < kGameDataOffset) return Fail("Error: Not a valid game file.");
+  file.SetPosition(kGameDataOffset);
+  try {
+    return ReadGameHeader(file);
+  } catch (const std::exception&) {  // a read past the end, a damaged block, no memory for a huge record
+    return Fail("Failed to load the game data. File seems corrupted.");
+  }
+}
+
+bool ReadGameHeader(CStream& stream) {
+  if (stream.ReadInteger() != kGameMagic) return Fail("Error: Not a valid game file.");
+  if (stream.ReadInteger() != kGameVersion) return Fail("Error: Wrong version number.");
+  LoadedGame().debugMode = stream.ReadBoolean();
+  if (!ReadGameSettings(stream, GameSettings())) return Fail(kResourceDataError);
+  LoadForm().ShowLoadForm(LoadedGame().debugMode, GameSettings());
+  LoadForm().SetLoadProgress(1, "Reading data");
+  // The graphics helper library the data carries is inflated, so that a damaged block is found, and
+  // dropped: the runner has its own matrix and texture helpers and never writes or loads it.
+  stream.ReadString();
+  stream.ReadCompressedBlock();
+  std::unique_ptr<CStream> content = stream.ReadCompressedBlock();
+  return ReadGameContent(*content);
+}
+
+bool ReadGameContent(CStream& stream) {
+  const int32_t fillerBefore = stream.ReadInteger();
+  const int32_t fillerAfter = stream.ReadInteger();
+  SkipFiller(stream, fillerBefore);
+  const int32_t seed = stream.ReadInteger();
+  SkipFiller(stream, fillerAfter);
+  // The byte right after the filler is stored plain; everything after it is scrambled.
+  stream.DescramblePositional(seed, static_cast<int64_t>(stream.Position()) + 1, 0);
+  stream.ReadInteger();  // not used
+  LoadedGame().gameId = stream.ReadInteger();
+  stream.ReadBytes(LoadedGame().guid.data(), LoadedGame().guid.size());
+
+  return ReadSections(stream, kGameSections);
+}
+
+bool ReadSections(CStream& stream, std::span<const RGameSection> sections) {
+  for (const RGameSection& section : sections) {
+    LoadForm().SetLoadProgress(section.percent, section.caption);
+    if (stream.ReadInteger() != section.version) return Fail(kResourceDataError);
+    if (!section.reader || !section.reader(stream)) return Fail(kResourceDataError);
+  }
+  return true;
+}
+
+GameOutcome LoadAndRunGame(const std::string& path) {
+  std::string gamePath = path;
+  if (gamePath.empty()) {
+    std::optional<std::string> chosen = CurrentDialogs().OpenFile("Open", "Game files|*.exe|All|*.*", ".exe", "game.exe");
+    if (!chosen) return GameOutcome::Cancelled;
+    gamePath = *chosen;
+  }
+  if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
+  // Every section has been read. The preparation phase and the main loop take over from here once they
+  // are part of the runner; until then the loaded game ends at once.
+  LoadForm().HideLoadForm();
+  return GameOutcome::Ended;
+}

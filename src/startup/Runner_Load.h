@@ -1,0 +1,103 @@
+// The loading sequence: the game file is opened and checked, its header and settings read, the content
+// de-scrambled and walked section by section behind the loading window. Every start-up failure shows its
+// message and ends the start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/LoadWindow.h"
+
+class CBitmap32;
+class CStream;
+struct RGameSettings;
+
+constexpr size_t kGameDataOffset = 1980000;  // where the game data begins in a game file
+constexpr int32_t kGameMagic = 1234321;
+constexpr int32_t kGameVersion = 700;
+
+// What the loading sequence keeps of the game for the whole run.
+struct RLoadedGame {
+  bool debugMode = false;
+  int32_t gameId = 0;
+  std::array<uint8_t, 16> guid{};
+};
+RLoadedGame& LoadedGame();
+
+// One progress step shown on the loading window.
+struct RLoadProgress {
+  int percent = 0;
+  std::string caption;
+  bool operator==(const RLoadProgress&) const = default;
+};
+
+// The loading window: lays out its controls from the game settings and drives a view that shows them.
+// Every progress step is recorded.
+class TLoadForm {
+ public:
+  TLoadForm();
+  ~TLoadForm();
+  void SetView(std::unique_ptr<LoadWindowView> view);
+
+  // Takes the loading pictures out of `settings` and shows the window at 0 % "Loading".
+  void ShowLoadForm(bool debugMode, RGameSettings& settings);
+  void SetLoadProgress(int percent, std::string_view caption);
+  // Hides the window and frees its pictures.
+  void HideLoadForm();
+
+  const LoadFormState& State() const { return state_; }
+  const std::vector<RLoadProgress>& Steps() const { return steps_; }
+  // Back to the window as designed, with no steps recorded (a new load).
+  void Reset();
+
+ private:
+  std::unique_ptr<LoadWindowView> view_;
+  LoadFormState state_;
+  std::unique_ptr<CBitmap32> image_, emptyBarPicture_, fullBarPicture_;
+  std::vector<RLoadProgress> steps_;
+  bool shown_ = false;
+};
+TLoadForm& LoadForm();
+
+// A section of the game content: its version, the progress step shown before it is read, and the reader of
+// its body (given the stream just after the version; returns success).
+using SectionReader = bool (*)(CStream& stream);
+struct RGameSection {
+  int32_t version;
+  int percent;
+  const char* caption;
+  SectionReader reader;  // nullptr: this kind of section cannot be read yet
+};
+std::span<const RGameSection> GameSections();
+
+// Whether the file carries game data at kGameDataOffset (the magic number is there).
+bool HasGameData(const std::string& path);
+
+// Loads the game file into memory and reads it (ReadGameFile). False after showing the failure's message.
+bool OpenGameFile(const std::string& path);
+// Reads a whole game file held in memory: the size check, then the header and content from
+// kGameDataOffset. Any failure, a read past the end or a damaged block included, shows its message and
+// gives false.
+bool ReadGameFile(CStream& file);
+// From the stream's position: magic, version, debug flag, settings, the library block, the content block.
+// A read past the end or a damaged compressed block throws CStreamError.
+bool ReadGameHeader(CStream& stream);
+// Fillers, seed, de-scrambling, game id, GUID, then every section in order.
+bool ReadGameContent(CStream& stream);
+// Reads `sections` in order, each after its progress step and version check; the first failure shows
+// "Error: Error in resource data." and stops the walk.
+bool ReadSections(CStream& stream, std::span<const RGameSection> sections);
+
+enum class GameOutcome {
+  Ended,          // the game ran and ended normally
+  StartupFailed,  // a start-up failure, its message shown
+  Cancelled,      // the player cancelled the choice of a game file
+};
+
+// The whole loading sequence for `path`; an empty path asks for the game file with the open dialog.
+GameOutcome LoadAndRunGame(const std::string& path);

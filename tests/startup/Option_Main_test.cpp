@@ -1,0 +1,178 @@
+#include "startup/Option_Main.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "TestGameData.h"
+#include "startup/Support_Stream.h"
+
+namespace {
+
+// A settings record with every field away from its default, written field by field in stream order.
+CStream NonDefaultRecord(bool showProgressBar, const std::vector<uint8_t>& loadingPicture) {
+  CStream s;
+  for (int32_t v : {702, 1, 1, 1, 0, -1, 1, 1, 0x123456, 1, 2, 5, 3, 1, 1, 0, 0, 0, 0, 0, 0, 2, 1}) s.WriteInteger(v);
+  s.WriteBoolean(showProgressBar);
+  if (showProgressBar) {
+    WriteBitmapField(s, TinyBmp(3, 2, 0x0000FF, 0x0000FF));
+    WriteBitmapField(s, {});
+  }
+  WriteBitmapField(s, loadingPicture);
+  for (int32_t v : {1, 77, 0, 0, 1, 1, 1}) s.WriteInteger(v);  // ImageTransparent .. UninitializedAsZero
+  s.WriteInteger(2);
+  s.WriteString("max_speed");
+  s.WriteString("12");
+  s.WriteString("title");
+  s.WriteString("\"Hi\"");
+  s.WriteInteger(-99);  // what follows the record
+  s.SetPosition(0);
+  return s;
+}
+
+TEST(GameSettings, EveryFieldIsReadInOrder) {
+  CStream s = NonDefaultRecord(true, TinyBmp(5, 4, 0x00FF00, 0xFF0000));
+  RGameSettings g;
+  ASSERT_TRUE(ReadGameSettings(s, g));
+  EXPECT_EQ(s.ReadInteger(), -99);
+
+  EXPECT_TRUE(g.StartFullScreen);
+  EXPECT_TRUE(g.InterpolatePixels);
+  EXPECT_TRUE(g.NoBorder);
+  EXPECT_FALSE(g.ShowCursor);
+  EXPECT_EQ(g.Scaling, -1);
+  EXPECT_TRUE(g.AllowResize);
+  EXPECT_TRUE(g.StayOnTop);
+  EXPECT_EQ(g.OutsideColor, 0x123456);
+  EXPECT_TRUE(g.SetResolution);
+  EXPECT_EQ(g.ColorDepth, 2);
+  EXPECT_EQ(g.Resolution, 5);
+  EXPECT_EQ(g.Frequency, 3);
+  EXPECT_TRUE(g.NoButtons);
+  EXPECT_TRUE(g.WaitVSync);
+  EXPECT_FALSE(g.F4SwitchesScreen);
+  EXPECT_FALSE(g.F1ShowsInfo);
+  EXPECT_FALSE(g.EscEndsGame);
+  EXPECT_FALSE(g.F5F6SaveLoad);
+  EXPECT_FALSE(g.F9Screenshot);
+  EXPECT_FALSE(g.CloseAsEsc);
+  EXPECT_EQ(g.Priority, 2);
+  EXPECT_TRUE(g.FreezeOnLoseFocus);
+  EXPECT_TRUE(g.ShowProgressBar);
+  ASSERT_TRUE(g.BackBarImage);
+  EXPECT_EQ(g.BackBarImage->Width(), 3);
+  EXPECT_EQ(g.BackBarImage->Pixel(0, 0), 0xFF0000FFu);
+  EXPECT_FALSE(g.FrontBarImage);
+  ASSERT_TRUE(g.LoadingImage);
+  EXPECT_EQ(g.LoadingImage->Height(), 4);
+  EXPECT_EQ(g.LoadingImage->Pixel(0, 3), 0xFFFF0000u);  // the bottom-left pixel
+  EXPECT_TRUE(g.ImageTransparent);
+  EXPECT_EQ(g.ImageAlpha, 77);
+  EXPECT_FALSE(g.ScaleProgressBar);
+  EXPECT_FALSE(g.ShowErrors);
+  EXPECT_TRUE(g.LogErrors);
+  EXPECT_TRUE(g.AbortOnErrors);
+  EXPECT_TRUE(g.UninitializedAsZero);
+  const std::vector<std::pair<std::string, std::string>> constants{{"max_speed", "12"}, {"title", "\"Hi\""}};
+  EXPECT_EQ(g.Constants, constants);
+}
+
+TEST(GameSettings, WithoutProgressBarTheRecordHasNoBarPictures) {
+  CStream s = NonDefaultRecord(false, {});
+  RGameSettings g;
+  ASSERT_TRUE(ReadGameSettings(s, g));
+  EXPECT_EQ(s.ReadInteger(), -99);
+  EXPECT_FALSE(g.ShowProgressBar);
+  EXPECT_FALSE(g.BackBarImage || g.FrontBarImage || g.LoadingImage);
+  EXPECT_EQ(g.ImageAlpha, 77);
+  EXPECT_EQ(g.Constants.size(), 2u);
+}
+
+TEST(GameSettings, UndecodablePictureIsAbsentAndItsBlockConsumed) {
+  CStream s = NonDefaultRecord(false, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+  RGameSettings g;
+  ASSERT_TRUE(ReadGameSettings(s, g));
+  EXPECT_FALSE(g.LoadingImage);
+  EXPECT_EQ(g.ImageAlpha, 77);
+  EXPECT_EQ(s.ReadInteger(), -99);
+}
+
+TEST(GameSettings, WrongVersionReadsNothingMoreAndLeavesTheDefaults) {
+  CStream s;
+  for (int32_t v : {701, 1, 1, 1}) s.WriteInteger(v);
+  s.SetPosition(0);
+  RGameSettings g;
+  g.Scaling = 5;
+  g.ShowCursor = false;
+  g.Constants = {{"a", "b"}};
+  EXPECT_FALSE(ReadGameSettings(s, g));
+  EXPECT_EQ(s.Position(), 4u);
+  EXPECT_EQ(g.Scaling, 100);
+  EXPECT_TRUE(g.ShowCursor);
+  EXPECT_EQ(g.OutsideColor, 0xFFFFFF);
+  EXPECT_EQ(g.ImageAlpha, 255);
+  EXPECT_TRUE(g.Constants.empty());
+}
+
+TEST(GameSettings, ConstantCounts) {
+  const struct {
+    int32_t count;
+    bool throws;
+    size_t read;
+  } cases[] = {{0, false, 0}, {-3, false, 0}, {1, false, 1}, {2, true, 0}, {0x7FFFFFFF, true, 0}};
+  for (const auto& c : cases) {
+    CStream s;
+    TestSettings t;
+    t.constants = {{"one", "1"}};
+    WriteSettings(s, t);
+    s.SetPosition(s.Size() - 4 - 4 - 3 - 4 - 1);  // back to the count
+    s.WriteInteger(c.count);
+    s.SetPosition(0);
+    RGameSettings g;
+    if (c.throws) {
+      EXPECT_THROW(ReadGameSettings(s, g), CStreamError) << c.count;
+    } else {
+      EXPECT_TRUE(ReadGameSettings(s, g)) << c.count;
+      EXPECT_EQ(g.Constants.size(), c.read) << c.count;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs ApplyPriority in a child process (so that this one keeps its priority) and returns the niceness
+// the child ended with, or -100 when the child did not end normally.
+int NicenessAfterApplyPriority(int32_t priority) {
+  const pid_t child = fork();
+  if (child == 0) {
+    RGameSettings settings;
+    settings.Priority = priority;
+    ApplyPriority(settings);
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    _exit(errno ? 200 : nice + 100);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) - 100 : -100;
+}
+
+TEST(GameSettings, PriorityIsRaisedWherePermittedAndOtherwiseLeftAlone) {
+  errno = 0;
+  const int before = getpriority(PRIO_PROCESS, 0);
+  const struct {
+    int32_t priority;
+    int raised;
+  } cases[] = {{0, before}, {1, -5}, {2, -15}, {3, before}, {-1, before}};
+  for (const auto& c : cases) {
+    const int after = NicenessAfterApplyPriority(c.priority);
+    EXPECT_TRUE(after == c.raised || after == before) << c.priority << " gave " << after;
+  }
+}
+
+}  // namespace

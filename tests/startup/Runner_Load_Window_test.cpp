@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "graphics/Graphics_Bitmap32.h"
+#include "startup/Option_Main.h"
+#include "startup/Runner_Load.h"
+
+namespace {
+
+// A view that records what it was asked to do, with the state it was given.
+class RecordingView final : public LoadWindowView {
+ public:
+  struct Call {
+    std::string what;
+    LoadFormState state;
+  };
+  explicit RecordingView(std::vector<Call>* calls) : calls_(calls) {}
+  void Show(const LoadFormState& s) override { calls_->push_back({"show", s}); }
+  void Update(const LoadFormState& s) override { calls_->push_back({"update", s}); }
+  void ScreenSize(int& width, int& height) const override {
+    width = 1024;
+    height = 768;
+  }
+  void Hide() override { calls_->push_back({"hide", {}}); }
+
+ private:
+  std::vector<Call>* calls_;
+};
+
+std::unique_ptr<CBitmap32> Picture(int width, int height, uint32_t bottomLeft = 0xFF000000) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF808080);
+  pixels[static_cast<size_t>(height - 1) * width] = bottomLeft;
+  return std::make_unique<CBitmap32>(width, height, std::move(pixels));
+}
+
+class LoadWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.SetView(std::make_unique<RecordingView>(&calls));
+  }
+  TLoadForm form;
+  std::vector<RecordingView::Call> calls;
+};
+
+TEST_F(LoadWindowTest, LayoutFollowsTheSettings) {
+  // Headless screen: 1024 x 768.
+  const struct {
+    const char* what;
+    int imageWidth, imageHeight;  // 0: no own loading image
+    bool showBar, debug, transparent;
+    int alpha;
+    int clientWidth, clientHeight, left, top, barTop, barWidth, expectedAlpha;
+    bool labelVisible, hasTransparentColor;
+  } cases[] = {
+      {"defaults", 0, 0, true, false, false, 255, 332, 92, 346, 338, 60, 284, 255, false, false},
+      {"debug shows the caption", 0, 0, true, true, false, 255, 332, 92, 346, 338, 60, 284, 255, true, false},
+      {"no bar hides the caption", 0, 0, false, true, false, 255, 332, 92, 346, 338, 60, 284, 255, false, false},
+      {"own image", 400, 120, true, false, true, 128, 400, 120, 312, 324, 88, 352, 128, false, true},
+      {"image wider than the screen", 1500, 50, true, false, false, 0, 1500, 50, -238, 359, 18, 1452, 0, false, false},
+      {"image narrower than the margins", 30, 40, true, false, false, -20, 30, 40, 497, 364, 8, 0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    form.Reset();
+    RGameSettings settings;
+    if (c.imageWidth) settings.LoadingImage = Picture(c.imageWidth, c.imageHeight, 0xFF123456);
+    settings.ShowProgressBar = c.showBar;
+    settings.ImageTransparent = c.transparent;
+    settings.ImageAlpha = c.alpha;
+    form.ShowLoadForm(c.debug, settings);
+    const LoadFormState& s = form.State();
+    EXPECT_EQ(s.clientWidth, c.clientWidth) << c.what;
+    EXPECT_EQ(s.clientHeight, c.clientHeight) << c.what;
+    EXPECT_EQ(s.left, c.left) << c.what;
+    EXPECT_EQ(s.top, c.top) << c.what;
+    EXPECT_EQ(s.emptyBar.top, c.barTop) << c.what;
+    EXPECT_EQ(s.fullBar.top, c.barTop) << c.what;
+    EXPECT_EQ(s.labelTop, c.barTop) << c.what;
+    EXPECT_EQ(s.emptyBar.width, c.barWidth) << c.what;
+    EXPECT_EQ(s.emptyBar.visible, c.showBar) << c.what;
+    EXPECT_EQ(s.fullBar.visible, c.showBar) << c.what;
+    EXPECT_EQ(s.labelVisible, c.labelVisible) << c.what;
+    EXPECT_EQ(s.alpha, c.expectedAlpha) << c.what;
+    EXPECT_EQ(s.hasTransparentColor, c.hasTransparentColor) << c.what;
+    if (c.hasTransparentColor) {
+      EXPECT_EQ(s.transparentColor, 0xFF123456u) << c.what;
+    }
+  }
+}
+
+TEST_F(LoadWindowTest, FilledWidthRoundsHalvesToEven) {
+  const struct {
+    int imageWidth;  // the bar is 48 pixels narrower
+    int percent;
+    int filled;
+  } cases[] = {{337, 23, 66}, {338, 5, 14}, {338, 15, 44}, {338, 100, 290}, {332, 0, 0}, {332, 49, 139}};
+  for (const auto& c : cases) {
+    form.Reset();
+    RGameSettings settings;
+    settings.LoadingImage = Picture(c.imageWidth, 92);
+    form.ShowLoadForm(false, settings);
+    form.SetLoadProgress(c.percent, "x");
+    EXPECT_EQ(form.State().fullBar.width, c.filled) << c.imageWidth << " at " << c.percent << "%";
+  }
+}
+
+TEST_F(LoadWindowTest, PicturesAreTakenFromTheSettingsAndFreedWhenHidden) {
+  RGameSettings settings;
+  settings.LoadingImage = Picture(200, 80);
+  settings.BackBarImage = Picture(10, 16);
+  settings.FrontBarImage = Picture(12, 16);
+  settings.ScaleProgressBar = false;
+  const CBitmap32* back = settings.BackBarImage.get();
+  form.ShowLoadForm(true, settings);
+  EXPECT_FALSE(settings.LoadingImage || settings.BackBarImage || settings.FrontBarImage);
+  EXPECT_EQ(form.State().emptyBar.picture, back);
+  EXPECT_TRUE(form.State().emptyBar.stretch);
+  EXPECT_FALSE(form.State().fullBar.stretch);
+
+  // The window is shown after its first progress step, already laid out.
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].what, "update");
+  EXPECT_EQ(calls[0].state.caption, "Loading");
+  EXPECT_EQ(calls[1].what, "show");
+  EXPECT_EQ(calls[1].state.clientWidth, 200);
+
+  form.SetLoadProgress(45, "Loading help");
+  EXPECT_EQ(calls.back().state.caption, "Loading help");
+  form.HideLoadForm();
+  EXPECT_EQ(calls.back().what, "hide");
+  EXPECT_EQ(form.State().image.picture, nullptr);
+  EXPECT_EQ(form.State().emptyBar.picture, nullptr);
+  EXPECT_EQ(form.State().fullBar.picture, nullptr);
+}
+
+TEST_F(LoadWindowTest, BarPicturesAreDroppedWhenTheBarIsHidden) {
+  RGameSettings settings;
+  settings.ShowProgressBar = false;
+  settings.BackBarImage = Picture(10, 16);
+  form.ShowLoadForm(false, settings);
+  EXPECT_FALSE(settings.BackBarImage);
+  EXPECT_EQ(form.State().emptyBar.picture, nullptr);
+  EXPECT_EQ(form.State().image.picture, nullptr);  // our own plain panel
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The runner program's start and end, run as a separate process: exit statuses, messages on standard
+// error, and the temporary folder gone afterwards.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestGameData.h"
+#include "startup/Runner_Load.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+class RunnerProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = FreshTestFolder("runner_program");
+    fs::create_directories(scratch / "tmp");
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  // Runs `program` with `args` (already quoted for the shell) and its own $TMPDIR.
+  RunResult Run(const std::string& program, const std::string& args) {
+    const std::string command = "cd '" + scratch.string() + "' && TMPDIR='" + (scratch / "tmp").string() + "' '" +
+                                program + "' " + args + " >'" + (scratch / "out").string() + "' 2>'" +
+                                (scratch / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    RunResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadTextFile(scratch / "out");
+    r.err = ReadTextFile(scratch / "err");
+    return r;
+  }
+  bool TempFolderLeft() const { return !fs::is_empty(scratch / "tmp"); }
+
+  fs::path scratch;
+};
+
+TEST_F(RunnerProgramTest, CommandLineOnly) {
+  const struct {
+    const char* args;
+    int status;
+    const char* inOut;
+    const char* inErr;
+  } cases[] = {
+      {"--help", 0, "Usage: runner [options] GAME [game arguments...]", ""},
+      {"--version", 0, "runner ", ""},
+      {"--headless", 2, "", "Usage: runner [options] GAME [game arguments...]"},
+      {"--bogus game.exe", 2, "", "runner: unknown option '--bogus'\nTry 'runner --help' for more information.\n"},
+      {"--steps x game.exe", 2, "", "--steps needs a whole number"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run(RUNNER_EXE, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << ": " << r.out;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_FALSE(TempFolderLeft()) << c.args;
+  }
+}
+
+TEST_F(RunnerProgramTest, StartupFailuresExitWithStatusOneAndLeaveNoTempFolder) {
+  TestGame game;
+  game.sections = IntegerBytes({700, 0});
+  WriteFileBytes(scratch / "game.exe", GameFile(GameData(game)));
+  WriteFileBytes(scratch / "short.exe", std::vector<uint8_t>(1000, 0));
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--headless game.exe arg1", "[message] Error: Error in resource data.\n"},
+      {"--headless --steps 5 missing.exe", "[message] Error: Cannot read the game file.\n"},
+      {"--headless short.exe", "[message] Error: Not a valid game file.\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run(RUNNER_EXE, c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.err, c.message) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_FALSE(TempFolderLeft()) << c.args;
+  }
+}
+
+TEST_F(RunnerProgramTest, RunnerCarryingGameDataPlaysItsOwnGame) {
+  // A runner small enough to have the game data appended at the offset: a copy without debug sections.
+  const fs::path own = scratch / "mygame";
+  ASSERT_EQ(std::system(("objcopy --strip-all '" RUNNER_EXE "' '" + own.string() + "'").c_str()), 0);
+  if (fs::file_size(own) >= kGameDataOffset) GTEST_SKIP() << "this build of the runner is too large to carry game data";
+  TestGame game;
+  game.sections = IntegerBytes({700, 0});
+  const std::vector<uint8_t> data = GameData(game);
+  fs::resize_file(own, kGameDataOffset);
+  std::ofstream(own, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(data.data()), data.size());
+  const RunResult r = Run(own.string(), "--headless level2");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "[message] Error: Error in resource data.\n");
+  EXPECT_FALSE(TempFolderLeft());
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Start-up of the runner binary on game files written by gamepack: every start-up failure with its message
+// and exit status, and good games read through the header, the settings and the content up to the first
+// section that the runner cannot read yet. Each run gets its own temporary folder, which must be empty again
+// when the runner has ended.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "GamePack_Project.h"
+#include "GamePack_Writer.h"
+#include "graphics/Graphics_Bitmap32.h"
+
+namespace fs = std::filesystem;
+using namespace gamepack;
+
+namespace {
+
+constexpr char kCannotRead[] = "Error: Cannot read the game file.";
+constexpr char kNotValid[] = "Error: Not a valid game file.";
+constexpr char kWrongVersion[] = "Error: Wrong version number.";
+constexpr char kResourceData[] = "Error: Error in resource data.";
+constexpr char kCorrupted[] = "Failed to load the game data. File seems corrupted.";
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when the runner did not exit normally (a crash or the time limit)
+  std::string out, err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The line the headless runner writes for a message box.
+std::string Message(const std::string& text) { return "[message] " + text + "\n"; }
+
+CBitmap32 Plain(int32_t w, int32_t h, uint32_t colour) {
+  return CBitmap32(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour));
+}
+
+class StartupRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("startup_e2e_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tmp");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Game(const GameProject& project, const Damage& damage = {}) {
+    const fs::path path = dir_ / "game.exe";
+    SaveGameFile(project, path.string(), damage);
+    return path;
+  }
+
+  // Starts `runner --headless GAME` with its own TMPDIR, output to files, and a time limit against hangs.
+  pid_t Start(const fs::path& game) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      const int o = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(o, 1);
+      dup2(e, 2);
+      alarm(60);
+      execl(RUNNER_EXE, RUNNER_EXE, "--headless", game.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  RunResult Finish(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RunResult r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadText(dir_ / "stdout");
+    r.err = ReadText(dir_ / "stderr");
+    return r;
+  }
+
+  RunResult Run(const fs::path& game) { return Finish(Start(game)); }
+
+  // The runner failed to start with exactly this message and left no temporary folder behind.
+  void ExpectStartupFailure(const fs::path& game, const std::string& message) {
+    const RunResult r = Run(game);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Message(message));
+    EXPECT_EQ(r.out, "");
+    ExpectTempFolderGone();
+  }
+
+  void ExpectTempFolderGone() { EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "the temporary folder was left behind"; }
+
+  fs::path dir_;
+};
+
+TEST_F(StartupRun, FilesThatAreNoGameFail) {
+  enum class Kind { Missing, Folder, File };
+  const struct {
+    const char* name;
+    Kind kind;
+    size_t size;
+    const char* message;
+  } cases[] = {
+      {"missing file", Kind::Missing, 0, kCannotRead},
+      {"a folder", Kind::Folder, 0, kCannotRead},
+      {"empty file", Kind::File, 0, kNotValid},
+      {"one byte short of the game data", Kind::File, kGameDataOffset - 1, kNotValid},
+      // Long enough to pass the size check, but the magic number cannot be read.
+      {"nothing after the prefix", Kind::File, kGameDataOffset, kCorrupted},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / ("case" + std::to_string(n++) + ".exe");
+    if (c.kind == Kind::Folder) fs::create_directory(path);
+    if (c.kind == Kind::File) std::ofstream(path, std::ios::binary) << std::string(c.size, '\x01');
+    ExpectStartupFailure(path, c.message);
+  }
+}
+
+TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
+  GameProject project;
+  project.settings.BackBarImage = EncodeBmp(Plain(4, 2, 0xFF102030));
+  const size_t fileSize = WriteGameFile(project).size();
+  const struct {
+    const char* name;
+    Damage damage;
+    const char* message;
+  } cases[] = {
+      {"wrong magic", Damaged([](Damage& d) { d.magic = 1234320; }), kNotValid},
+      {"wrong magic and version", Damaged([](Damage& d) { d.magic = 0, d.version = 0; }), kNotValid},
+      {"wrong version", Damaged([](Damage& d) { d.version = 701; }), kWrongVersion},
+      // The version is checked before anything else is read: a damaged content block does not matter yet.
+      {"wrong version, damaged content",
+       Damaged([](Damage& d) { d.version = 600, d.damagedBlock = DamagedBlock::Content; }), kWrongVersion},
+      {"settings version 701", Damaged([](Damage& d) { d.settingsVersion = 701; }), kResourceData},
+      {"settings version 701, damaged content",
+       Damaged([](Damage& d) { d.settingsVersion = 701, d.damagedBlock = DamagedBlock::Content; }), kResourceData},
+      {"damaged library block", Damaged([](Damage& d) { d.damagedBlock = DamagedBlock::Library; }), kCorrupted},
+      {"damaged content block", Damaged([](Damage& d) { d.damagedBlock = DamagedBlock::Content; }), kCorrupted},
+      {"file ends in the header", Damaged([](Damage& d) { d.fileLength = kGameDataOffset + 6; }), kCorrupted},
+      {"file ends in the settings", Damaged([](Damage& d) { d.fileLength = kGameDataOffset + 40; }), kCorrupted},
+      {"file ends in the content block", Damaged([&](Damage& d) { d.fileLength = fileSize - 3; }), kCorrupted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectStartupFailure(Game(project, c.damage), c.message);
+  }
+}
+
+// A game is read through the header, the settings and the content, and stops at the extension packages,
+// the first section the runner has no reader for.
+TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
+  const struct {
+    const char* name;
+    std::function<void(GameProject&)> change;
+  } cases[] = {
+      {"a new game", [](GameProject&) {}},
+      {"debug mode, bar pictures, loading image and constants",
+       [](GameProject& p) {
+         p.debug = true;
+         p.settings.BackBarImage = EncodeBmp(Plain(289, 16, 0xFF404040));
+         p.settings.FrontBarImage = EncodeBmp(Plain(289, 16, 0xFF20C040));
+         p.settings.LoadingImage = EncodeBmp(Plain(200, 60, 0xFF000080));
+         p.settings.ImageTransparent = true;
+         p.settings.ImageAlpha = 128;
+         p.settings.Constants = {{"lives", "3"}, {"name", "'x'"}, {"", ""}};
+       }},
+      // Without the progress bar the bar pictures are not in the record at all.
+      {"no progress bar",
+       [](GameProject& p) {
+         p.settings.ShowProgressBar = false;
+         p.settings.BackBarImage = EncodeBmp(Plain(2, 2, 0xFFFFFFFF));
+         p.settings.LoadingImage = EncodeBmp(Plain(2, 2, 0xFFFFFFFF));
+         p.settings.Constants = {{"a", "1"}};
+       }},
+      // A picture that cannot be decoded is simply absent; so is a loading image smaller than the bar.
+      {"pictures that are not pictures",
+       [](GameProject& p) {
+         p.settings.BackBarImage = std::vector<uint8_t>{'B', 'M', 0, 1};
+         p.settings.FrontBarImage = std::vector<uint8_t>{};
+         p.settings.LoadingImage = EncodeBmp(Plain(1, 1, 0xFF00FF00));
+       }},
+      {"a stub before the game data", [](GameProject& p) { p.stub.assign(kGameDataOffset, 'M'); }},
+      {"no fillers", [](GameProject& p) { p.fillerBefore.clear(), p.fillerAfter.clear(); }},
+      {"many fillers", [](GameProject& p) { p.fillerBefore = MakeFiller(1, 3000), p.fillerAfter = MakeFiller(2, 5); }},
+      {"seed -64251", [](GameProject& p) { p.seed = -64251; }},
+      {"lowest seed", [](GameProject& p) { p.seed = INT32_MIN; }},
+      {"highest seed", [](GameProject& p) { p.seed = INT32_MAX; }},
+      {"negative settings values",
+       [](GameProject& p) {
+         p.settings.Scaling = -1;
+         p.settings.OutsideColor = -1;
+         p.settings.Resolution = 7;
+         p.settings.Priority = -3;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProject project;
+    project.gameId = 77;
+    project.roomOrder = {0};
+    c.change(project);
+    ExpectStartupFailure(Game(project), kResourceData);
+  }
+}
+
+// Truncating the content at every offset shows how far the runner reads it: up to the version of the first
+// section a cut is a corrupted file; after it the runner stops at the section it cannot read (or, once it
+// can, at a cut inside it). Never a crash, a hang or a temporary folder left behind.
+TEST_F(StartupRun, ContentCutAtEveryOffset) {
+  GameProject project;
+  project.fillerBefore = {5};
+  project.fillerAfter = {6, 7};
+  project.roomOrder = {0};
+  const size_t size = WriteContent(project).size();
+  const size_t firstVersionEnd = SectionsOffset(project) + 4;
+  for (size_t cut = 0; cut < size; ++cut) {
+    SCOPED_TRACE("content cut to " + std::to_string(cut) + " bytes");
+    Damage damage;
+    damage.contentLength = cut;
+    const RunResult r = Run(Game(project, damage));
+    ASSERT_EQ(r.status, 1);
+    if (cut < firstVersionEnd) {
+      ASSERT_EQ(r.err, Message(kCorrupted));
+    } else {
+      ASSERT_TRUE(r.err == Message(kCorrupted) || r.err == Message(kResourceData)) << r.err;
+    }
+    ASSERT_TRUE(fs::is_empty(dir_ / "tmp"));
+  }
+}
+
+// The temporary folder exists under TMPDIR from program start: while the runner waits for its game file (a
+// pipe here) the folder is there, private to the user, and at the end it is removed with what it holds.
+TEST_F(StartupRun, TemporaryFolderLivesUnderTmpdirUntilTheEnd) {
+  const fs::path pipe = dir_ / "game.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const pid_t runner = Start(pipe);
+  // The pipe opens for writing once the runner opens it for reading; a runner that dies first must not
+  // leave the test waiting.
+  int writer = -1;
+  while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+    ASSERT_EQ(errno, ENXIO);
+    ASSERT_EQ(waitpid(runner, nullptr, WNOHANG), 0) << "the runner ended before it opened its game file";
+    usleep(5000);
+  }
+  fcntl(writer, F_SETFL, 0);
+
+  std::vector<fs::directory_entry> folders(fs::directory_iterator(dir_ / "tmp"), fs::directory_iterator());
+  ASSERT_EQ(folders.size(), 1u);
+  const std::string name = folders[0].path().filename().string();
+  ASSERT_TRUE(name.starts_with("pv_ttt_")) << name;
+  const std::string number = name.substr(7);
+  EXPECT_TRUE(!number.empty() && number.size() <= 5 && number.find_first_not_of("0123456789") == std::string::npos &&
+              (number == "0" || number[0] != '0'))
+      << name;
+  EXPECT_TRUE(folders[0].is_directory());
+  EXPECT_EQ(folders[0].status().permissions() & fs::perms::all, fs::perms::owner_all);
+  std::ofstream(folders[0].path() / "left behind.txt") << "a file in the folder at the end";
+
+  const std::vector<uint8_t> game = WriteGameFile(GameProject{});
+  EXPECT_EQ(write(writer, game.data(), game.size()), static_cast<ssize_t>(game.size()));
+  close(writer);
+  const RunResult r = Finish(runner);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Message(kResourceData));
+  ExpectTempFolderGone();
+}
+
+// The demo game packed by the build is a good game too.
+TEST_F(StartupRun, DemoGameLoads) {
+  const GameProject demo = LoadProject(std::string(TEST_SOURCE_DIR) + "/../examples/demo/project.json");
+  ExpectStartupFailure(Game(demo), kResourceData);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The model of a game as gamepack writes it, and its reading from a JSON project file.
+//
+// Every field has the value a new game would have, so a project only names what differs. Strings hold the
+// game's 8-bit text (the project file's UTF-8 is converted when it is read).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace gamepack {
+
+// A project that cannot be read or a game that cannot be written.
+class GamePackError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The game data starts at this offset of the game file; everything before it is the prefix.
+inline constexpr size_t kGameDataOffset = 1980000;
+
+// A picture of the settings record: the bytes of a Windows BMP file, or none.
+using Picture = std::optional<std::vector<uint8_t>>;
+
+// The settings record, field by field; the member names are the setting names of the runner.
+struct GameSettings {
+  bool StartFullScreen = false;
+  bool InterpolatePixels = false;
+  bool NoBorder = false;
+  bool ShowCursor = true;
+  int32_t Scaling = 100;
+  bool AllowResize = false;
+  bool StayOnTop = false;
+  int32_t OutsideColor = 0xFFFFFF;
+  bool SetResolution = false;
+  int32_t ColorDepth = 0;
+  int32_t Resolution = 0;
+  int32_t Frequency = 0;
+  bool NoButtons = false;
+  bool WaitVSync = false;
+  bool F4SwitchesScreen = true;
+  bool F1ShowsInfo = true;
+  bool EscEndsGame = true;
+  bool F5F6SaveLoad = true;
+  bool F9Screenshot = true;
+  bool CloseAsEsc = true;
+  int32_t Priority = 0;
+  bool FreezeOnLoseFocus = false;
+  bool ShowProgressBar = true;
+  Picture BackBarImage;
+  Picture FrontBarImage;
+  Picture LoadingImage;
+  bool ImageTransparent = false;
+  int32_t ImageAlpha = 255;
+  bool ScaleProgressBar = true;
+  bool ShowErrors = true;
+  bool LogErrors = false;
+  bool AbortOnErrors = false;
+  bool UninitializedAsZero = false;
+  // Name and value text of each constant, in order.
+  std::vector<std::pair<std::string, std::string>> Constants;
+};
+
+// One field of the settings record before the constants, in stream order. The JSON reader and the writer
+// both walk this table, so the two cannot disagree about names or order.
+struct SettingField {
+  const char* name;
+  std::variant<bool GameSettings::*, int32_t GameSettings::*, Picture GameSettings::*> member;
+  // The bar pictures are in the stream only when the progress bar is shown.
+  bool onlyWithProgressBar = false;
+};
+std::span<const SettingField> SettingFields();
+
+// The game information record: how the game's explanation text is shown, and the text in Rich Text Format.
+struct GameInformation {
+  int32_t backgroundColor = 0xE1FFFF;  // pale yellow
+  bool showInGameWindow = false;
+  std::string caption = "Game Information";
+  int32_t left = -1;  // negative: centred
+  int32_t top = -1;
+  int32_t width = 600;
+  int32_t height = 400;
+  bool showBorder = true;
+  bool allowResize = true;
+  bool stayOnTop = false;
+  bool freezeGame = true;
+  std::string rtf = "{\\rtf1\\ansi }";
+};
+
+// Filler Integers for a count, the same for the same seed so that a project always packs to the same bytes.
+std::vector<int32_t> MakeFiller(int32_t seed, size_t count);
+
+inline constexpr int32_t kDefaultSeed = 20061;
+
+struct GameProject {
+  // Bytes placed before the game data; padded with zero bytes up to the game data offset.
+  std::vector<uint8_t> stub;
+  bool debug = false;
+  GameSettings settings;
+  // Name and content of the graphics library block. The runner only checks that the block inflates.
+  std::string libraryName = "D3DX8.dll";
+  std::vector<uint8_t> library = {'n', 'o', ' ', 'l', 'i', 'b', 'r', 'a', 'r', 'y'};
+  // The scrambling of the content: the seed and the filler Integers around it.
+  int32_t seed = kDefaultSeed;
+  std::vector<int32_t> fillerBefore = MakeFiller(kDefaultSeed, 2);
+  std::vector<int32_t> fillerAfter = MakeFiller(~kDefaultSeed, 3);
+  int32_t gameId = 0;
+  std::array<uint8_t, 16> guid{};
+  GameInformation information;
+  // Written after the rooms: the next instance and tile ids the runner hands out.
+  int32_t lastInstanceId = 100000;
+  int32_t lastTileId = 10000000;
+  std::vector<int32_t> roomOrder;
+};
+
+// Reads a project file; pictures and the stub are files named relative to the project's folder.
+// Throws GamePackError with a message that names the file and the offending key.
+GameProject LoadProject(const std::string& path);
+
+// Converts UTF-8 text to the game's 8-bit code page (Windows-1252); throws GamePackError for a character
+// the code page does not have or for malformed UTF-8.
+std::string Utf8ToGameText(std::string_view utf8);
+
+}  // namespace gamepack
