@@ -6,6 +6,7 @@
 #include "runtime/Instance_Class.h"
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
+#include "startup/Option_Main.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -57,7 +58,6 @@ constexpr size_t kSpareGlobalVarMarks = 1000;
 struct GlobalState {
   CVariableList variables;
   std::vector<bool> globalVarMarks = std::vector<bool>(kInitialGlobalVarMarks, false);
-  bool uninitializedAsZero = false;
 };
 
 GlobalState& Globals() {
@@ -67,8 +67,7 @@ GlobalState& Globals() {
 
 }  // namespace
 
-bool UninitializedAsZero() { return Globals().uninitializedAsZero; }
-void SetUninitializedAsZero(bool on) { Globals().uninitializedAsZero = on; }
+bool UninitializedAsZero() { return GameSettings().UninitializedAsZero; }
 
 bool GetInstanceVariable(CInstance* instance, int id, int index, RValue& value) {
   if (id >= kUserVariableIdBase) return instance->locals.GetValue(id, index, value);

@@ -12,6 +12,7 @@
 #include "script/Code_Main.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_Main.h"
+#include "startup/Option_Main.h"
 
 struct RunOutcome {
   bool compiled = false;
@@ -25,14 +26,14 @@ class ExecFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGlobalVariables();
-    SetUninitializedAsZero(false);
+    GameSettings().UninitializedAsZero = false;
     SetCurrentInstances(&room);
     self = &room.AddInstance(0);
     other = &room.AddInstance(1);
   }
   void TearDown() override {
     SetCurrentInstances(nullptr);
-    SetUninitializedAsZero(false);
+    GameSettings().UninitializedAsZero = false;
     SetParentLookup(nullptr);
   }
 

@@ -219,7 +219,7 @@ TEST_F(Executor, CompoundAssignment) {
   EXPECT_EQ(Instance(self, "s").string, "a");
   EXPECT_EQ(Real("x = 6; x |= 1; x &= 5; x ^= 1; x *= 3; x -= 1; x /= 2; return x;"), 5.5);
   EXPECT_EQ(Run("s = 'a'; s += 'b'; return s;").result.string, "ab");
-  SetUninitializedAsZero(true);
+  GameSettings().UninitializedAsZero = true;
   EXPECT_EQ(Real("fresh += 1; return fresh;"), 1.0);
   EXPECT_EQ(Real("var t; t -= 2; return t;"), -2.0);
   EXPECT_EQ(Real("return never + 2;"), 2.0);

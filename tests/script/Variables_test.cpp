@@ -6,6 +6,7 @@
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
+#include "startup/Option_Main.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -59,9 +60,9 @@ TEST(VariableList, UnsetVariablesReadAsZeroWhenAsked) {
   CVariableList list;
   RValue value(std::string("x"));
   EXPECT_FALSE(list.GetValue(kA, 0, value));
-  SetUninitializedAsZero(true);
+  GameSettings().UninitializedAsZero = true;
   EXPECT_TRUE(list.GetValue(kA, 4, value));
-  SetUninitializedAsZero(false);
+  GameSettings().UninitializedAsZero = false;
   EXPECT_TRUE(value.IsReal());
   EXPECT_EQ(value.real, 0.0);
 }
