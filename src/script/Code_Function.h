@@ -26,3 +26,13 @@ int FunctionArgumentCount(int id);
 // The built-in function with that id, or nullptr.
 BuiltinFunction BuiltinFunctionAt(int id);
 const std::string& BuiltinFunctionName(int id);
+
+// Built-in functions read their arguments without checking the kind: a numeric argument takes the value's real
+// part, a string argument its string part, and the part the kind does not select reads as 0 or "".
+inline double RealArgument(const RValue& v) { return v.IsReal() ? v.real : 0.0; }
+inline const std::string& StringArgument(const RValue& v) {
+  static const std::string empty;
+  return v.IsString() ? v.string : empty;
+}
+// An integer argument: the real part rounded, halves to even.
+inline int64_t IntegerArgument(const RValue& v) { return RoundToInt64(RealArgument(v)); }
