@@ -293,7 +293,10 @@ void Randomize() {
   state.seed = static_cast<uint32_t>(static_cast<uint64_t>(ticks));
 }
 
-void FixRandomizeSeed(int64_t seed) { Random().fixedSeed = static_cast<uint32_t>(static_cast<uint64_t>(seed)); }
+void FixRandomizeSeed(std::optional<int64_t> seed) {
+  Random().fixedSeed.reset();
+  if (seed) Random().fixedSeed = static_cast<uint32_t>(static_cast<uint64_t>(*seed));
+}
 
 double PointDistance(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;

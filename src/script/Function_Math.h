@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Registers is_real ... lengthdir_y (the number functions); called once at program start.
 void RegisterMathFunctions();
@@ -16,8 +17,8 @@ int32_t RandomSeed();                  // the seed read as a signed 32-bit integ
 // Seeds the generator from the clock, or with the fixed seed when one was given.
 void Randomize();
 // Makes every later Randomize use `seed` (its low 32 bits) instead of the clock, so that a run can be
-// repeated exactly; used by the runner's --seed option.
-void FixRandomizeSeed(int64_t seed);
+// repeated exactly (the runner's --seed option); nullopt goes back to the clock.
+void FixRandomizeSeed(std::optional<int64_t> seed);
 
 // Geometry shared with motion code. Directions are degrees, counter-clockwise on the screen (y down).
 double PointDistance(double x1, double y1, double x2, double y2);
