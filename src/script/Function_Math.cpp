@@ -217,13 +217,7 @@ double Snapped(double v) {
   return std::fabs(v - rounded) < 0.0001 ? rounded : v;
 }
 
-struct FunctionEntry {
-  const char* name;
-  BuiltinFunction implementation;
-  int argumentCount;
-};
-
-constexpr FunctionEntry kMathFunctions[] = {
+constexpr FunctionDefinition kMathFunctions[] = {
     {"is_real", IsReal, 1},
     {"is_string", IsString, 1},
     {"random", RandomFunction, 1},
@@ -269,7 +263,7 @@ constexpr FunctionEntry kMathFunctions[] = {
 }  // namespace
 
 void RegisterMathFunctions() {
-  for (const FunctionEntry& f : kMathFunctions) RegisterFunction(f.name, f.implementation, f.argumentCount);
+  RegisterFunctions(kMathFunctions);
 }
 
 double RandomReal() { return NextSeed() / 4294967296.0; }

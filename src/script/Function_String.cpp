@@ -295,13 +295,7 @@ void StringCount(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   result.SetReal(count);
 }
 
-struct FunctionEntry {
-  const char* name;
-  BuiltinFunction implementation;
-  int argumentCount;
-};
-
-constexpr FunctionEntry kStringFunctions[] = {
+constexpr FunctionDefinition kStringFunctions[] = {
     {"real", Real, 1},
     {"string", String, 1},
     {"string_format", StringFormat, 3},
@@ -327,7 +321,7 @@ constexpr FunctionEntry kStringFunctions[] = {
 }  // namespace
 
 void RegisterStringFunctions() {
-  for (const FunctionEntry& f : kStringFunctions) RegisterFunction(f.name, f.implementation, f.argumentCount);
+  RegisterFunctions(kStringFunctions);
 }
 
 bool ReadRealText(std::string_view text, double& value) {
