@@ -30,9 +30,14 @@ struct Context {
 struct ExecNode;
 // Runs a node: an expression writes its value to `out`; a statement writes the result record `out`.
 using ExecFn = int (*)(const ExecNode& node, Context& ctx, RValue& out);
+// The real form of an expression without side effects (constants, plain reads of variables, operators on
+// them): true with the number when everything it reads is real and no operator fails. On false nothing has
+// happened, and the caller runs the node's ordinary form, which reports what went wrong.
+using RealFn = bool (*)(const ExecNode& node, Context& ctx, double& out);
 
 struct ExecNode {
   ExecFn fn = nullptr;
+  RealFn real = nullptr;  // set only for expressions without side effects
   const RToken* token = nullptr;
   int32_t id = 0;          // variable or function id
   int32_t op = 0;          // operator of unary, binary and compound assignment nodes
@@ -149,10 +154,14 @@ int ReadFailed(Context& ctx, const ExecNode& n, int position, int index, RValue&
 }
 
 int EvalIndex(const ExecNode& node, Context& ctx, int& index) {
-  RValue value;
-  if (int status = Run(node, ctx, value)) return status;
-  if (value.IsString()) return Fail(ctx, node.position(), "Wrong type of array index");
-  int64_t i = RoundToInt64(value.real);
+  double real = 0;
+  if (node.real == nullptr || !node.real(node, ctx, real)) {
+    RValue value;
+    if (int status = Run(node, ctx, value)) return status;
+    if (value.IsString()) return Fail(ctx, node.position(), "Wrong type of array index");
+    real = value.real;
+  }
+  int64_t i = RoundToInt64(real);
   if (i < 0) return Fail(ctx, node.position(), "Negative array index");
   if (i >= kArrayDimension) return Fail(ctx, node.position(), "Array index >= 32000");
   index = static_cast<int>(i);
@@ -207,6 +216,82 @@ int EvalLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
   return ReadFailed(ctx, n, n.position(), index, out);
 }
 
+// ---- Real forms ---------------------------------------------------------------------------------------
+
+bool RealConstant(const ExecNode& n, Context&, double& out) {
+  out = n.token->value.real;
+  return true;
+}
+
+inline bool RealElement(const RVariable* v, int index, double& out) {
+  const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+  if (element == nullptr || element->kind != ValueKind::Real) return false;
+  out = element->real;
+  return true;
+}
+
+bool RealLocalSimple(const ExecNode& n, Context& ctx, double& out) {
+  return ctx.locals != nullptr && RealElement(ctx.locals->FindCached(n.id, n.cache), 0, out);
+}
+
+// A user variable of the running instance (self, or no prefix when the id is not globalvar).
+bool RealSelfSimple(const ExecNode& n, Context& ctx, double& out) {
+  if (n.owner == Owner::Unprefixed && IsGlobalVar(n.id)) return false;
+  return RealElement(ctx.self->locals.FindCached(n.id, n.cache), 0, out);
+}
+
+bool RealIndex(const ExecNode& node, Context& ctx, int& index) {
+  double d = 0;
+  if (!node.real(node, ctx, d)) return false;
+  int64_t i = RoundToInt64(d);
+  if (i < 0 || i >= kArrayDimension) return false;
+  index = static_cast<int>(i);
+  return true;
+}
+
+bool RealLocalIndexed(const ExecNode& n, Context& ctx, double& out) {
+  int index = 0, column = 0;
+  if (!RealIndex(n.kids[1], ctx, index)) return false;
+  if (n.kids.size() > 2) {
+    if (!RealIndex(n.kids[2], ctx, column)) return false;
+    index = index * kArrayDimension + column;
+  }
+  return ctx.locals != nullptr && RealElement(ctx.locals->FindCached(n.id, n.cache), index, out);
+}
+
+template <int Op>
+bool RealBinary(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0, right = 0;
+  if (!n.kids[0].real(n.kids[0], ctx, left) || !n.kids[1].real(n.kids[1], ctx, right)) return false;
+  return ApplyRealBinary(Op, left, right, out) == nullptr;
+}
+
+template <int Op>
+bool RealBinaryConstant(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0;
+  if (!n.kids[0].real(n.kids[0], ctx, left)) return false;
+  return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
+}
+
+// A local without index on the left and a real constant on the right (i mod 7, i < 100, ...).
+template <int Op>
+bool RealLocalConstant(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0;
+  if (!RealLocalSimple(n.kids[0], ctx, left)) return false;
+  return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
+}
+
+bool RealUnary(const ExecNode& n, Context& ctx, double& out) {
+  double x = 0;
+  if (!n.kids[0].real(n.kids[0], ctx, x)) return false;
+  switch (n.op) {
+    case Token::Not: out = x < 0.5 ? 1.0 : 0.0; return true;
+    case Token::Minus: out = -x; return true;
+    case Token::BitNot: out = static_cast<double>(~RoundToInt64(x)); return true;
+    default: out = x; return true;
+  }
+}
+
 // ---- Assignment ---------------------------------------------------------------------------------------
 
 // Combines the target's current value with the new value in `out` for a compound assignment.
@@ -242,10 +327,9 @@ int ExecAssign(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 // Assignment to a local without index: no owner to evaluate, the variable reached through its cached position.
-int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
+int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   if (int status = Run(n.kids[1], ctx, out)) return status;
-  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
   RVariable* v = ctx.locals->FindCached(target.id, target.cache);
   if (n.op != 0) {
     if (v == nullptr) {
@@ -259,6 +343,47 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   if (v == nullptr) v = &ctx.locals->FindOrAdd(target.id, target.cache);
   CopyValue(v->value, out);
   return Normal;
+}
+
+// Assignment to a local without index: no owner to evaluate, the variable reached through its cached
+// position, and a real value stored without a temporary. Op is the compound operator, 0 for "=".
+template <int Op>
+int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  const ExecNode& source = n.kids[1];
+  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
+  double real = 0;
+  if (source.real != nullptr && source.real(source, ctx, real)) {
+    RVariable* v = ctx.locals->FindCached(target.id, target.cache);
+    if constexpr (Op == 0) {
+      if (v == nullptr) v = &ctx.locals->FindOrAdd(target.id, target.cache);
+      v->value.SetReal(real);
+      out.SetReal(real);
+      return Normal;
+    } else {
+      double result = 0;
+      if (v != nullptr && v->value.kind == ValueKind::Real &&
+          ApplyRealBinary(Op, v->value.real, real, result) == nullptr) {
+        v->value.real = result;
+        out.SetReal(result);
+        return Normal;
+      }
+    }
+  }
+  return AssignLocalSimpleSlow(n, ctx, out);
+}
+
+ExecFn AssignLocalSimpleFor(int op) {
+  switch (op) {
+    case Token::Plus: return ExecAssignLocalSimple<Token::Plus>;
+    case Token::Minus: return ExecAssignLocalSimple<Token::Minus>;
+    case Token::Multiply: return ExecAssignLocalSimple<Token::Multiply>;
+    case Token::Divide: return ExecAssignLocalSimple<Token::Divide>;
+    case Token::BitOr: return ExecAssignLocalSimple<Token::BitOr>;
+    case Token::BitAnd: return ExecAssignLocalSimple<Token::BitAnd>;
+    case Token::BitXor: return ExecAssignLocalSimple<Token::BitXor>;
+    default: return ExecAssignLocalSimple<0>;
+  }
 }
 
 // ---- Operators ----------------------------------------------------------------------------------------
@@ -302,7 +427,7 @@ int EvalBinaryRealConstant(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 template <template <int> class Pick>
-ExecFn ForOperator(int op) {
+auto ForOperator(int op) {
   switch (op) {
     case Token::Assign: return Pick<Token::Assign>::fn;
     case Token::And: return Pick<Token::And>::fn;
@@ -335,6 +460,19 @@ struct PickBinary {
 template <int Op>
 struct PickBinaryRealConstant {
   static constexpr ExecFn fn = EvalBinaryRealConstant<Op>;
+};
+
+template <int Op>
+struct PickRealBinary {
+  static constexpr RealFn fn = RealBinary<Op>;
+};
+template <int Op>
+struct PickRealLocalConstant {
+  static constexpr RealFn fn = RealLocalConstant<Op>;
+};
+template <int Op>
+struct PickRealBinaryConstant {
+  static constexpr RealFn fn = RealBinaryConstant<Op>;
 };
 
 int EvalUnary(const ExecNode& n, Context& ctx, RValue& out) {
@@ -383,6 +521,7 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
 
 // Evaluates a loop or if condition; a string fails with `message` at the condition's position.
 int Condition(const ExecNode& node, Context& ctx, const char* message, double& value) {
+  if (node.real != nullptr && node.real(node, ctx, value)) return Normal;
   RValue v;
   if (int status = Run(node, ctx, v)) return status;
   if (v.IsString()) return Fail(ctx, node.position(), message);
@@ -582,6 +721,9 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.owner = token.owner;
     node.ownerKnown = true;
     node.fn = node.owner == Owner::Local ? EvalLocalSimple : EvalVariable;
+    bool selfUser = (node.owner == Owner::Self || node.owner == Owner::Unprefixed) && node.id >= kUserVariableIdBase;
+    if (node.owner == Owner::Local) node.real = RealLocalSimple;
+    if (selfUser) node.real = RealSelfSimple;
     return;
   }
   BuildKids(node, token, false);
@@ -589,7 +731,11 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.owner = OwnerCode(token.children[0].value.real);
     node.ownerKnown = true;
   }
-  node.fn = node.ownerKnown && node.owner == Owner::Local ? EvalLocalIndexed : EvalVariable;
+  bool local = node.ownerKnown && node.owner == Owner::Local;
+  node.fn = local ? EvalLocalIndexed : EvalVariable;
+  bool pureIndices = node.kids.size() > 1 && node.kids[1].real != nullptr &&
+                     (node.kids.size() < 3 || node.kids[2].real != nullptr);
+  if (local && pureIndices) node.real = RealLocalIndexed;
 }
 
 void BuildAssignment(ExecNode& node, const RToken& token) {
@@ -598,7 +744,7 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   node.kids.push_back(Build(token.children[1], false));
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
-  node.fn = localSimple && target.fn == EvalLocalSimple ? ExecAssignLocalSimple : ExecAssign;
+  node.fn = localSimple && target.fn == EvalLocalSimple ? AssignLocalSimpleFor(node.op) : ExecAssign;
 }
 
 ExecFn StatementFn(int kind) {
@@ -656,19 +802,30 @@ ExecNode Build(const RToken& token, bool statement) {
   }
   if (!statement) {
     switch (token.kind) {
-      case Node::Constant: node.fn = EvalConstant; return node;
+      case Node::Constant:
+        node.fn = EvalConstant;
+        if (token.value.IsReal()) node.real = RealConstant;
+        return node;
       case Node::Variable:
       case Node::SimpleVariable: BuildVariable(node, token); return node;
       case Node::Unary:
         node.op = token.code;
         BuildKids(node, token, false);
         node.fn = EvalUnary;
+        if (node.kids[0].real != nullptr) node.real = RealUnary;
         return node;
       case Node::Binary:
         node.op = token.code;
         BuildKids(node, token, false);
         node.fn = IsRealConstant(token.children[1]) ? ForOperator<PickBinaryRealConstant>(token.code)
                                                     : ForOperator<PickBinary>(token.code);
+        if (node.kids[0].real == nullptr || node.kids[1].real == nullptr) return node;
+        if (!IsRealConstant(token.children[1]))
+          node.real = ForOperator<PickRealBinary>(token.code);
+        else if (node.kids[0].real == RealLocalSimple)
+          node.real = ForOperator<PickRealLocalConstant>(token.code);
+        else
+          node.real = ForOperator<PickRealBinaryConstant>(token.code);
         return node;
       default: break;
     }
