@@ -105,14 +105,6 @@ std::string EighteenDigitsFixed(double x, int decimals) {
   return text;
 }
 
-// Real to text for string(): TEMPORARY until the shared conversion of values arrives.
-std::string RealText(double x) {
-  const int64_t r = RoundToInt64(x);
-  if (static_cast<double>(r) == x) return std::to_string(r);
-  if (std::fabs(x) >= 1e10) return PrintReal("%.*e", 2, x);
-  return PrintReal("%.*f", 2, x);
-}
-
 // ---- Text helpers ----
 
 std::string CopyText(const std::string& text, int64_t index, int64_t count) {
@@ -162,11 +154,7 @@ void Real(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 void String(CInstance*, CInstance*, int, RValue& result, RValue* args) {
-  if (args[0].IsString()) {
-    SetText(result, args[0].string);
-    return;
-  }
-  SetText(result, RealText(args[0].real));
+  SetText(result, ValueToString(args[0]));
 }
 
 void StringFormat(CInstance*, CInstance*, int, RValue& result, RValue* args) {
