@@ -1,7 +1,6 @@
 #include "script/Function_String.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +59,7 @@ locale_t ClassicLocale() {
 }
 
 std::string PrintReal(const char* format, int precision, double x) {
-  char buffer[512];  // the longest fixed form of a double with 400 decimals fits
+  char buffer[768];  // the longest fixed form of a double with 400 decimals (sign, 309 digits, point) fits
   const int n = std::snprintf(buffer, sizeof buffer, format, precision, x);
   return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
 }
@@ -321,7 +320,9 @@ bool ReadRealText(std::string_view text, double& value) {
   }
   if (!IsDecimalNumber(text)) return false;
   const std::string terminated(text);
-  const double read = strtod_l(terminated.c_str(), nullptr, ClassicLocale());
+  const locale_t classic = ClassicLocale();
+  const double read = classic != locale_t{} ? strtod_l(terminated.c_str(), nullptr, classic)
+                                            : std::strtod(terminated.c_str(), nullptr);
   if (std::isinf(read)) return false;  // too large for a real; too small simply reads as 0
   value = read;
   return true;

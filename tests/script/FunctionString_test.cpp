@@ -66,6 +66,8 @@ TEST(StringFunctions, StringFormat) {
       {"string_format", {5.0, 1e12, 0.0}, Text(""), "String too long."},
   });
   EXPECT_EQ(CallBuiltin("string_format", {0.5, 0.0, 1000.0}).string, "0.5" + std::string(999, '0'));
+  const std::string huge = CallBuiltin("string_format", {-1e300, 0.0, 400.0}).string;
+  EXPECT_EQ(huge, "-100000000000000005" + std::string(283, '0') + "." + std::string(400, '0'));
 }
 
 TEST(StringFunctions, CharactersAndCodes) {
