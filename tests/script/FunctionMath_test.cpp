@@ -130,9 +130,9 @@ TEST(MathFunctions, Geometry) {
 // from seed 1 the seeds are 134775814, 3698175007, 870078620.
 TEST(RandomGenerator, DrawsFollowTheSeedSequence) {
   CallBuiltin("random_set_seed", {1.0});
-  EXPECT_EQ(CallBuiltin("random", {1.0}).real, 134775814 / 4294967296.0);
+  EXPECT_EQ(CallBuiltin("random", {1.0}).real, 0.031379939522594213);  // 134775814 / 2^32
   EXPECT_EQ(CallBuiltin("random_get_seed", {}).real, 134775814.0);
-  EXPECT_EQ(CallBuiltin("random", {10.0}).real, 3698175007 / 4294967296.0 * 10.0);
+  EXPECT_EQ(CallBuiltin("random", {10.0}).real, 8.610484672244638);  // 3698175007 / 2^32 * 10
   EXPECT_EQ(CallBuiltin("random_get_seed", {}).real, 3698175007.0 - 4294967296.0);  // read as signed
 
   // An integer draw below n is the high half of seed' * n: 3698175007 * 3 >> 32 is 2.
