@@ -4,6 +4,7 @@
 // found through a list position remembered in the node and checked by id.
 #include "script/Code_Exec.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct Context {
   CInstance* other;
   std::unique_ptr<CVariableList> locals;  // made by the first assignment to a local
   const CCode* code;
+  // Per local slot of the program (one per local name the code uses): the variable's position in locals, -1
+  // until known. Positions stay valid for the whole run, since locals only grow.
+  int* slots;
 };
 
 struct ExecNode;
@@ -44,6 +48,7 @@ struct ExecNode {
   int32_t owner = 0;       // owner code when known before running
   bool ownerKnown = false;
   mutable int cache = -1;  // the variable's last position in the list it was found in
+  int slot = -1;           // for a variable with the local owner: its local slot
   std::vector<ExecNode> kids;
 
   int position() const { return token->position; }
@@ -52,6 +57,7 @@ struct ExecNode {
 class ExecProgram : public CExecForm {
  public:
   ExecNode root;
+  int slotCount = 0;
 };
 
 ScriptCallHandler& ScriptCaller() {
@@ -72,6 +78,22 @@ inline void CopyValue(RValue& dst, const RValue& src) {
     dst.SetReal(src.real);
   else
     dst = src;
+}
+
+// The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
+[[gnu::always_inline]] inline RVariable* FindLocal(const ExecNode& n, Context& ctx) {
+  int& position = ctx.slots[n.slot];
+  if (position < 0) {
+    if (ctx.locals == nullptr || (position = ctx.locals->Find(n.id)) < 0) return nullptr;
+  }
+  return &ctx.locals->At(position);
+}
+
+// The local variable of a node with a local slot, made (with the zero value) when missing.
+[[gnu::always_inline]] inline RVariable& LocalOrAdd(const ExecNode& n, Context& ctx) {
+  if (RVariable* v = FindLocal(n, ctx)) return *v;
+  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
+  return ctx.locals->FindOrAdd(n.id, ctx.slots[n.slot]);
 }
 
 int32_t OwnerCode(double value) {
@@ -108,7 +130,15 @@ bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RVal
 
 bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue& out) {
   switch (owner) {
-    case Owner::Local: return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
+    case Owner::Local:
+      if (n.slot >= 0) {
+        RVariable* v = FindLocal(n, ctx);
+        const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+        if (element == nullptr) return false;
+        CopyValue(out, *element);
+        return true;
+      }
+      return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
     case Owner::Unprefixed:
       if (IsGlobalVar(n.id)) return ReadFrom(GlobalVariables(), n, index, out);
       return ReadInstance(ctx.self, n, index, out);
@@ -123,6 +153,10 @@ bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue&
 bool WriteVariable(const ExecNode& n, Context& ctx, int owner, int index, const RValue& value) {
   switch (owner) {
     case Owner::Local:
+      if (n.slot >= 0) {
+        CopyValue(LocalOrAdd(n, ctx).GrowElement(index), value);
+        return true;
+      }
       if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
       WriteTo(*ctx.locals, n, index, value);
       return true;
@@ -199,11 +233,9 @@ int EvalVariable(const ExecNode& n, Context& ctx, RValue& out) {
 
 // A local without index: the most frequent read of all.
 int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
-  if (ctx.locals != nullptr) {
-    if (RVariable* v = ctx.locals->FindCached(n.id, n.cache)) {
-      CopyValue(out, v->value);
-      return Normal;
-    }
+  if (RVariable* v = FindLocal(n, ctx)) {
+    CopyValue(out, v->value);
+    return Normal;
   }
   return ReadFailed(ctx, n, n.position(), 0, out);
 }
@@ -212,7 +244,7 @@ int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
 int EvalLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
   int owner = 0, index = 0;
   if (int status = ResolveTarget(n, ctx, owner, index)) return status;
-  if (ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out)) return Normal;
+  if (ReadVariable(n, ctx, Owner::Local, index, out)) return Normal;
   return ReadFailed(ctx, n, n.position(), index, out);
 }
 
@@ -223,7 +255,7 @@ bool RealConstant(const ExecNode& n, Context&, double& out) {
   return true;
 }
 
-inline bool RealElement(const RVariable* v, int index, double& out) {
+[[gnu::always_inline]] inline bool RealElement(const RVariable* v, int index, double& out) {
   const RValue* element = v != nullptr ? v->Element(index) : nullptr;
   if (element == nullptr || element->kind != ValueKind::Real) return false;
   out = element->real;
@@ -231,7 +263,7 @@ inline bool RealElement(const RVariable* v, int index, double& out) {
 }
 
 bool RealLocalSimple(const ExecNode& n, Context& ctx, double& out) {
-  return ctx.locals != nullptr && RealElement(ctx.locals->FindCached(n.id, n.cache), 0, out);
+  return RealElement(FindLocal(n, ctx), 0, out);
 }
 
 // A user variable of the running instance (self, or no prefix when the id is not globalvar).
@@ -240,9 +272,21 @@ bool RealSelfSimple(const ExecNode& n, Context& ctx, double& out) {
   return RealElement(ctx.self->locals.FindCached(n.id, n.cache), 0, out);
 }
 
-bool RealIndex(const ExecNode& node, Context& ctx, int& index) {
+// Runs a real form, with the two most frequent forms inlined rather than called.
+[[gnu::always_inline]] inline bool EvalReal(const ExecNode& n, Context& ctx, double& out) {
+  if (n.real == RealLocalSimple) {
+    return RealElement(FindLocal(n, ctx), 0, out);
+  }
+  if (n.real == RealConstant) {
+    out = n.token->value.real;
+    return true;
+  }
+  return n.real(n, ctx, out);
+}
+
+[[gnu::always_inline]] inline bool RealIndex(const ExecNode& node, Context& ctx, int& index) {
   double d = 0;
-  if (!node.real(node, ctx, d)) return false;
+  if (!EvalReal(node, ctx, d)) return false;
   int64_t i = RoundToInt64(d);
   if (i < 0 || i >= kArrayDimension) return false;
   index = static_cast<int>(i);
@@ -256,20 +300,20 @@ bool RealLocalIndexed(const ExecNode& n, Context& ctx, double& out) {
     if (!RealIndex(n.kids[2], ctx, column)) return false;
     index = index * kArrayDimension + column;
   }
-  return ctx.locals != nullptr && RealElement(ctx.locals->FindCached(n.id, n.cache), index, out);
+  return RealElement(FindLocal(n, ctx), index, out);
 }
 
 template <int Op>
 bool RealBinary(const ExecNode& n, Context& ctx, double& out) {
   double left = 0, right = 0;
-  if (!n.kids[0].real(n.kids[0], ctx, left) || !n.kids[1].real(n.kids[1], ctx, right)) return false;
+  if (!EvalReal(n.kids[0], ctx, left) || !EvalReal(n.kids[1], ctx, right)) return false;
   return ApplyRealBinary(Op, left, right, out) == nullptr;
 }
 
 template <int Op>
 bool RealBinaryConstant(const ExecNode& n, Context& ctx, double& out) {
   double left = 0;
-  if (!n.kids[0].real(n.kids[0], ctx, left)) return false;
+  if (!EvalReal(n.kids[0], ctx, left)) return false;
   return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
 }
 
@@ -283,7 +327,7 @@ bool RealLocalConstant(const ExecNode& n, Context& ctx, double& out) {
 
 bool RealUnary(const ExecNode& n, Context& ctx, double& out) {
   double x = 0;
-  if (!n.kids[0].real(n.kids[0], ctx, x)) return false;
+  if (!EvalReal(n.kids[0], ctx, x)) return false;
   switch (n.op) {
     case Token::Not: out = x < 0.5 ? 1.0 : 0.0; return true;
     case Token::Minus: out = -x; return true;
@@ -330,7 +374,7 @@ int ExecAssign(const ExecNode& n, Context& ctx, RValue& out) {
 int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   if (int status = Run(n.kids[1], ctx, out)) return status;
-  RVariable* v = ctx.locals->FindCached(target.id, target.cache);
+  RVariable* v = FindLocal(target, ctx);
   if (n.op != 0) {
     if (v == nullptr) {
       RValue zero;
@@ -340,7 +384,7 @@ int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
       if (int status = Combine(n, ctx, v->value, out)) return status;
     }
   }
-  if (v == nullptr) v = &ctx.locals->FindOrAdd(target.id, target.cache);
+  if (v == nullptr) v = &LocalOrAdd(target, ctx);
   CopyValue(v->value, out);
   return Normal;
 }
@@ -351,16 +395,15 @@ template <int Op>
 int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   const ExecNode& source = n.kids[1];
-  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
   double real = 0;
-  if (source.real != nullptr && source.real(source, ctx, real)) {
-    RVariable* v = ctx.locals->FindCached(target.id, target.cache);
+  if (source.real != nullptr && EvalReal(source, ctx, real)) {
     if constexpr (Op == 0) {
-      if (v == nullptr) v = &ctx.locals->FindOrAdd(target.id, target.cache);
+      RVariable* v = &LocalOrAdd(target, ctx);
       v->value.SetReal(real);
       out.SetReal(real);
       return Normal;
     } else {
+      RVariable* v = FindLocal(target, ctx);
       double result = 0;
       if (v != nullptr && v->value.kind == ValueKind::Real &&
           ApplyRealBinary(Op, v->value.real, real, result) == nullptr) {
@@ -371,6 +414,22 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
     }
   }
   return AssignLocalSimpleSlow(n, ctx, out);
+}
+
+// "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value.
+int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  const ExecNode& source = n.kids[1];
+  int index = 0, column = 0;
+  double real = 0;
+  bool direct = RealIndex(target.kids[1], ctx, index) &&
+                (target.kids.size() < 3 || RealIndex(target.kids[2], ctx, column)) &&
+                EvalReal(source, ctx, real);
+  if (!direct) return ExecAssign(n, ctx, out);
+  if (target.kids.size() > 2) index = index * kArrayDimension + column;
+  LocalOrAdd(target, ctx).GrowElement(index).SetReal(real);
+  out.SetReal(real);
+  return Normal;
 }
 
 ExecFn AssignLocalSimpleFor(int op) {
@@ -521,7 +580,7 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
 
 // Evaluates a loop or if condition; a string fails with `message` at the condition's position.
 int Condition(const ExecNode& node, Context& ctx, const char* message, double& value) {
-  if (node.real != nullptr && node.real(node, ctx, value)) return Normal;
+  if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
   RValue v;
   if (int status = Run(node, ctx, v)) return status;
   if (v.IsString()) return Fail(ctx, node.position(), message);
@@ -572,6 +631,74 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
     status = Run(n.kids[2], ctx, scratch);
   }
   return status;
+}
+
+// The counting loop "for (...; v <op> limit; v += step)" over a local v, with a side-effect-free limit and
+// step: the condition and the step are computed directly on the variable. Whenever a direct computation
+// cannot be made (v unset or a string, an operator error), that part runs in its ordinary form, so the loop
+// behaves exactly as ExecFor.
+template <int Compare, int Step>
+int ExecForLocal(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& condition = n.kids[1];
+  const ExecNode& counter = condition.kids[0];
+  const ExecNode& limit = condition.kids[1];
+  const ExecNode& step = n.kids[2];
+  const ExecNode& increment = step.kids[1];
+  RValue scratch;
+  int status = Run(n.kids[0], ctx, scratch);
+  while (status == Normal) {
+    double c = 0, bound = 0;
+    RVariable* v = FindLocal(counter, ctx);
+    if (v == nullptr || v->value.kind != ValueKind::Real || !EvalReal(limit, ctx, bound) ||
+        ApplyRealBinary(Compare, v->value.real, bound, c) != nullptr) {
+      if (int s = Condition(condition, ctx, "Expression expected", c)) return s;
+    }
+    if (c < 0.5) return Normal;
+    int body = Run(n.kids[3], ctx, out);
+    if (body == Break) return Normal;
+    if (body == Error || body == Exit) return body;
+    double delta = 0, next = 0;
+    v = FindLocal(counter, ctx);
+    if (v != nullptr && v->value.kind == ValueKind::Real && EvalReal(increment, ctx, delta) &&
+        ApplyRealBinary(Step, v->value.real, delta, next) == nullptr) {
+      v->value.real = next;
+    } else {
+      status = Run(step, ctx, scratch);
+    }
+  }
+  return status;
+}
+
+template <int Compare>
+ExecFn CountingForStep(int step) {
+  return step == Token::Plus ? ExecForLocal<Compare, Token::Plus> : ExecForLocal<Compare, Token::Minus>;
+}
+
+ExecFn CountingFor(int compare, int step) {
+  switch (compare) {
+    case Token::Less: return CountingForStep<Token::Less>(step);
+    case Token::LessEqual: return CountingForStep<Token::LessEqual>(step);
+    case Token::GreaterEqual: return CountingForStep<Token::GreaterEqual>(step);
+    case Token::Greater: return CountingForStep<Token::Greater>(step);
+    case Token::NotEqual: return CountingForStep<Token::NotEqual>(step);
+    default: return CountingForStep<Token::Equal>(step);
+  }
+}
+
+bool SameLocal(const ExecNode& a, const ExecNode& b) {
+  return a.fn == EvalLocalSimple && b.fn == EvalLocalSimple && a.id == b.id;
+}
+
+bool IsComparison(int op) { return (op >= Token::Less && op <= Token::Greater) || op == Token::Assign; }
+
+// Whether a for node has the counting shape ExecForLocal serves.
+bool IsCountingFor(const ExecNode& n) {
+  const ExecNode& condition = n.kids[1];
+  const ExecNode& step = n.kids[2];
+  if (condition.token->kind != Node::Binary || !IsComparison(condition.op)) return false;
+  if (step.token->kind != Node::Assignment || (step.op != Token::Plus && step.op != Token::Minus)) return false;
+  return SameLocal(condition.kids[0], step.kids[0]) && condition.kids[1].real != nullptr &&
+         step.kids[1].real != nullptr;
 }
 
 int ExecRepeat(const ExecNode& n, Context& ctx, RValue& out) {
@@ -745,6 +872,8 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
   node.fn = localSimple && target.fn == EvalLocalSimple ? AssignLocalSimpleFor(node.op) : ExecAssign;
+  if (node.op == 0 && target.real == RealLocalIndexed && node.kids[1].real != nullptr)
+    node.fn = ExecAssignLocalIndexed;
 }
 
 ExecFn StatementFn(int kind) {
@@ -835,16 +964,31 @@ ExecNode Build(const RToken& token, bool statement) {
   node.kids.reserve(token.children.size());
   for (size_t i = 0; i < token.children.size(); ++i)
     node.kids.push_back(Build(token.children[i], ChildIsStatement(token.kind, i)));
+  if (token.kind == Node::For && IsCountingFor(node)) node.fn = CountingFor(node.kids[1].op, node.kids[2].op);
   return node;
 }
 
-const ExecNode& ExecutableRoot(const CCode& code) {
+// Gives every variable node with the local owner the slot of its name.
+void AssignLocalSlots(ExecNode& node, std::vector<int32_t>& ids) {
+  bool variable = node.token->kind == Node::Variable || node.token->kind == Node::SimpleVariable;
+  if (variable && node.ownerKnown && node.owner == Owner::Local) {
+    auto found = std::find(ids.begin(), ids.end(), node.id);
+    node.slot = static_cast<int>(found - ids.begin());
+    if (found == ids.end()) ids.push_back(node.id);
+  }
+  for (ExecNode& kid : node.kids) AssignLocalSlots(kid, ids);
+}
+
+const ExecProgram& ExecutableForm(const CCode& code) {
   if (code.execForm() == nullptr) {
     auto program = std::make_unique<ExecProgram>();
     program->root = Build(code.root(), code.kind() == CCode::kProgram);
+    std::vector<int32_t> ids;
+    AssignLocalSlots(program->root, ids);
+    program->slotCount = static_cast<int>(ids.size());
     code.setExecForm(std::move(program));
   }
-  return static_cast<const ExecProgram*>(code.execForm())->root;
+  return *static_cast<const ExecProgram*>(code.execForm());
 }
 
 // Nesting of runs: a depth count and the stack address of the outermost run.
@@ -900,10 +1044,19 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RecordCodeError(&code, 0, kRecursionMessage);
     return false;
   }
-  const ExecNode& root = ExecutableRoot(code);
-  Context ctx{self, other, nullptr, &code};
+  const ExecProgram& program = ExecutableForm(code);
+  constexpr int kInlineSlots = 32;
+  int inlineSlots[kInlineSlots];
+  std::unique_ptr<int[]> heapSlots;
+  int* slots = inlineSlots;
+  if (program.slotCount > kInlineSlots) {
+    heapSlots = std::make_unique<int[]>(program.slotCount);
+    slots = heapSlots.get();
+  }
+  std::fill_n(slots, program.slotCount, -1);
+  Context ctx{self, other, nullptr, &code, slots};
   result = RValue();
-  return Run(root, ctx, result) != Error;
+  return Run(program.root, ctx, result) != Error;
 }
 
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
