@@ -150,6 +150,7 @@ class Lexer {
       for (const Spelling& op : kTwoCharacterOperators) {
         if (op.text == pair) {
           token.kind = op.code;
+          token.text = pair;
           at_ += 2;
           return true;
         }
@@ -157,6 +158,7 @@ class Lexer {
     }
     token.kind = SingleCharacterCode(text_[at_]);
     if (token.kind == Token::Unknown) return false;
+    token.text = text_[at_];
     ++at_;
     return true;
   }

@@ -1,0 +1,763 @@
+// The code tree is turned once, on the first run, into a tree of executable nodes: each node holds the
+// function that runs it, chosen for its kind, operator and operands, and a reference to the tree node it came
+// from for positions and names. Running a node is one indirect call; reals never allocate, and variables are
+// found through a list position remembered in the node and checked by id.
+#include "script/Code_Exec.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Instance_Class.h"
+#include "script/Code_Error.h"
+#include "script/Code_Function.h"
+#include "script/Code_Operators.h"
+#include "script/Code_Variable.h"
+#include "script/Variable_Class.h"
+#include "script/Variable_Main.h"
+
+namespace {
+
+using namespace ExecStatus;
+
+struct Context {
+  CInstance* self;
+  CInstance* other;
+  std::unique_ptr<CVariableList> locals;  // made by the first assignment to a local
+  const CCode* code;
+};
+
+struct ExecNode;
+// Runs a node: an expression writes its value to `out`; a statement writes the result record `out`.
+using ExecFn = int (*)(const ExecNode& node, Context& ctx, RValue& out);
+
+struct ExecNode {
+  ExecFn fn = nullptr;
+  const RToken* token = nullptr;
+  int32_t id = 0;          // variable or function id
+  int32_t op = 0;          // operator of unary, binary and compound assignment nodes
+  int32_t owner = 0;       // owner code when known before running
+  bool ownerKnown = false;
+  mutable int cache = -1;  // the variable's last position in the list it was found in
+  std::vector<ExecNode> kids;
+
+  int position() const { return token->position; }
+};
+
+class ExecProgram : public CExecForm {
+ public:
+  ExecNode root;
+};
+
+ScriptCallHandler& ScriptCaller() {
+  static ScriptCallHandler handler = nullptr;
+  return handler;
+}
+
+inline int Run(const ExecNode& node, Context& ctx, RValue& out) { return node.fn(node, ctx, out); }
+
+int Fail(Context& ctx, int position, std::string_view message) {
+  RecordCodeError(ctx.code, position, message);
+  return Error;
+}
+
+// Copies a value; a real copies without touching the destination's string buffer.
+inline void CopyValue(RValue& dst, const RValue& src) {
+  if (src.kind == ValueKind::Real)
+    dst.SetReal(src.real);
+  else
+    dst = src;
+}
+
+int32_t OwnerCode(double value) {
+  int64_t owner = RoundToInt64(value);
+  if (owner > INT32_MAX) return INT32_MAX;
+  if (owner < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(owner);
+}
+
+// ---- Variables ----------------------------------------------------------------------------------------
+
+bool ReadFrom(CVariableList& list, const ExecNode& n, int index, RValue& out) {
+  RVariable* v = list.FindCached(n.id, n.cache);
+  const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+  if (element == nullptr) return false;
+  CopyValue(out, *element);
+  return true;
+}
+
+void WriteTo(CVariableList& list, const ExecNode& n, int index, const RValue& value) {
+  CopyValue(list.FindOrAdd(n.id, n.cache).GrowElement(index), value);
+}
+
+bool ReadInstance(CInstance* instance, const ExecNode& n, int index, RValue& out) {
+  if (n.id >= kUserVariableIdBase) return ReadFrom(instance->locals, n, index, out);
+  return GetInstanceVariable(instance, n.id, index, out);
+}
+
+bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RValue& value) {
+  if (n.id < kUserVariableIdBase) return SetInstanceVariable(instance, n.id, index, value);
+  WriteTo(instance->locals, n, index, value);
+  return true;
+}
+
+bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue& out) {
+  switch (owner) {
+    case Owner::Local: return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
+    case Owner::Unprefixed:
+      if (IsGlobalVar(n.id)) return ReadFrom(GlobalVariables(), n, index, out);
+      return ReadInstance(ctx.self, n, index, out);
+    case Owner::Self: return ReadInstance(ctx.self, n, index, out);
+    case Owner::Other: return ReadInstance(ctx.other, n, index, out);
+    case Owner::Global: return ReadFrom(GlobalVariables(), n, index, out);
+    case Owner::Noone: return false;
+    default: return GetVariableByOwner(owner, n.id, index, out);
+  }
+}
+
+bool WriteVariable(const ExecNode& n, Context& ctx, int owner, int index, const RValue& value) {
+  switch (owner) {
+    case Owner::Local:
+      if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
+      WriteTo(*ctx.locals, n, index, value);
+      return true;
+    case Owner::Unprefixed:
+      if (!IsGlobalVar(n.id)) return WriteInstance(ctx.self, n, index, value);
+      WriteTo(GlobalVariables(), n, index, value);
+      return true;
+    case Owner::Self: return WriteInstance(ctx.self, n, index, value);
+    case Owner::Other: return WriteInstance(ctx.other, n, index, value);
+    case Owner::Global: WriteTo(GlobalVariables(), n, index, value); return true;
+    case Owner::Noone: return false;
+    default: return SetVariableByOwner(owner, n.id, index, value);
+  }
+}
+
+std::string UnknownVariableMessage(int id, int index) {
+  std::string message = "Unknown variable " + VariableName(id);
+  if (index != 0) message += " or array index out of bounds";
+  return message;
+}
+
+// A failed read: the real 0 when unset variables read as zero, else the unknown-variable error at `position`.
+int ReadFailed(Context& ctx, const ExecNode& n, int position, int index, RValue& out) {
+  if (UninitializedAsZero()) {
+    out.SetReal(0.0);
+    return Normal;
+  }
+  return Fail(ctx, position, UnknownVariableMessage(n.id, index));
+}
+
+int EvalIndex(const ExecNode& node, Context& ctx, int& index) {
+  RValue value;
+  if (int status = Run(node, ctx, value)) return status;
+  if (value.IsString()) return Fail(ctx, node.position(), "Wrong type of array index");
+  int64_t i = RoundToInt64(value.real);
+  if (i < 0) return Fail(ctx, node.position(), "Negative array index");
+  if (i >= kArrayDimension) return Fail(ctx, node.position(), "Array index >= 32000");
+  index = static_cast<int>(i);
+  return Normal;
+}
+
+// Works out the owner code and the combined index of a variable node, in the order owner, first index,
+// second index.
+int ResolveTarget(const ExecNode& n, Context& ctx, int& owner, int& index) {
+  index = 0;
+  owner = n.owner;
+  if (!n.ownerKnown) {
+    RValue value;
+    if (int status = Run(n.kids[0], ctx, value)) return status;
+    if (value.IsString()) return Fail(ctx, n.kids[0].position(), "Wrong type of variable index");
+    owner = OwnerCode(value.real);
+  }
+  if (n.kids.size() > 1) {
+    if (int status = EvalIndex(n.kids[1], ctx, index)) return status;
+    if (n.kids.size() > 2) {
+      int column = 0;
+      if (int status = EvalIndex(n.kids[2], ctx, column)) return status;
+      index = index * kArrayDimension + column;
+    }
+  }
+  return Normal;
+}
+
+int EvalVariable(const ExecNode& n, Context& ctx, RValue& out) {
+  int owner = 0, index = 0;
+  if (int status = ResolveTarget(n, ctx, owner, index)) return status;
+  if (ReadVariable(n, ctx, owner, index, out)) return Normal;
+  return ReadFailed(ctx, n, n.position(), index, out);
+}
+
+// A local without index: the most frequent read of all.
+int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
+  if (ctx.locals != nullptr) {
+    if (RVariable* v = ctx.locals->FindCached(n.id, n.cache)) {
+      CopyValue(out, v->value);
+      return Normal;
+    }
+  }
+  return ReadFailed(ctx, n, n.position(), 0, out);
+}
+
+// A local element a[i] or a[i, j] with the local owner.
+int EvalLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
+  int owner = 0, index = 0;
+  if (int status = ResolveTarget(n, ctx, owner, index)) return status;
+  if (ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out)) return Normal;
+  return ReadFailed(ctx, n, n.position(), index, out);
+}
+
+// ---- Assignment ---------------------------------------------------------------------------------------
+
+// Combines the target's current value with the new value in `out` for a compound assignment.
+int Combine(const ExecNode& n, Context& ctx, const RValue& current, RValue& out) {
+  if (current.IsReal() && out.IsReal()) {
+    double result = 0;
+    if (const char* message = ApplyRealBinary(n.op, current.real, out.real, result))
+      return Fail(ctx, n.kids[1].position(), message);
+    out.real = result;
+    return Normal;
+  }
+  RValue combined;
+  if (const char* message = ApplyBinaryOperator(n.op, current, out, combined))
+    return Fail(ctx, n.kids[1].position(), message);
+  out = std::move(combined);
+  return Normal;
+}
+
+int ExecAssign(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  int owner = 0, index = 0;
+  if (int status = ResolveTarget(target, ctx, owner, index)) return status;
+  if (int status = Run(n.kids[1], ctx, out)) return status;
+  if (n.op != 0) {
+    RValue current;
+    if (!ReadVariable(target, ctx, owner, index, current)) {
+      if (int status = ReadFailed(ctx, target, n.position(), index, current)) return status;
+    }
+    if (int status = Combine(n, ctx, current, out)) return status;
+  }
+  if (!WriteVariable(target, ctx, owner, index, out)) return Fail(ctx, n.position(), "Cannot assign to the variable");
+  return Normal;
+}
+
+// Assignment to a local without index: no owner to evaluate, the variable reached through its cached position.
+int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  if (int status = Run(n.kids[1], ctx, out)) return status;
+  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
+  RVariable* v = ctx.locals->FindCached(target.id, target.cache);
+  if (n.op != 0) {
+    if (v == nullptr) {
+      RValue zero;
+      if (int status = ReadFailed(ctx, target, n.position(), 0, zero)) return status;
+      if (int status = Combine(n, ctx, zero, out)) return status;
+    } else {
+      if (int status = Combine(n, ctx, v->value, out)) return status;
+    }
+  }
+  if (v == nullptr) v = &ctx.locals->FindOrAdd(target.id, target.cache);
+  CopyValue(v->value, out);
+  return Normal;
+}
+
+// ---- Operators ----------------------------------------------------------------------------------------
+
+int BinarySlow(const ExecNode& n, Context& ctx, RValue& out, const RValue& right) {
+  RValue result;
+  if (const char* message = ApplyBinaryOperator(n.op, out, right, result))
+    return Fail(ctx, n.kids[1].position(), message);
+  out = std::move(result);
+  return Normal;
+}
+
+template <int Op>
+int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
+  if (int status = Run(n.kids[0], ctx, out)) return status;
+  RValue right;
+  if (int status = Run(n.kids[1], ctx, right)) return status;
+  if (out.kind == ValueKind::Real && right.kind == ValueKind::Real) {
+    double result = 0;
+    if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
+      return Fail(ctx, n.kids[1].position(), message);
+    out.real = result;
+    return Normal;
+  }
+  return BinarySlow(n, ctx, out, right);
+}
+
+// The right operand is a real constant (i mod 7, i < n + 1 folded, ...): no evaluation of it at run time.
+template <int Op>
+int EvalBinaryRealConstant(const ExecNode& n, Context& ctx, RValue& out) {
+  if (int status = Run(n.kids[0], ctx, out)) return status;
+  const RValue& right = n.kids[1].token->value;
+  if (out.kind == ValueKind::Real) {
+    double result = 0;
+    if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
+      return Fail(ctx, n.kids[1].position(), message);
+    out.real = result;
+    return Normal;
+  }
+  return BinarySlow(n, ctx, out, right);
+}
+
+template <template <int> class Pick>
+ExecFn ForOperator(int op) {
+  switch (op) {
+    case Token::Assign: return Pick<Token::Assign>::fn;
+    case Token::And: return Pick<Token::And>::fn;
+    case Token::Or: return Pick<Token::Or>::fn;
+    case Token::Less: return Pick<Token::Less>::fn;
+    case Token::LessEqual: return Pick<Token::LessEqual>::fn;
+    case Token::Equal: return Pick<Token::Equal>::fn;
+    case Token::NotEqual: return Pick<Token::NotEqual>::fn;
+    case Token::GreaterEqual: return Pick<Token::GreaterEqual>::fn;
+    case Token::Greater: return Pick<Token::Greater>::fn;
+    case Token::Plus: return Pick<Token::Plus>::fn;
+    case Token::Minus: return Pick<Token::Minus>::fn;
+    case Token::Multiply: return Pick<Token::Multiply>::fn;
+    case Token::Divide: return Pick<Token::Divide>::fn;
+    case Token::Div: return Pick<Token::Div>::fn;
+    case Token::Mod: return Pick<Token::Mod>::fn;
+    case Token::Xor: return Pick<Token::Xor>::fn;
+    case Token::BitOr: return Pick<Token::BitOr>::fn;
+    case Token::BitAnd: return Pick<Token::BitAnd>::fn;
+    case Token::BitXor: return Pick<Token::BitXor>::fn;
+    case Token::ShiftLeft: return Pick<Token::ShiftLeft>::fn;
+    default: return Pick<Token::ShiftRight>::fn;
+  }
+}
+
+template <int Op>
+struct PickBinary {
+  static constexpr ExecFn fn = EvalBinary<Op>;
+};
+template <int Op>
+struct PickBinaryRealConstant {
+  static constexpr ExecFn fn = EvalBinaryRealConstant<Op>;
+};
+
+int EvalUnary(const ExecNode& n, Context& ctx, RValue& out) {
+  if (int status = Run(n.kids[0], ctx, out)) return status;
+  RValue result;
+  if (const char* message = ApplyUnaryOperator(n.op, out, result)) return Fail(ctx, n.kids[0].position(), message);
+  out.SetReal(result.real);
+  return Normal;
+}
+
+int EvalConstant(const ExecNode& n, Context&, RValue& out) {
+  CopyValue(out, n.token->value);
+  return Normal;
+}
+
+// ---- Calls --------------------------------------------------------------------------------------------
+
+int EvalCall(const ExecNode& n, Context& ctx, RValue& out) {
+  RValue args[kMaxArguments];
+  int argc = static_cast<int>(n.kids.size());
+  for (int i = 0; i < argc; ++i)
+    if (int status = Run(n.kids[i], ctx, args[i])) return status;
+  out = RValue();
+  if (n.id >= kScriptIdBase) {
+    ScriptCallHandler handler = ScriptCaller();
+    if (handler == nullptr || !handler(n.id, ctx.self, ctx.other, argc, args, out)) return Error;
+    return Normal;
+  }
+  if (BuiltinFunction function = BuiltinFunctionAt(n.id)) function(ctx.self, ctx.other, argc, out, args);
+  return Normal;
+}
+
+// ---- Statements ---------------------------------------------------------------------------------------
+
+int ExecBlock(const ExecNode& n, Context& ctx, RValue& out) {
+  for (const ExecNode& statement : n.kids)
+    if (int status = Run(statement, ctx, out)) return status;
+  return Normal;
+}
+
+int ExecNothing(const ExecNode&, Context&, RValue&) { return Normal; }
+
+int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
+  return Fail(ctx, n.position(), "Statement expected.");
+}
+
+// Evaluates a loop or if condition; a string fails with `message` at the condition's position.
+int Condition(const ExecNode& node, Context& ctx, const char* message, double& value) {
+  RValue v;
+  if (int status = Run(node, ctx, v)) return status;
+  if (v.IsString()) return Fail(ctx, node.position(), message);
+  value = v.real;
+  return Normal;
+}
+
+int ExecIf(const ExecNode& n, Context& ctx, RValue& out) {
+  double c = 0;
+  if (int status = Condition(n.kids[0], ctx, "Expression expected", c)) return status;
+  if (c > 0.5) return Run(n.kids[1], ctx, out);
+  if (n.kids.size() > 2) return Run(n.kids[2], ctx, out);
+  return Normal;
+}
+
+int ExecWhile(const ExecNode& n, Context& ctx, RValue& out) {
+  for (;;) {
+    double c = 0;
+    if (int status = Condition(n.kids[0], ctx, "Boolean expression expected", c)) return status;
+    if (c < 0.5) return Normal;
+    int status = Run(n.kids[1], ctx, out);
+    if (status == Break) return Normal;
+    if (status != Normal && status != Continue) return status;
+  }
+}
+
+int ExecDo(const ExecNode& n, Context& ctx, RValue& out) {
+  for (;;) {
+    int status = Run(n.kids[0], ctx, out);
+    if (status == Break) return Normal;
+    if (status == Error || status == Exit) return status;
+    double c = 0;
+    if (int s = Condition(n.kids[1], ctx, "Boolean expression expected", c)) return s;
+    if (c >= 0.5) return Normal;
+  }
+}
+
+int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
+  RValue scratch;
+  int status = Run(n.kids[0], ctx, scratch);
+  while (status == Normal) {
+    double c = 0;
+    if (int s = Condition(n.kids[1], ctx, "Expression expected", c)) return s;
+    if (c < 0.5) return Normal;
+    int body = Run(n.kids[3], ctx, out);
+    if (body == Break) return Normal;
+    if (body == Error || body == Exit) return body;
+    status = Run(n.kids[2], ctx, scratch);
+  }
+  return status;
+}
+
+int ExecRepeat(const ExecNode& n, Context& ctx, RValue& out) {
+  RValue count;
+  if (int status = Run(n.kids[0], ctx, count)) return status;
+  if (count.IsString()) return Fail(ctx, n.kids[0].position(), "Repeat count must be a number");
+  for (int64_t i = RoundToInt64(count.real); i > 0; --i) {
+    int status = Run(n.kids[1], ctx, out);
+    if (status == Break) return Normal;
+    if (status == Error || status == Exit) return status;
+  }
+  return Normal;
+}
+
+int ExecExit(const ExecNode&, Context&, RValue&) { return Exit; }
+int ExecBreak(const ExecNode&, Context&, RValue&) { return Break; }
+int ExecContinue(const ExecNode&, Context&, RValue&) { return Continue; }
+
+int ExecReturn(const ExecNode& n, Context& ctx, RValue& out) {
+  if (int status = Run(n.kids[0], ctx, out)) return status;
+  return Exit;
+}
+
+int ExecGlobalVar(const ExecNode& n, Context&, RValue&) {
+  for (const ExecNode& name : n.kids) DeclareGlobalVar(name.token->code);
+  return Normal;
+}
+
+int ExecCaseOutside(const ExecNode& n, Context& ctx, RValue&) {
+  return Fail(ctx, n.position(), "Case statement only allowed inside switch statement.");
+}
+
+int ExecDefaultOutside(const ExecNode& n, Context& ctx, RValue&) {
+  return Fail(ctx, n.position(), "Default statement only allowed inside switch statement.");
+}
+
+bool IsLabel(const ExecNode& node) {
+  return node.token->kind == Node::Case || node.token->kind == Node::Default;
+}
+
+int ExecSwitch(const ExecNode& n, Context& ctx, RValue& out) {
+  RValue value;
+  if (int status = Run(n.kids[0], ctx, value)) return status;
+  size_t start = n.kids.size();
+  for (size_t i = 1; i < n.kids.size() && start == n.kids.size(); ++i) {
+    const ExecNode& node = n.kids[i];
+    if (node.token->kind == Node::Default) {
+      start = i;
+    } else if (node.token->kind == Node::Case) {
+      RValue label;
+      if (int status = Run(node.kids[0], ctx, label)) return status;
+      bool match = label.kind == value.kind &&
+                   (value.IsReal() ? label.real == value.real : label.string == value.string);
+      if (match) start = i;
+    }
+  }
+  for (size_t i = start + 1; i < n.kids.size(); ++i) {
+    if (IsLabel(n.kids[i])) continue;
+    int status = Run(n.kids[i], ctx, out);
+    if (status == Break) return Normal;
+    if (status != Normal) return status;
+  }
+  return Normal;
+}
+
+// Runs the body of a with for one instance: self becomes the instance, other the former self.
+int RunWithBody(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out) {
+  CInstance* self = ctx.self;
+  CInstance* other = ctx.other;
+  ctx.other = self;
+  ctx.self = instance;
+  int status = Run(body, ctx, out);
+  ctx.self = self;
+  ctx.other = other;
+  return status;
+}
+
+int WithOne(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out) {
+  int status = RunWithBody(body, ctx, instance, out);
+  return status == Continue ? Normal : status;
+}
+
+// Over several instances: break ends the with, continue goes to the next instance. Only the instances present
+// before the loop are visited; the list is indexed afresh each time, since the body may add instances.
+template <typename Select>
+int WithMany(const ExecNode& body, Context& ctx, int count, Select select, RValue& out) {
+  for (int i = 0; i < count; ++i) {
+    CInstance* instance = select(i);
+    if (instance == nullptr) break;
+    if (instance->destroyed) continue;
+    int status = RunWithBody(body, ctx, instance, out);
+    if (status == Break) return Normal;
+    if (status == Error || status == Exit) return status;
+  }
+  return Normal;
+}
+
+int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& body = n.kids[1];
+  RValue target;
+  if (int status = Run(n.kids[0], ctx, target)) return status;
+  if (target.IsString()) return Fail(ctx, n.kids[0].position(), "Object id expected");
+  int32_t selector = OwnerCode(target.real);
+  CRoomInstances* room = CurrentInstances();
+  switch (selector) {
+    case Owner::Local: return Fail(ctx, n.kids[0].position(), "Cannot use local in with statement.");
+    case Owner::Global: return Fail(ctx, n.kids[0].position(), "Cannot use global in with statement.");
+    case Owner::Noone: return Normal;
+    case Owner::Other: return WithOne(body, ctx, ctx.other, out);
+    case Owner::Self:
+    case Owner::Unprefixed: return WithOne(body, ctx, ctx.self, out);
+    case Owner::All:
+      if (room == nullptr) return Normal;
+      return WithMany(body, ctx, room->Count(),
+                      [room](int i) { return i < room->Count() ? room->At(i) : nullptr; }, out);
+    default: break;
+  }
+  if (room == nullptr) return Normal;
+  if (selector >= kInstanceIdBase) {
+    CInstance* instance = room->FindById(selector);
+    if (instance == nullptr || instance->destroyed) return Normal;
+    return WithOne(body, ctx, instance, out);
+  }
+  int count = static_cast<int>(room->Family(selector).size());
+  return WithMany(body, ctx, count,
+                  [room, selector](int i) {
+                    const auto& family = room->Family(selector);
+                    return i < static_cast<int>(family.size()) ? family[i] : nullptr;
+                  },
+                  out);
+}
+
+// ---- Building the executable tree ---------------------------------------------------------------------
+
+ExecNode Build(const RToken& token, bool statement);
+
+void BuildKids(ExecNode& node, const RToken& token, bool statements) {
+  node.kids.reserve(token.children.size());
+  for (const RToken& child : token.children) node.kids.push_back(Build(child, statements));
+}
+
+bool IsRealConstant(const RToken& token) { return token.kind == Node::Constant && token.value.IsReal(); }
+
+void BuildVariable(ExecNode& node, const RToken& token) {
+  node.id = token.code;
+  if (token.kind == Node::SimpleVariable) {
+    node.owner = token.owner;
+    node.ownerKnown = true;
+    node.fn = node.owner == Owner::Local ? EvalLocalSimple : EvalVariable;
+    return;
+  }
+  BuildKids(node, token, false);
+  if (IsRealConstant(token.children[0])) {
+    node.owner = OwnerCode(token.children[0].value.real);
+    node.ownerKnown = true;
+  }
+  node.fn = node.ownerKnown && node.owner == Owner::Local ? EvalLocalIndexed : EvalVariable;
+}
+
+void BuildAssignment(ExecNode& node, const RToken& token) {
+  node.op = CompoundOperator(token.code);
+  node.kids.push_back(Build(token.children[0], false));
+  node.kids.push_back(Build(token.children[1], false));
+  const ExecNode& target = node.kids[0];
+  bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
+  node.fn = localSimple && target.fn == EvalLocalSimple ? ExecAssignLocalSimple : ExecAssign;
+}
+
+ExecFn StatementFn(int kind) {
+  switch (kind) {
+    case Node::EmptyProgram:
+    case Node::Var: return ExecNothing;
+    case Node::Block: return ExecBlock;
+    case Node::If: return ExecIf;
+    case Node::While: return ExecWhile;
+    case Node::Do: return ExecDo;
+    case Node::For: return ExecFor;
+    case Node::Repeat: return ExecRepeat;
+    case Node::Exit: return ExecExit;
+    case Node::Break: return ExecBreak;
+    case Node::Continue: return ExecContinue;
+    case Node::With: return ExecWith;
+    case Node::Return: return ExecReturn;
+    case Node::Switch: return ExecSwitch;
+    case Node::Case: return ExecCaseOutside;
+    case Node::Default: return ExecDefaultOutside;
+    case Node::GlobalVar: return ExecGlobalVar;
+    default: return StatementExpected;
+  }
+}
+
+// Which children of a statement node are statements (the rest are expressions).
+bool ChildIsStatement(int kind, size_t index) {
+  switch (kind) {
+    case Node::Block: return true;
+    case Node::If: return index > 0;
+    case Node::While:
+    case Node::Repeat:
+    case Node::With: return index == 1;
+    case Node::Do: return index == 0;
+    case Node::For: return index != 1;
+    case Node::Switch: return index > 0;
+    default: return false;
+  }
+}
+
+ExecNode Build(const RToken& token, bool statement) {
+  ExecNode node;
+  node.token = &token;
+  switch (token.kind) {
+    case Node::Call:
+      node.id = token.code;
+      BuildKids(node, token, false);
+      node.fn = EvalCall;
+      return node;
+    case Node::Assignment:
+      if (statement) BuildAssignment(node, token);
+      else node.fn = StatementExpected;
+      return node;
+    default: break;
+  }
+  if (!statement) {
+    switch (token.kind) {
+      case Node::Constant: node.fn = EvalConstant; return node;
+      case Node::Variable:
+      case Node::SimpleVariable: BuildVariable(node, token); return node;
+      case Node::Unary:
+        node.op = token.code;
+        BuildKids(node, token, false);
+        node.fn = EvalUnary;
+        return node;
+      case Node::Binary:
+        node.op = token.code;
+        BuildKids(node, token, false);
+        node.fn = IsRealConstant(token.children[1]) ? ForOperator<PickBinaryRealConstant>(token.code)
+                                                    : ForOperator<PickBinary>(token.code);
+        return node;
+      default: break;
+    }
+  }
+  node.fn = StatementFn(token.kind);
+  if (node.fn == StatementExpected || token.kind == Node::Var) return node;
+  node.kids.reserve(token.children.size());
+  for (size_t i = 0; i < token.children.size(); ++i)
+    node.kids.push_back(Build(token.children[i], ChildIsStatement(token.kind, i)));
+  return node;
+}
+
+const ExecNode& ExecutableRoot(const CCode& code) {
+  if (code.execForm() == nullptr) {
+    auto program = std::make_unique<ExecProgram>();
+    program->root = Build(code.root(), code.kind() == CCode::kProgram);
+    code.setExecForm(std::move(program));
+  }
+  return static_cast<const ExecProgram*>(code.execForm())->root;
+}
+
+// Nesting of runs: a depth count and the stack address of the outermost run.
+struct RunNesting {
+  int depth = 0;
+  const char* stackBase = nullptr;
+};
+
+RunNesting& Nesting() {
+  static RunNesting nesting;
+  return nesting;
+}
+
+class NestedRun {
+ public:
+  NestedRun() {
+    RunNesting& n = Nesting();
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (n.depth == 0) n.stackBase = here;
+    ++n.depth;
+    tooDeep_ = n.depth > kMaxExecDepth || (n.stackBase > here && static_cast<size_t>(n.stackBase - here) >
+                                                                      kMaxExecStackBytes);
+  }
+  ~NestedRun() { --Nesting().depth; }
+  NestedRun(const NestedRun&) = delete;
+  NestedRun& operator=(const NestedRun&) = delete;
+  bool TooDeep() const { return tooDeep_; }
+
+ private:
+  bool tooDeep_ = false;
+};
+
+}  // namespace
+
+void SetScriptCallHandler(ScriptCallHandler handler) { ScriptCaller() = handler; }
+
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  ClearCodeErrorPending();
+  if (!code.compiled()) {
+    RecordCodeError(&code, 0, "Internal Error: Executing non-compiled code.");
+    return false;
+  }
+  if (code.kind() == CCode::kConstantExpression) {
+    result = code.constant();
+    return true;
+  }
+  if (self == nullptr || other == nullptr) {
+    RecordCodeError(&code, 0, "Internal Error: Executing code for nil instance.");
+    return false;
+  }
+  NestedRun nested;
+  if (nested.TooDeep()) {
+    RecordCodeError(&code, 0, kRecursionMessage);
+    return false;
+  }
+  const ExecNode& root = ExecutableRoot(code);
+  Context ctx{self, other, nullptr, &code};
+  result = RValue();
+  return Run(root, ctx, result) != Error;
+}
+
+bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (ExecuteCode(self, other, code, result)) return true;
+  ShowRuntimeError(RecordedCodeError(), false);
+  ClearCodeErrorPending();
+  return false;
+}
+
+bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (ExecuteCode(self, other, code, result)) return true;
+  result = RValue(std::string("ERROR"));
+  return false;
+}
