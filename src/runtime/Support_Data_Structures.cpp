@@ -8,8 +8,6 @@
 
 namespace {
 
-double g_precision = 0.00000001;
-
 // Format numbers: the first Integer of each kind's text form.
 constexpr int32_t kStackFormat = 101;
 constexpr int32_t kQueueFormat = 201;
@@ -21,7 +19,7 @@ constexpr int32_t kGridFormat = 601;
 // The smallest value record (kind, real, empty string); counts are checked against it before allocating.
 constexpr size_t kMinValueRecordSize = 4 + 8 + 4;
 
-constexpr size_t kMapBlockLimit = 128;
+constexpr size_t kMapBlockLimit = 64;
 
 // The value without its unused half.
 RValue Clean(const RValue& v) { return v.IsReal() ? RValue(v.real) : RValue(v.string); }
@@ -85,16 +83,9 @@ bool ReadCountedValues(std::string_view text, int32_t format, std::vector<RValue
 
 }  // namespace
 
-double DataStructurePrecision() { return g_precision; }
+double g_dataStructurePrecision = 0.00000001;
 
-void SetDataStructurePrecision(double precision) { g_precision = std::fabs(precision); }
-
-int CompareDSValues(const RValue& a, const RValue& b) {
-  if (a.IsString() != b.IsString()) return a.IsString() ? 1 : -1;
-  if (a.IsString()) return CompareValues(a, b);
-  if (std::fabs(a.real - b.real) <= g_precision) return 0;
-  return a.real < b.real ? -1 : 1;
-}
+void SetDataStructurePrecision(double precision) { g_dataStructurePrecision = std::fabs(precision); }
 
 // ---------------------------------------------------------------------------------------------- stack
 
@@ -218,11 +209,11 @@ bool CDS_List::ReadText(std::string_view text) { return ReadCountedValues(text, 
 // Keys ascend across blocks, so a predicate true for a prefix of the keys is true for a prefix of the blocks.
 template <class Before>
 CDS_Map::Position CDS_Map::PartitionPoint(Before before) const {
-  const auto block = std::partition_point(blocks_.begin(), blocks_.end(),
-                                          [&](const std::vector<Entry>& b) { return before(b.back().key); });
-  if (block == blocks_.end()) return {blocks_.size(), 0};
-  const auto entry = std::partition_point(block->begin(), block->end(), [&](const Entry& e) { return before(e.key); });
-  return {static_cast<size_t>(block - blocks_.begin()), static_cast<size_t>(entry - block->begin())};
+  const auto last = std::partition_point(lastKeys_.begin(), lastKeys_.end(), before);
+  if (last == lastKeys_.end()) return {blocks_.size(), 0};
+  const size_t b = static_cast<size_t>(last - lastKeys_.begin());
+  const auto entry = std::partition_point(blocks_[b].begin(), blocks_[b].end(), [&](const Entry& e) { return before(e.key); });
+  return {b, static_cast<size_t>(entry - blocks_[b].begin())};
 }
 
 CDS_Map::Position CDS_Map::FirstNotBelow(const RValue& key) const {
@@ -249,7 +240,10 @@ const RValue* CDS_Map::KeyBefore(Position p) const {
 
 void CDS_Map::Add(const RValue& key, const RValue& value) {
   Position p = FirstAbove(key);
-  if (blocks_.empty()) blocks_.emplace_back();
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    lastKeys_.emplace_back();
+  }
   if (p.block == blocks_.size()) p = {blocks_.size() - 1, blocks_.back().size()};
   std::vector<Entry>& block = blocks_[p.block];
   block.insert(block.begin() + static_cast<ptrdiff_t>(p.index), Entry{Clean(key), Clean(value)});
@@ -258,7 +252,11 @@ void CDS_Map::Add(const RValue& key, const RValue& value) {
     std::vector<Entry> upper(std::make_move_iterator(block.begin() + kMapBlockLimit / 2),
                              std::make_move_iterator(block.end()));
     block.resize(kMapBlockLimit / 2);
+    lastKeys_.insert(lastKeys_.begin() + static_cast<ptrdiff_t>(p.block) + 1, upper.back().key);
+    lastKeys_[p.block] = block.back().key;
     blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(p.block) + 1, std::move(upper));
+  } else if (p.index + 1 == block.size()) {
+    lastKeys_[p.block] = block.back().key;
   }
 }
 
@@ -272,8 +270,13 @@ void CDS_Map::Delete(const RValue& key) {
   if (!EqualAt(p, key)) return;
   std::vector<Entry>& block = blocks_[p.block];
   block.erase(block.begin() + static_cast<ptrdiff_t>(p.index));
-  if (block.empty()) blocks_.erase(blocks_.begin() + static_cast<ptrdiff_t>(p.block));
   --count_;
+  if (block.empty()) {
+    blocks_.erase(blocks_.begin() + static_cast<ptrdiff_t>(p.block));
+    lastKeys_.erase(lastKeys_.begin() + static_cast<ptrdiff_t>(p.block));
+  } else if (p.index == block.size()) {
+    lastKeys_[p.block] = block.back().key;
+  }
 }
 
 const RValue* CDS_Map::FindValue(const RValue& key) const {
@@ -286,7 +289,11 @@ const RValue* CDS_Map::FindPrevious(const RValue& key) const { return KeyBefore(
 const RValue* CDS_Map::FindNext(const RValue& key) const { return KeyAt(FirstAbove(key)); }
 
 void CDS_Map::Append(Entry entry) {
-  if (blocks_.empty() || blocks_.back().size() >= kMapBlockLimit / 2) blocks_.emplace_back();
+  if (blocks_.empty() || blocks_.back().size() >= kMapBlockLimit / 2) {
+    blocks_.emplace_back();
+    lastKeys_.emplace_back();
+  }
+  lastKeys_.back() = entry.key;
   blocks_.back().push_back(std::move(entry));
   ++count_;
 }

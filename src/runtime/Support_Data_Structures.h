@@ -15,11 +15,19 @@
 
 #include "script/RValue.h"
 
-// The precision below which two reals count as equal in every search, sort and priority operation.
-double DataStructurePrecision();
+// The precision below which two reals count as equal in every search, sort and priority operation
+// (1e-8 at start); set to the magnitude of the given value.
+extern double g_dataStructurePrecision;
 void SetDataStructurePrecision(double precision);
+
 // -1, 0 or 1: two strings by character codes, a string above any real, two reals equal within the precision.
-int CompareDSValues(const RValue& a, const RValue& b);
+// Inline because every search, sort and priority scan runs on it.
+inline int CompareDSValues(const RValue& a, const RValue& b) {
+  if (a.IsString() != b.IsString()) return a.IsString() ? 1 : -1;
+  if (a.IsString()) return CompareValues(a, b);
+  if (std::fabs(a.real - b.real) <= g_dataStructurePrecision) return 0;
+  return a.real < b.real ? -1 : 1;
+}
 
 class CDS_Stack {
  public:
@@ -81,10 +89,15 @@ class CDS_List {
 };
 
 // Keys are kept in order (equal keys may repeat, in the order they were added). The entries live in short
-// sorted blocks so that an insertion or removal moves only one block, while a search stays binary.
+// sorted blocks so that an insertion or removal moves only one block, while a search stays binary: first over
+// the compact list of each block's last key, then inside one block.
 class CDS_Map {
  public:
-  void Clear() { blocks_ = {}; count_ = 0; }
+  void Clear() {
+    blocks_ = {};
+    lastKeys_ = {};
+    count_ = 0;
+  }
   size_t Size() const { return count_; }
   // Inserts after every key that is smaller than or equal to key.
   void Add(const RValue& key, const RValue& value);
@@ -122,6 +135,7 @@ class CDS_Map {
   void Append(Entry entry);
 
   std::vector<std::vector<Entry>> blocks_;  // never empty blocks
+  std::vector<RValue> lastKeys_;           // the last key of each block, where a search starts
   size_t count_ = 0;
 };
 
