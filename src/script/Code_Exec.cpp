@@ -4,6 +4,7 @@
 // found through a list position remembered in the node and checked by id.
 #include "script/Code_Exec.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,20 +26,29 @@ struct Context {
   CInstance* other;
   std::unique_ptr<CVariableList> locals;  // made by the first assignment to a local
   const CCode* code;
+  // Per local slot of the program (one per local name the code uses): the variable's position in locals, -1
+  // until known. Positions stay valid for the whole run, since locals only grow.
+  int* slots;
 };
 
 struct ExecNode;
 // Runs a node: an expression writes its value to `out`; a statement writes the result record `out`.
 using ExecFn = int (*)(const ExecNode& node, Context& ctx, RValue& out);
+// The real form of an expression without side effects (constants, plain reads of variables, operators on
+// them): true with the number when everything it reads is real and no operator fails. On false nothing has
+// happened, and the caller runs the node's ordinary form, which reports what went wrong.
+using RealFn = bool (*)(const ExecNode& node, Context& ctx, double& out);
 
 struct ExecNode {
   ExecFn fn = nullptr;
+  RealFn real = nullptr;  // set only for expressions without side effects
   const RToken* token = nullptr;
   int32_t id = 0;          // variable or function id
   int32_t op = 0;          // operator of unary, binary and compound assignment nodes
   int32_t owner = 0;       // owner code when known before running
   bool ownerKnown = false;
   mutable int cache = -1;  // the variable's last position in the list it was found in
+  int slot = -1;           // for a variable with the local owner: its local slot
   std::vector<ExecNode> kids;
 
   int position() const { return token->position; }
@@ -47,6 +57,7 @@ struct ExecNode {
 class ExecProgram : public CExecForm {
  public:
   ExecNode root;
+  int slotCount = 0;
 };
 
 ScriptCallHandler& ScriptCaller() {
@@ -67,6 +78,22 @@ inline void CopyValue(RValue& dst, const RValue& src) {
     dst.SetReal(src.real);
   else
     dst = src;
+}
+
+// The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
+[[gnu::always_inline]] inline RVariable* FindLocal(const ExecNode& n, Context& ctx) {
+  int& position = ctx.slots[n.slot];
+  if (position < 0) {
+    if (ctx.locals == nullptr || (position = ctx.locals->Find(n.id)) < 0) return nullptr;
+  }
+  return &ctx.locals->At(position);
+}
+
+// The local variable of a node with a local slot, made (with the zero value) when missing.
+[[gnu::always_inline]] inline RVariable& LocalOrAdd(const ExecNode& n, Context& ctx) {
+  if (RVariable* v = FindLocal(n, ctx)) return *v;
+  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
+  return ctx.locals->FindOrAdd(n.id, ctx.slots[n.slot]);
 }
 
 int32_t OwnerCode(double value) {
@@ -103,7 +130,15 @@ bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RVal
 
 bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue& out) {
   switch (owner) {
-    case Owner::Local: return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
+    case Owner::Local:
+      if (n.slot >= 0) {
+        RVariable* v = FindLocal(n, ctx);
+        const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+        if (element == nullptr) return false;
+        CopyValue(out, *element);
+        return true;
+      }
+      return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
     case Owner::Unprefixed:
       if (IsGlobalVar(n.id)) return ReadFrom(GlobalVariables(), n, index, out);
       return ReadInstance(ctx.self, n, index, out);
@@ -118,6 +153,10 @@ bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue&
 bool WriteVariable(const ExecNode& n, Context& ctx, int owner, int index, const RValue& value) {
   switch (owner) {
     case Owner::Local:
+      if (n.slot >= 0) {
+        CopyValue(LocalOrAdd(n, ctx).GrowElement(index), value);
+        return true;
+      }
       if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
       WriteTo(*ctx.locals, n, index, value);
       return true;
@@ -149,10 +188,14 @@ int ReadFailed(Context& ctx, const ExecNode& n, int position, int index, RValue&
 }
 
 int EvalIndex(const ExecNode& node, Context& ctx, int& index) {
-  RValue value;
-  if (int status = Run(node, ctx, value)) return status;
-  if (value.IsString()) return Fail(ctx, node.position(), "Wrong type of array index");
-  int64_t i = RoundToInt64(value.real);
+  double real = 0;
+  if (node.real == nullptr || !node.real(node, ctx, real)) {
+    RValue value;
+    if (int status = Run(node, ctx, value)) return status;
+    if (value.IsString()) return Fail(ctx, node.position(), "Wrong type of array index");
+    real = value.real;
+  }
+  int64_t i = RoundToInt64(real);
   if (i < 0) return Fail(ctx, node.position(), "Negative array index");
   if (i >= kArrayDimension) return Fail(ctx, node.position(), "Array index >= 32000");
   index = static_cast<int>(i);
@@ -190,11 +233,9 @@ int EvalVariable(const ExecNode& n, Context& ctx, RValue& out) {
 
 // A local without index: the most frequent read of all.
 int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
-  if (ctx.locals != nullptr) {
-    if (RVariable* v = ctx.locals->FindCached(n.id, n.cache)) {
-      CopyValue(out, v->value);
-      return Normal;
-    }
+  if (RVariable* v = FindLocal(n, ctx)) {
+    CopyValue(out, v->value);
+    return Normal;
   }
   return ReadFailed(ctx, n, n.position(), 0, out);
 }
@@ -203,8 +244,96 @@ int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
 int EvalLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
   int owner = 0, index = 0;
   if (int status = ResolveTarget(n, ctx, owner, index)) return status;
-  if (ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out)) return Normal;
+  if (ReadVariable(n, ctx, Owner::Local, index, out)) return Normal;
   return ReadFailed(ctx, n, n.position(), index, out);
+}
+
+// ---- Real forms ---------------------------------------------------------------------------------------
+
+bool RealConstant(const ExecNode& n, Context&, double& out) {
+  out = n.token->value.real;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool RealElement(const RVariable* v, int index, double& out) {
+  const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+  if (element == nullptr || element->kind != ValueKind::Real) return false;
+  out = element->real;
+  return true;
+}
+
+bool RealLocalSimple(const ExecNode& n, Context& ctx, double& out) {
+  return RealElement(FindLocal(n, ctx), 0, out);
+}
+
+// A user variable of the running instance (self, or no prefix when the id is not globalvar).
+bool RealSelfSimple(const ExecNode& n, Context& ctx, double& out) {
+  if (n.owner == Owner::Unprefixed && IsGlobalVar(n.id)) return false;
+  return RealElement(ctx.self->locals.FindCached(n.id, n.cache), 0, out);
+}
+
+// Runs a real form, with the two most frequent forms inlined rather than called.
+[[gnu::always_inline]] inline bool EvalReal(const ExecNode& n, Context& ctx, double& out) {
+  if (n.real == RealLocalSimple) {
+    return RealElement(FindLocal(n, ctx), 0, out);
+  }
+  if (n.real == RealConstant) {
+    out = n.token->value.real;
+    return true;
+  }
+  return n.real(n, ctx, out);
+}
+
+[[gnu::always_inline]] inline bool RealIndex(const ExecNode& node, Context& ctx, int& index) {
+  double d = 0;
+  if (!EvalReal(node, ctx, d)) return false;
+  int64_t i = RoundToInt64(d);
+  if (i < 0 || i >= kArrayDimension) return false;
+  index = static_cast<int>(i);
+  return true;
+}
+
+bool RealLocalIndexed(const ExecNode& n, Context& ctx, double& out) {
+  int index = 0, column = 0;
+  if (!RealIndex(n.kids[1], ctx, index)) return false;
+  if (n.kids.size() > 2) {
+    if (!RealIndex(n.kids[2], ctx, column)) return false;
+    index = index * kArrayDimension + column;
+  }
+  return RealElement(FindLocal(n, ctx), index, out);
+}
+
+template <int Op>
+bool RealBinary(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0, right = 0;
+  if (!EvalReal(n.kids[0], ctx, left) || !EvalReal(n.kids[1], ctx, right)) return false;
+  return ApplyRealBinary(Op, left, right, out) == nullptr;
+}
+
+template <int Op>
+bool RealBinaryConstant(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0;
+  if (!EvalReal(n.kids[0], ctx, left)) return false;
+  return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
+}
+
+// A local without index on the left and a real constant on the right (i mod 7, i < 100, ...).
+template <int Op>
+bool RealLocalConstant(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0;
+  if (!RealLocalSimple(n.kids[0], ctx, left)) return false;
+  return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
+}
+
+bool RealUnary(const ExecNode& n, Context& ctx, double& out) {
+  double x = 0;
+  if (!EvalReal(n.kids[0], ctx, x)) return false;
+  switch (n.op) {
+    case Token::Not: out = x < 0.5 ? 1.0 : 0.0; return true;
+    case Token::Minus: out = -x; return true;
+    case Token::BitNot: out = static_cast<double>(~RoundToInt64(x)); return true;
+    default: out = x; return true;
+  }
 }
 
 // ---- Assignment ---------------------------------------------------------------------------------------
@@ -242,11 +371,10 @@ int ExecAssign(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 // Assignment to a local without index: no owner to evaluate, the variable reached through its cached position.
-int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
+int AssignLocalSimpleSlow(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   if (int status = Run(n.kids[1], ctx, out)) return status;
-  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
-  RVariable* v = ctx.locals->FindCached(target.id, target.cache);
+  RVariable* v = FindLocal(target, ctx);
   if (n.op != 0) {
     if (v == nullptr) {
       RValue zero;
@@ -256,9 +384,65 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
       if (int status = Combine(n, ctx, v->value, out)) return status;
     }
   }
-  if (v == nullptr) v = &ctx.locals->FindOrAdd(target.id, target.cache);
+  if (v == nullptr) v = &LocalOrAdd(target, ctx);
   CopyValue(v->value, out);
   return Normal;
+}
+
+// Assignment to a local without index: no owner to evaluate, the variable reached through its cached
+// position, and a real value stored without a temporary. Op is the compound operator, 0 for "=".
+template <int Op>
+int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  const ExecNode& source = n.kids[1];
+  double real = 0;
+  if (source.real != nullptr && EvalReal(source, ctx, real)) {
+    if constexpr (Op == 0) {
+      RVariable* v = &LocalOrAdd(target, ctx);
+      v->value.SetReal(real);
+      out.SetReal(real);
+      return Normal;
+    } else {
+      RVariable* v = FindLocal(target, ctx);
+      double result = 0;
+      if (v != nullptr && v->value.kind == ValueKind::Real &&
+          ApplyRealBinary(Op, v->value.real, real, result) == nullptr) {
+        v->value.real = result;
+        out.SetReal(result);
+        return Normal;
+      }
+    }
+  }
+  return AssignLocalSimpleSlow(n, ctx, out);
+}
+
+// "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value.
+int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& target = n.kids[0];
+  const ExecNode& source = n.kids[1];
+  int index = 0, column = 0;
+  double real = 0;
+  bool direct = RealIndex(target.kids[1], ctx, index) &&
+                (target.kids.size() < 3 || RealIndex(target.kids[2], ctx, column)) &&
+                EvalReal(source, ctx, real);
+  if (!direct) return ExecAssign(n, ctx, out);
+  if (target.kids.size() > 2) index = index * kArrayDimension + column;
+  LocalOrAdd(target, ctx).GrowElement(index).SetReal(real);
+  out.SetReal(real);
+  return Normal;
+}
+
+ExecFn AssignLocalSimpleFor(int op) {
+  switch (op) {
+    case Token::Plus: return ExecAssignLocalSimple<Token::Plus>;
+    case Token::Minus: return ExecAssignLocalSimple<Token::Minus>;
+    case Token::Multiply: return ExecAssignLocalSimple<Token::Multiply>;
+    case Token::Divide: return ExecAssignLocalSimple<Token::Divide>;
+    case Token::BitOr: return ExecAssignLocalSimple<Token::BitOr>;
+    case Token::BitAnd: return ExecAssignLocalSimple<Token::BitAnd>;
+    case Token::BitXor: return ExecAssignLocalSimple<Token::BitXor>;
+    default: return ExecAssignLocalSimple<0>;
+  }
 }
 
 // ---- Operators ----------------------------------------------------------------------------------------
@@ -302,7 +486,7 @@ int EvalBinaryRealConstant(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 template <template <int> class Pick>
-ExecFn ForOperator(int op) {
+auto ForOperator(int op) {
   switch (op) {
     case Token::Assign: return Pick<Token::Assign>::fn;
     case Token::And: return Pick<Token::And>::fn;
@@ -335,6 +519,19 @@ struct PickBinary {
 template <int Op>
 struct PickBinaryRealConstant {
   static constexpr ExecFn fn = EvalBinaryRealConstant<Op>;
+};
+
+template <int Op>
+struct PickRealBinary {
+  static constexpr RealFn fn = RealBinary<Op>;
+};
+template <int Op>
+struct PickRealLocalConstant {
+  static constexpr RealFn fn = RealLocalConstant<Op>;
+};
+template <int Op>
+struct PickRealBinaryConstant {
+  static constexpr RealFn fn = RealBinaryConstant<Op>;
 };
 
 int EvalUnary(const ExecNode& n, Context& ctx, RValue& out) {
@@ -383,6 +580,7 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
 
 // Evaluates a loop or if condition; a string fails with `message` at the condition's position.
 int Condition(const ExecNode& node, Context& ctx, const char* message, double& value) {
+  if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
   RValue v;
   if (int status = Run(node, ctx, v)) return status;
   if (v.IsString()) return Fail(ctx, node.position(), message);
@@ -433,6 +631,74 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
     status = Run(n.kids[2], ctx, scratch);
   }
   return status;
+}
+
+// The counting loop "for (...; v <op> limit; v += step)" over a local v, with a side-effect-free limit and
+// step: the condition and the step are computed directly on the variable. Whenever a direct computation
+// cannot be made (v unset or a string, an operator error), that part runs in its ordinary form, so the loop
+// behaves exactly as ExecFor.
+template <int Compare, int Step>
+int ExecForLocal(const ExecNode& n, Context& ctx, RValue& out) {
+  const ExecNode& condition = n.kids[1];
+  const ExecNode& counter = condition.kids[0];
+  const ExecNode& limit = condition.kids[1];
+  const ExecNode& step = n.kids[2];
+  const ExecNode& increment = step.kids[1];
+  RValue scratch;
+  int status = Run(n.kids[0], ctx, scratch);
+  while (status == Normal) {
+    double c = 0, bound = 0;
+    RVariable* v = FindLocal(counter, ctx);
+    if (v == nullptr || v->value.kind != ValueKind::Real || !EvalReal(limit, ctx, bound) ||
+        ApplyRealBinary(Compare, v->value.real, bound, c) != nullptr) {
+      if (int s = Condition(condition, ctx, "Expression expected", c)) return s;
+    }
+    if (c < 0.5) return Normal;
+    int body = Run(n.kids[3], ctx, out);
+    if (body == Break) return Normal;
+    if (body == Error || body == Exit) return body;
+    double delta = 0, next = 0;
+    v = FindLocal(counter, ctx);
+    if (v != nullptr && v->value.kind == ValueKind::Real && EvalReal(increment, ctx, delta) &&
+        ApplyRealBinary(Step, v->value.real, delta, next) == nullptr) {
+      v->value.real = next;
+    } else {
+      status = Run(step, ctx, scratch);
+    }
+  }
+  return status;
+}
+
+template <int Compare>
+ExecFn CountingForStep(int step) {
+  return step == Token::Plus ? ExecForLocal<Compare, Token::Plus> : ExecForLocal<Compare, Token::Minus>;
+}
+
+ExecFn CountingFor(int compare, int step) {
+  switch (compare) {
+    case Token::Less: return CountingForStep<Token::Less>(step);
+    case Token::LessEqual: return CountingForStep<Token::LessEqual>(step);
+    case Token::GreaterEqual: return CountingForStep<Token::GreaterEqual>(step);
+    case Token::Greater: return CountingForStep<Token::Greater>(step);
+    case Token::NotEqual: return CountingForStep<Token::NotEqual>(step);
+    default: return CountingForStep<Token::Equal>(step);
+  }
+}
+
+bool SameLocal(const ExecNode& a, const ExecNode& b) {
+  return a.fn == EvalLocalSimple && b.fn == EvalLocalSimple && a.id == b.id;
+}
+
+bool IsComparison(int op) { return (op >= Token::Less && op <= Token::Greater) || op == Token::Assign; }
+
+// Whether a for node has the counting shape ExecForLocal serves.
+bool IsCountingFor(const ExecNode& n) {
+  const ExecNode& condition = n.kids[1];
+  const ExecNode& step = n.kids[2];
+  if (condition.token->kind != Node::Binary || !IsComparison(condition.op)) return false;
+  if (step.token->kind != Node::Assignment || (step.op != Token::Plus && step.op != Token::Minus)) return false;
+  return SameLocal(condition.kids[0], step.kids[0]) && condition.kids[1].real != nullptr &&
+         step.kids[1].real != nullptr;
 }
 
 int ExecRepeat(const ExecNode& n, Context& ctx, RValue& out) {
@@ -582,6 +848,9 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.owner = token.owner;
     node.ownerKnown = true;
     node.fn = node.owner == Owner::Local ? EvalLocalSimple : EvalVariable;
+    bool selfUser = (node.owner == Owner::Self || node.owner == Owner::Unprefixed) && node.id >= kUserVariableIdBase;
+    if (node.owner == Owner::Local) node.real = RealLocalSimple;
+    if (selfUser) node.real = RealSelfSimple;
     return;
   }
   BuildKids(node, token, false);
@@ -589,7 +858,11 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.owner = OwnerCode(token.children[0].value.real);
     node.ownerKnown = true;
   }
-  node.fn = node.ownerKnown && node.owner == Owner::Local ? EvalLocalIndexed : EvalVariable;
+  bool local = node.ownerKnown && node.owner == Owner::Local;
+  node.fn = local ? EvalLocalIndexed : EvalVariable;
+  bool pureIndices = node.kids.size() > 1 && node.kids[1].real != nullptr &&
+                     (node.kids.size() < 3 || node.kids[2].real != nullptr);
+  if (local && pureIndices) node.real = RealLocalIndexed;
 }
 
 void BuildAssignment(ExecNode& node, const RToken& token) {
@@ -598,7 +871,9 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   node.kids.push_back(Build(token.children[1], false));
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
-  node.fn = localSimple && target.fn == EvalLocalSimple ? ExecAssignLocalSimple : ExecAssign;
+  node.fn = localSimple && target.fn == EvalLocalSimple ? AssignLocalSimpleFor(node.op) : ExecAssign;
+  if (node.op == 0 && target.real == RealLocalIndexed && node.kids[1].real != nullptr)
+    node.fn = ExecAssignLocalIndexed;
 }
 
 ExecFn StatementFn(int kind) {
@@ -656,19 +931,30 @@ ExecNode Build(const RToken& token, bool statement) {
   }
   if (!statement) {
     switch (token.kind) {
-      case Node::Constant: node.fn = EvalConstant; return node;
+      case Node::Constant:
+        node.fn = EvalConstant;
+        if (token.value.IsReal()) node.real = RealConstant;
+        return node;
       case Node::Variable:
       case Node::SimpleVariable: BuildVariable(node, token); return node;
       case Node::Unary:
         node.op = token.code;
         BuildKids(node, token, false);
         node.fn = EvalUnary;
+        if (node.kids[0].real != nullptr) node.real = RealUnary;
         return node;
       case Node::Binary:
         node.op = token.code;
         BuildKids(node, token, false);
         node.fn = IsRealConstant(token.children[1]) ? ForOperator<PickBinaryRealConstant>(token.code)
                                                     : ForOperator<PickBinary>(token.code);
+        if (node.kids[0].real == nullptr || node.kids[1].real == nullptr) return node;
+        if (!IsRealConstant(token.children[1]))
+          node.real = ForOperator<PickRealBinary>(token.code);
+        else if (node.kids[0].real == RealLocalSimple)
+          node.real = ForOperator<PickRealLocalConstant>(token.code);
+        else
+          node.real = ForOperator<PickRealBinaryConstant>(token.code);
         return node;
       default: break;
     }
@@ -678,16 +964,31 @@ ExecNode Build(const RToken& token, bool statement) {
   node.kids.reserve(token.children.size());
   for (size_t i = 0; i < token.children.size(); ++i)
     node.kids.push_back(Build(token.children[i], ChildIsStatement(token.kind, i)));
+  if (token.kind == Node::For && IsCountingFor(node)) node.fn = CountingFor(node.kids[1].op, node.kids[2].op);
   return node;
 }
 
-const ExecNode& ExecutableRoot(const CCode& code) {
+// Gives every variable node with the local owner the slot of its name.
+void AssignLocalSlots(ExecNode& node, std::vector<int32_t>& ids) {
+  bool variable = node.token->kind == Node::Variable || node.token->kind == Node::SimpleVariable;
+  if (variable && node.ownerKnown && node.owner == Owner::Local) {
+    auto found = std::find(ids.begin(), ids.end(), node.id);
+    node.slot = static_cast<int>(found - ids.begin());
+    if (found == ids.end()) ids.push_back(node.id);
+  }
+  for (ExecNode& kid : node.kids) AssignLocalSlots(kid, ids);
+}
+
+const ExecProgram& ExecutableForm(const CCode& code) {
   if (code.execForm() == nullptr) {
     auto program = std::make_unique<ExecProgram>();
     program->root = Build(code.root(), code.kind() == CCode::kProgram);
+    std::vector<int32_t> ids;
+    AssignLocalSlots(program->root, ids);
+    program->slotCount = static_cast<int>(ids.size());
     code.setExecForm(std::move(program));
   }
-  return static_cast<const ExecProgram*>(code.execForm())->root;
+  return *static_cast<const ExecProgram*>(code.execForm());
 }
 
 // Nesting of runs: a depth count and the stack address of the outermost run.
@@ -743,10 +1044,19 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RecordCodeError(&code, 0, kRecursionMessage);
     return false;
   }
-  const ExecNode& root = ExecutableRoot(code);
-  Context ctx{self, other, nullptr, &code};
+  const ExecProgram& program = ExecutableForm(code);
+  constexpr int kInlineSlots = 32;
+  int inlineSlots[kInlineSlots];
+  std::unique_ptr<int[]> heapSlots;
+  int* slots = inlineSlots;
+  if (program.slotCount > kInlineSlots) {
+    heapSlots = std::make_unique<int[]>(program.slotCount);
+    slots = heapSlots.get();
+  }
+  std::fill_n(slots, program.slotCount, -1);
+  Context ctx{self, other, nullptr, &code, slots};
   result = RValue();
-  return Run(root, ctx, result) != Error;
+  return Run(program.root, ctx, result) != Error;
 }
 
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {

@@ -35,6 +35,13 @@ inline double ShiftRight64(int64_t value, int64_t count) {
   return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(value) >> count));
 }
 
+// Truncation toward zero, exact for every double and without a library call: below 2^52 in magnitude the
+// integer conversion truncates exactly; from there on every double is already integral.
+inline double TruncReal(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return x;
+  return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
+}
+
 // The binary operators on two reals, the executor's fast path: nullptr or the message. Inline, so that a
 // caller with a constant operator code is left with that one operation.
 inline const char* ApplyRealBinary(int op, double l, double r, double& out) {
@@ -58,12 +65,12 @@ inline const char* ApplyRealBinary(int op, double l, double r, double& out) {
       return nullptr;
     case Token::Div:
       if (r == 0) return "Division by 0.";
-      out = std::trunc(l / r);
+      out = TruncReal(l / r);
       return nullptr;
     case Token::Mod:
       // The sign follows the left operand and fractions work: 5.5 mod 2 is 1.5.
       if (r == 0) return "Modulo by 0.";
-      out = l - std::trunc(l / r) * r;
+      out = l - TruncReal(l / r) * r;
       return nullptr;
     case Token::BitOr: out = static_cast<double>(RoundToInt64(l) | RoundToInt64(r)); return nullptr;
     case Token::BitAnd: out = static_cast<double>(RoundToInt64(l) & RoundToInt64(r)); return nullptr;

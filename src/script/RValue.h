@@ -56,6 +56,12 @@ inline int CompareValues(const RValue& a, const RValue& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// A real as text, the way string() shows it: an integral value without decimals; otherwise two decimals, or
+// scientific notation when the integer part has more than 10 digits.
+std::string RealToString(double x);
+// A value as string() shows it: a string unchanged, a real through RealToString.
+std::string ValueToString(const RValue& value);
+
 class CInstance;
 
 // A built-in function: reads its arguments from the 16-slot array (the first `argc` are the evaluated

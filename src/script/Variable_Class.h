@@ -27,7 +27,15 @@ struct RVariable {
     return &rows[row][column];
   }
   // The element at `index`, growing the storage to hold it (new elements hold the zero value).
-  RValue& GrowElement(int index);
+  RValue& GrowElement(int index) {
+    if (index == 0) return value;
+    size_t row = static_cast<size_t>(index / kArrayDimension);
+    size_t column = static_cast<size_t>(index % kArrayDimension);
+    if (row < rows.size() && column < rows[row].size()) return rows[row][column];
+    return GrowStorage(row, column);
+  }
+  // The slow half of GrowElement: grows the rows to hold row, column.
+  RValue& GrowStorage(size_t row, size_t column);
 };
 
 class CVariableList {
@@ -67,6 +75,7 @@ class CVariableList {
 
   int Count() const { return static_cast<int>(variables_.size()); }
   const RVariable& At(int position) const { return variables_[position]; }
+  RVariable& At(int position) { return variables_[position]; }
 
   // The variable list record: Integer 440, the count, then per variable its id, its value record, its row
   // count, and per row the length and the value records of its elements.
