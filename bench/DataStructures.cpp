@@ -1,12 +1,11 @@
 // Times the data structure functions, called through the function table as compiled code calls them, against
-// the same work done with Lua tables in lua5.4, and prints both times and their ratio.
+// the same work done with Lua tables in lua5.4 (bench/interpreter/structures.lua), and prints both times and
+// their ratio.
 //
 // stack, queue: 100,000 pushes, then 100,000 pops.
 // priority: 100,000 additions and 100,000 removals of the minimum, with 100 entries standing in the queue
 //           (a removal scans the whole queue, in both programs).
 // map:      100,000 insertions of scrambled keys, then 100,000 finds.
-#include <unistd.h>
-
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -46,27 +45,21 @@ struct Caller {
   }
 };
 
-double StackWork() {
+// 100,000 pushes, then 100,000 pops; the checksum is the sum of the values popped.
+double PushPopWork(const char* kind, const char* pushName, const char* popName) {
   Caller call;
-  const auto push = Function("ds_stack_push"), pop = Function("ds_stack_pop");
-  const double s = call(Function("ds_stack_create"));
-  for (int i = 0; i < kCount; ++i) call(push, s, i);
+  const std::string prefix = std::string("ds_") + kind + "_";
+  const auto push = Function((prefix + pushName).c_str()), pop = Function((prefix + popName).c_str());
+  const double id = call(Function((prefix + "create").c_str()));
+  for (int i = 0; i < kCount; ++i) call(push, id, i);
   double sum = 0;
-  for (int i = 0; i < kCount; ++i) sum += call(pop, s);
-  call(Function("ds_stack_destroy"), s);
+  for (int i = 0; i < kCount; ++i) sum += call(pop, id);
+  call(Function((prefix + "destroy").c_str()), id);
   return sum;
 }
 
-double QueueWork() {
-  Caller call;
-  const auto enqueue = Function("ds_queue_enqueue"), dequeue = Function("ds_queue_dequeue");
-  const double q = call(Function("ds_queue_create"));
-  for (int i = 0; i < kCount; ++i) call(enqueue, q, i);
-  double sum = 0;
-  for (int i = 0; i < kCount; ++i) sum += call(dequeue, q);
-  call(Function("ds_queue_destroy"), q);
-  return sum;
-}
+double StackWork() { return PushPopWork("stack", "push", "pop"); }
+double QueueWork() { return PushPopWork("queue", "enqueue", "dequeue"); }
 
 double PriorityWork() {
   Caller call;
@@ -93,74 +86,24 @@ double MapWork() {
   return sum;
 }
 
-// The same four pieces of work in Lua; each prints its name, its checksum and its CPU time.
-constexpr const char* kLuaProgram = R"lua(
-local N, STANDING = 100000, 100
-local function timed(name, work)
-  local t = os.clock()
-  local sum = work()
-  print(string.format("%s %.17g %.6f", name, sum, os.clock() - t))
-end
-timed("stack", function()
-  local s, n, sum = {}, 0, 0
-  for i = 0, N - 1 do n = n + 1; s[n] = i end
-  for i = 1, N do sum = sum + s[n]; s[n] = nil; n = n - 1 end
-  return sum
-end)
-timed("queue", function()
-  local q, head, tail, sum = {}, 1, 0, 0
-  for i = 0, N - 1 do tail = tail + 1; q[tail] = i end
-  for i = 1, N do sum = sum + q[head]; q[head] = nil; head = head + 1 end
-  return sum
-end)
-timed("priority", function()
-  local vals, prios, n, sum = {}, {}, 0, 0
-  local function add(v, p) n = n + 1; vals[n] = v; prios[n] = p end
-  local function delete_min()
-    local best = 1
-    for i = 2, n do if prios[i] < prios[best] then best = i end end
-    local v = vals[best]
-    vals[best], prios[best] = vals[n], prios[n]
-    vals[n], prios[n] = nil, nil
-    n = n - 1
-    return v
-  end
-  for i = 0, STANDING - 1 do add(-1 - i, (i * 7919) % 1000) end
-  for i = 0, N - 1 do add(i, (i * 7919) % 1000); sum = sum + delete_min() end
-  return sum
-end)
-timed("map", function()
-  local m, sum = {}, 0
-  for i = 0, N - 1 do m[(i * 7919) % N] = i end
-  for i = 0, N - 1 do sum = sum + m[(i * 31) % N] end
-  return sum
-end)
-)lua";
-
 struct LuaFigure {
   double sum = 0;
   double seconds = 0;
 };
 
-// Runs the Lua program and reads its figures by name; empty when lua5.4 cannot be run.
+// Runs the same work in Lua (structures.lua beside the interpreter benchmarks, found from this source file's
+// place) and reads its figures by name; empty when lua5.4 cannot be run.
 std::map<std::string, LuaFigure> RunLua() {
+  std::string program = __FILE__;
+  program = program.substr(0, program.find_last_of('/') + 1) + "interpreter/structures.lua";
   std::map<std::string, LuaFigure> figures;
-  char path[] = "/tmp/ds_bench_XXXXXX.lua";
-  const int fd = mkstemps(path, 4);
-  if (fd < 0) return figures;
-  const std::string program = kLuaProgram;
-  const bool written = write(fd, program.data(), program.size()) == static_cast<ssize_t>(program.size());
-  close(fd);
-  if (written) {
-    const std::string command = std::string("lua5.4 ") + path;
-    if (FILE* lua = popen(command.c_str(), "r")) {
-      char name[32];
-      LuaFigure f;
-      while (std::fscanf(lua, "%31s %lf %lf", name, &f.sum, &f.seconds) == 3) figures[name] = f;
-      pclose(lua);
-    }
+  const std::string command = "lua5.4 '" + program + "' timed";
+  if (FILE* lua = popen(command.c_str(), "r")) {
+    char name[32];
+    LuaFigure f;
+    while (std::fscanf(lua, "%31s %lf %lf", name, &f.sum, &f.seconds) == 3) figures[name] = f;
+    pclose(lua);
   }
-  unlink(path);
   return figures;
 }
 
