@@ -18,10 +18,15 @@
 inline RValue S(std::string s) { return RValue(std::move(s)); }
 inline RValue N(double v) { return RValue(v); }
 
-// Calls a registered function by name with exactly its registered number of arguments.
-inline RValue Ds(std::string_view name, const std::vector<RValue>& args) {
+// Registers the family once per test program.
+inline void RegisterOnce() {
   static const bool registered = (RegisterDataStructureFunctions(), true);
   (void)registered;
+}
+
+// Calls a registered function by name with exactly its registered number of arguments.
+inline RValue Ds(std::string_view name, const std::vector<RValue>& args) {
+  RegisterOnce();
   int id = -1;
   if (!FindFunction(name, id)) {
     ADD_FAILURE() << "not registered: " << name;
