@@ -350,7 +350,6 @@ void CDS_Priority::DeleteValue(const RValue& value) {
 
 // The first entry whose priority compares as `wanted` (-1 smallest, 1 largest) against every earlier one.
 size_t CDS_Priority::Extreme(int wanted) const {
-  if (values_.empty()) return 0;
   size_t best = 0;
   for (size_t i = 1; i < priorities_.size(); ++i)
     if (CompareDSValues(priorities_[i], priorities_[best]) == wanted) best = i;

@@ -159,7 +159,7 @@ class CDS_Priority {
 
  private:
   size_t Find(const RValue& value) const;  // Size() when none
-  size_t Extreme(int wanted) const;        // Size() when empty
+  size_t Extreme(int wanted) const;        // the values must not be empty
   RValue RemoveAt(size_t index);
 
   std::vector<RValue> values_;
