@@ -20,6 +20,7 @@ constexpr int32_t kGridFormat = 601;
 constexpr size_t kMinValueRecordSize = 4 + 8 + 4;
 
 constexpr size_t kMapBlockLimit = 64;
+constexpr size_t kMapLinearSearch = 8;
 
 // The value without its unused half.
 RValue Clean(const RValue& v) { return v.IsReal() ? RValue(v.real) : RValue(v.string); }
@@ -216,12 +217,25 @@ CDS_Map::Position CDS_Map::PartitionPoint(Before before) const {
   return {b, static_cast<size_t>(entry - blocks_[b].begin())};
 }
 
+// Keys that lie within the precision of each other can stand out of numeric order, and then the two searches
+// depend on how they look. Small maps are scanned exactly as the searches are defined (the first key not
+// smaller, the last key not larger); larger ones are searched by halving.
 CDS_Map::Position CDS_Map::FirstNotBelow(const RValue& key) const {
-  return PartitionPoint([&](const RValue& k) { return CompareDSValues(k, key) < 0; });
+  const auto below = [&](const RValue& k) { return CompareDSValues(k, key) < 0; };
+  if (count_ > kMapLinearSearch) return PartitionPoint(below);
+  for (size_t b = 0; b < blocks_.size(); ++b)
+    for (size_t i = 0; i < blocks_[b].size(); ++i)
+      if (!below(blocks_[b][i].key)) return {b, i};
+  return {blocks_.size(), 0};
 }
 
 CDS_Map::Position CDS_Map::FirstAbove(const RValue& key) const {
-  return PartitionPoint([&](const RValue& k) { return CompareDSValues(k, key) <= 0; });
+  const auto notAbove = [&](const RValue& k) { return CompareDSValues(k, key) <= 0; };
+  if (count_ > kMapLinearSearch) return PartitionPoint(notAbove);
+  for (size_t b = blocks_.size(); b-- > 0;)
+    for (size_t i = blocks_[b].size(); i-- > 0;)
+      if (notAbove(blocks_[b][i].key)) return i + 1 < blocks_[b].size() ? Position{b, i + 1} : Position{b + 1, 0};
+  return {0, 0};
 }
 
 bool CDS_Map::EqualAt(Position p, const RValue& key) const {

@@ -124,7 +124,8 @@ class CDS_Map {
     size_t block;
     size_t index;
   };
-  // The first entry whose key is not smaller than key (Lower) and the first whose key is larger (past Upper).
+  // The first entry whose key is not smaller than key (Lower), and the place after the last entry whose key is
+  // not larger (Upper + 1).
   Position FirstNotBelow(const RValue& key) const;
   Position FirstAbove(const RValue& key) const;
   template <class Before>

@@ -273,6 +273,20 @@ TEST_F(DsTest, MapEqualKeysRepeatAndTheFirstAddedAnswers) {
   Ds("ds_map_destroy", {map});
 }
 
+// Keys within the precision of each other keep the order they were added in, which need not be numeric: with
+// precision 0.02, 0.995 and 0.99 go after 1.0. A search for 1.018 must still find 1.0, the first key that is
+// not smaller, although the keys after it are smaller.
+TEST_F(DsTest, SmallMapsFindTheFirstKeyNotSmallerInEntryOrder) {
+  Ds("ds_set_precision", {0.02});
+  const RValue map = MapOf({{1.0, S("a")}, {0.995, S("b")}, {0.99, S("c")}});
+  ExpectReal(Ds("ds_map_find_first", {map}), 1.0);
+  ExpectReal(Ds("ds_map_find_last", {map}), 0.99);
+  ExpectString(Ds("ds_map_find_value", {map, 1.018}), "a");
+  ExpectReal(Ds("ds_map_exists", {map, 1.018}), 1);
+  ExpectReal(Ds("ds_map_find_previous", {map, 1.018}), 0);  // 1.0 is the first entry
+  Ds("ds_map_destroy", {map});
+}
+
 // Many keys in scrambled order, with repeats and deletions, against an ordered reference.
 TEST_F(DsTest, LargeMapAgreesWithAnOrderedReference) {
   const RValue map = Ds("ds_map_create", {});
