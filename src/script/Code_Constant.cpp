@@ -1,17 +1,13 @@
 #include "script/Code_Constant.h"
 
 #include <string>
-#include <unordered_map>
+
+#include "script/Code_NameMap.h"
 
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 // Only the latest registration of a name can ever be found, so the table keeps just that one.
-using ConstantTable = std::unordered_map<std::string, RValue, NameHash, std::equal_to<>>;
+using ConstantTable = NameMap<RValue>;
 
 ConstantTable MakeLanguageConstants() {
   ConstantTable table;

@@ -24,11 +24,13 @@ using namespace ExecStatus;
 struct Context {
   CInstance* self;
   CInstance* other;
-  std::unique_ptr<CVariableList> locals;  // made by the first assignment to a local
+  // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id is 0
+  // until the first assignment makes it exist. Other names, reached only through an owner computed at run time,
+  // go to extraLocals. Together they are the run's local list, absent (empty) until the first assignment.
+  RVariable* slots;
+  const std::vector<int32_t>* slotIds;  // the name of each slot
+  CVariableList extraLocals;
   const CCode* code;
-  // Per local slot of the program (one per local name the code uses): the variable's position in locals, -1
-  // until known. Positions stay valid for the whole run, since locals only grow.
-  int* slots;
 };
 
 struct ExecNode;
@@ -57,7 +59,7 @@ struct ExecNode {
 class ExecProgram : public CExecForm {
  public:
   ExecNode root;
-  int slotCount = 0;
+  std::vector<int32_t> slotIds;  // the local name of each slot
 };
 
 ScriptCallHandler& ScriptCaller() {
@@ -82,18 +84,29 @@ inline void CopyValue(RValue& dst, const RValue& src) {
 
 // The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
 [[gnu::always_inline]] inline RVariable* FindLocal(const ExecNode& n, Context& ctx) {
-  int& position = ctx.slots[n.slot];
-  if (position < 0) {
-    if (ctx.locals == nullptr || (position = ctx.locals->Find(n.id)) < 0) return nullptr;
-  }
-  return &ctx.locals->At(position);
+  RVariable& v = ctx.slots[n.slot];
+  return v.id != 0 ? &v : nullptr;
 }
 
 // The local variable of a node with a local slot, made (with the zero value) when missing.
 [[gnu::always_inline]] inline RVariable& LocalOrAdd(const ExecNode& n, Context& ctx) {
-  if (RVariable* v = FindLocal(n, ctx)) return *v;
-  if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
-  return ctx.locals->FindOrAdd(n.id, ctx.slots[n.slot]);
+  RVariable& v = ctx.slots[n.slot];
+  v.id = n.id;
+  return v;
+}
+
+// The local variable with that id for an owner computed at run time: its slot's variable when the code names
+// it, else the extra list's. `add` makes it when missing.
+RVariable* LocalById(int32_t id, Context& ctx, bool add) {
+  auto found = std::find(ctx.slotIds->begin(), ctx.slotIds->end(), id);
+  if (found != ctx.slotIds->end()) {
+    RVariable& v = ctx.slots[found - ctx.slotIds->begin()];
+    if (add) v.id = id;
+    return v.id != 0 ? &v : nullptr;
+  }
+  int position = ctx.extraLocals.Find(id);
+  if (position >= 0) return &ctx.extraLocals.At(position);
+  return add ? &ctx.extraLocals.FindOrAdd(id, position) : nullptr;
 }
 
 int32_t OwnerCode(double value) {
@@ -130,15 +143,13 @@ bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RVal
 
 bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue& out) {
   switch (owner) {
-    case Owner::Local:
-      if (n.slot >= 0) {
-        RVariable* v = FindLocal(n, ctx);
-        const RValue* element = v != nullptr ? v->Element(index) : nullptr;
-        if (element == nullptr) return false;
-        CopyValue(out, *element);
-        return true;
-      }
-      return ctx.locals != nullptr && ReadFrom(*ctx.locals, n, index, out);
+    case Owner::Local: {
+      RVariable* v = n.slot >= 0 ? FindLocal(n, ctx) : LocalById(n.id, ctx, false);
+      const RValue* element = v != nullptr ? v->Element(index) : nullptr;
+      if (element == nullptr) return false;
+      CopyValue(out, *element);
+      return true;
+    }
     case Owner::Unprefixed:
       if (IsGlobalVar(n.id)) return ReadFrom(GlobalVariables(), n, index, out);
       return ReadInstance(ctx.self, n, index, out);
@@ -152,14 +163,11 @@ bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue&
 
 bool WriteVariable(const ExecNode& n, Context& ctx, int owner, int index, const RValue& value) {
   switch (owner) {
-    case Owner::Local:
-      if (n.slot >= 0) {
-        CopyValue(LocalOrAdd(n, ctx).GrowElement(index), value);
-        return true;
-      }
-      if (ctx.locals == nullptr) ctx.locals = std::make_unique<CVariableList>();
-      WriteTo(*ctx.locals, n, index, value);
+    case Owner::Local: {
+      RVariable& v = n.slot >= 0 ? LocalOrAdd(n, ctx) : *LocalById(n.id, ctx, true);
+      CopyValue(v.GrowElement(index), value);
       return true;
+    }
     case Owner::Unprefixed:
       if (!IsGlobalVar(n.id)) return WriteInstance(ctx.self, n, index, value);
       WriteTo(GlobalVariables(), n, index, value);
@@ -293,14 +301,23 @@ bool RealSelfSimple(const ExecNode& n, Context& ctx, double& out) {
   return true;
 }
 
+// The row and column of a local element: a[i] is row 0, column i; a[i, j] is row i, column j.
+template <bool TwoIndices>
+[[gnu::always_inline]] inline bool RealCell(const ExecNode& n, Context& ctx, int& row, int& column) {
+  if constexpr (TwoIndices) return RealIndex(n.kids[1], ctx, row) && RealIndex(n.kids[2], ctx, column);
+  row = 0;
+  return RealIndex(n.kids[1], ctx, column);
+}
+
+template <bool TwoIndices>
 bool RealLocalIndexed(const ExecNode& n, Context& ctx, double& out) {
-  int index = 0, column = 0;
-  if (!RealIndex(n.kids[1], ctx, index)) return false;
-  if (n.kids.size() > 2) {
-    if (!RealIndex(n.kids[2], ctx, column)) return false;
-    index = index * kArrayDimension + column;
-  }
-  return RealElement(FindLocal(n, ctx), index, out);
+  int row = 0, column = 0;
+  if (!RealCell<TwoIndices>(n, ctx, row, column)) return false;
+  const RVariable* v = FindLocal(n, ctx);
+  const RValue* element = v != nullptr ? v->Cell(row, column) : nullptr;
+  if (element == nullptr || element->kind != ValueKind::Real) return false;
+  out = element->real;
+  return true;
 }
 
 template <int Op>
@@ -417,17 +434,14 @@ int ExecAssignLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 // "a[i] = value" or "a[i, j] = value" for a local a with side-effect-free indices and value.
+template <bool TwoIndices>
 int ExecAssignLocalIndexed(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   const ExecNode& source = n.kids[1];
-  int index = 0, column = 0;
+  int row = 0, column = 0;
   double real = 0;
-  bool direct = RealIndex(target.kids[1], ctx, index) &&
-                (target.kids.size() < 3 || RealIndex(target.kids[2], ctx, column)) &&
-                EvalReal(source, ctx, real);
-  if (!direct) return ExecAssign(n, ctx, out);
-  if (target.kids.size() > 2) index = index * kArrayDimension + column;
-  LocalOrAdd(target, ctx).GrowElement(index).SetReal(real);
+  if (!RealCell<TwoIndices>(target, ctx, row, column) || !EvalReal(source, ctx, real)) return ExecAssign(n, ctx, out);
+  LocalOrAdd(target, ctx).GrowCell(row, column).SetReal(real);
   out.SetReal(real);
   return Normal;
 }
@@ -455,11 +469,9 @@ int BinarySlow(const ExecNode& n, Context& ctx, RValue& out, const RValue& right
   return Normal;
 }
 
+// Combines the left operand already in `out` with `right`, reals directly.
 template <int Op>
-int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
-  if (int status = Run(n.kids[0], ctx, out)) return status;
-  RValue right;
-  if (int status = Run(n.kids[1], ctx, right)) return status;
+[[gnu::always_inline]] inline int CombineOperands(const ExecNode& n, Context& ctx, RValue& out, const RValue& right) {
   if (out.kind == ValueKind::Real && right.kind == ValueKind::Real) {
     double result = 0;
     if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
@@ -470,69 +482,48 @@ int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
   return BinarySlow(n, ctx, out, right);
 }
 
+template <int Op>
+int EvalBinary(const ExecNode& n, Context& ctx, RValue& out) {
+  if (int status = Run(n.kids[0], ctx, out)) return status;
+  RValue right;
+  if (int status = Run(n.kids[1], ctx, right)) return status;
+  return CombineOperands<Op>(n, ctx, out, right);
+}
+
 // The right operand is a real constant (i mod 7, i < n + 1 folded, ...): no evaluation of it at run time.
 template <int Op>
 int EvalBinaryRealConstant(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, out)) return status;
-  const RValue& right = n.kids[1].token->value;
-  if (out.kind == ValueKind::Real) {
-    double result = 0;
-    if (const char* message = ApplyRealBinary(Op, out.real, right.real, result))
-      return Fail(ctx, n.kids[1].position(), message);
-    out.real = result;
-    return Normal;
-  }
-  return BinarySlow(n, ctx, out, right);
+  return CombineOperands<Op>(n, ctx, out, n.kids[1].token->value);
 }
 
-template <template <int> class Pick>
-auto ForOperator(int op) {
+// The instance of a per-operator template for operator `op`: `make` is a lambda templated on the operator.
+template <typename Make>
+auto ForOperator(int op, Make make) {
   switch (op) {
-    case Token::Assign: return Pick<Token::Assign>::fn;
-    case Token::And: return Pick<Token::And>::fn;
-    case Token::Or: return Pick<Token::Or>::fn;
-    case Token::Less: return Pick<Token::Less>::fn;
-    case Token::LessEqual: return Pick<Token::LessEqual>::fn;
-    case Token::Equal: return Pick<Token::Equal>::fn;
-    case Token::NotEqual: return Pick<Token::NotEqual>::fn;
-    case Token::GreaterEqual: return Pick<Token::GreaterEqual>::fn;
-    case Token::Greater: return Pick<Token::Greater>::fn;
-    case Token::Plus: return Pick<Token::Plus>::fn;
-    case Token::Minus: return Pick<Token::Minus>::fn;
-    case Token::Multiply: return Pick<Token::Multiply>::fn;
-    case Token::Divide: return Pick<Token::Divide>::fn;
-    case Token::Div: return Pick<Token::Div>::fn;
-    case Token::Mod: return Pick<Token::Mod>::fn;
-    case Token::Xor: return Pick<Token::Xor>::fn;
-    case Token::BitOr: return Pick<Token::BitOr>::fn;
-    case Token::BitAnd: return Pick<Token::BitAnd>::fn;
-    case Token::BitXor: return Pick<Token::BitXor>::fn;
-    case Token::ShiftLeft: return Pick<Token::ShiftLeft>::fn;
-    default: return Pick<Token::ShiftRight>::fn;
+    case Token::Assign: return make.template operator()<Token::Assign>();
+    case Token::And: return make.template operator()<Token::And>();
+    case Token::Or: return make.template operator()<Token::Or>();
+    case Token::Less: return make.template operator()<Token::Less>();
+    case Token::LessEqual: return make.template operator()<Token::LessEqual>();
+    case Token::Equal: return make.template operator()<Token::Equal>();
+    case Token::NotEqual: return make.template operator()<Token::NotEqual>();
+    case Token::GreaterEqual: return make.template operator()<Token::GreaterEqual>();
+    case Token::Greater: return make.template operator()<Token::Greater>();
+    case Token::Plus: return make.template operator()<Token::Plus>();
+    case Token::Minus: return make.template operator()<Token::Minus>();
+    case Token::Multiply: return make.template operator()<Token::Multiply>();
+    case Token::Divide: return make.template operator()<Token::Divide>();
+    case Token::Div: return make.template operator()<Token::Div>();
+    case Token::Mod: return make.template operator()<Token::Mod>();
+    case Token::Xor: return make.template operator()<Token::Xor>();
+    case Token::BitOr: return make.template operator()<Token::BitOr>();
+    case Token::BitAnd: return make.template operator()<Token::BitAnd>();
+    case Token::BitXor: return make.template operator()<Token::BitXor>();
+    case Token::ShiftLeft: return make.template operator()<Token::ShiftLeft>();
+    default: return make.template operator()<Token::ShiftRight>();
   }
 }
-
-template <int Op>
-struct PickBinary {
-  static constexpr ExecFn fn = EvalBinary<Op>;
-};
-template <int Op>
-struct PickBinaryRealConstant {
-  static constexpr ExecFn fn = EvalBinaryRealConstant<Op>;
-};
-
-template <int Op>
-struct PickRealBinary {
-  static constexpr RealFn fn = RealBinary<Op>;
-};
-template <int Op>
-struct PickRealLocalConstant {
-  static constexpr RealFn fn = RealLocalConstant<Op>;
-};
-template <int Op>
-struct PickRealBinaryConstant {
-  static constexpr RealFn fn = RealBinaryConstant<Op>;
-};
 
 int EvalUnary(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, out)) return status;
@@ -862,7 +853,7 @@ void BuildVariable(ExecNode& node, const RToken& token) {
   node.fn = local ? EvalLocalIndexed : EvalVariable;
   bool pureIndices = node.kids.size() > 1 && node.kids[1].real != nullptr &&
                      (node.kids.size() < 3 || node.kids[2].real != nullptr);
-  if (local && pureIndices) node.real = RealLocalIndexed;
+  if (local && pureIndices) node.real = node.kids.size() > 2 ? RealLocalIndexed<true> : RealLocalIndexed<false>;
 }
 
 void BuildAssignment(ExecNode& node, const RToken& token) {
@@ -872,8 +863,27 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
   node.fn = localSimple && target.fn == EvalLocalSimple ? AssignLocalSimpleFor(node.op) : ExecAssign;
-  if (node.op == 0 && target.real == RealLocalIndexed && node.kids[1].real != nullptr)
-    node.fn = ExecAssignLocalIndexed;
+  bool localIndexed = target.real == RealLocalIndexed<false> || target.real == RealLocalIndexed<true>;
+  if (node.op == 0 && localIndexed && node.kids[1].real != nullptr)
+    node.fn = target.kids.size() > 2 ? ExecAssignLocalIndexed<true> : ExecAssignLocalIndexed<false>;
+}
+
+// A binary operation: its function chosen for the operator, and for a constant right operand.
+void BuildBinary(ExecNode& node, const RToken& token) {
+  node.op = token.code;
+  BuildKids(node, token, false);
+  const bool constantRight = IsRealConstant(token.children[1]);
+  if (constantRight)
+    node.fn = ForOperator(node.op, []<int Op>() -> ExecFn { return EvalBinaryRealConstant<Op>; });
+  else
+    node.fn = ForOperator(node.op, []<int Op>() -> ExecFn { return EvalBinary<Op>; });
+  if (node.kids[0].real == nullptr || node.kids[1].real == nullptr) return;
+  if (!constantRight)
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinary<Op>; });
+  else if (node.kids[0].real == RealLocalSimple)
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealLocalConstant<Op>; });
+  else
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinaryConstant<Op>; });
 }
 
 ExecFn StatementFn(int kind) {
@@ -943,19 +953,7 @@ ExecNode Build(const RToken& token, bool statement) {
         node.fn = EvalUnary;
         if (node.kids[0].real != nullptr) node.real = RealUnary;
         return node;
-      case Node::Binary:
-        node.op = token.code;
-        BuildKids(node, token, false);
-        node.fn = IsRealConstant(token.children[1]) ? ForOperator<PickBinaryRealConstant>(token.code)
-                                                    : ForOperator<PickBinary>(token.code);
-        if (node.kids[0].real == nullptr || node.kids[1].real == nullptr) return node;
-        if (!IsRealConstant(token.children[1]))
-          node.real = ForOperator<PickRealBinary>(token.code);
-        else if (node.kids[0].real == RealLocalSimple)
-          node.real = ForOperator<PickRealLocalConstant>(token.code);
-        else
-          node.real = ForOperator<PickRealBinaryConstant>(token.code);
-        return node;
+      case Node::Binary: BuildBinary(node, token); return node;
       default: break;
     }
   }
@@ -983,9 +981,7 @@ const ExecProgram& ExecutableForm(const CCode& code) {
   if (code.execForm() == nullptr) {
     auto program = std::make_unique<ExecProgram>();
     program->root = Build(code.root(), code.kind() == CCode::kProgram);
-    std::vector<int32_t> ids;
-    AssignLocalSlots(program->root, ids);
-    program->slotCount = static_cast<int>(ids.size());
+    AssignLocalSlots(program->root, program->slotIds);
     code.setExecForm(std::move(program));
   }
   return *static_cast<const ExecProgram*>(code.execForm());
@@ -1045,16 +1041,9 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     return false;
   }
   const ExecProgram& program = ExecutableForm(code);
-  constexpr int kInlineSlots = 32;
-  int inlineSlots[kInlineSlots];
-  std::unique_ptr<int[]> heapSlots;
-  int* slots = inlineSlots;
-  if (program.slotCount > kInlineSlots) {
-    heapSlots = std::make_unique<int[]>(program.slotCount);
-    slots = heapSlots.get();
-  }
-  std::fill_n(slots, program.slotCount, -1);
-  Context ctx{self, other, nullptr, &code, slots};
+  std::unique_ptr<RVariable[]> slots;
+  if (!program.slotIds.empty()) slots = std::make_unique<RVariable[]>(program.slotIds.size());
+  Context ctx{self, other, slots.get(), &program.slotIds, {}, &code};
   result = RValue();
   return Run(program.root, ctx, result) != Error;
 }

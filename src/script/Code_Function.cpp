@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "script/Code_NameMap.h"
+
 namespace {
 
 struct FunctionEntry {
@@ -13,6 +15,12 @@ struct FunctionEntry {
 std::vector<FunctionEntry>& Table() {
   static std::vector<FunctionEntry> table;
   return table;
+}
+
+// Name to the first table position with that name, so that lookups by the compiler need no scan.
+NameMap<int>& FirstPositions() {
+  static NameMap<int> positions;
+  return positions;
 }
 
 struct FunctionLookups {
@@ -36,7 +44,9 @@ void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(
 }
 
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount) {
-  Table().push_back({std::string(name.substr(0, 64)), implementation, argumentCount});
+  auto& table = Table();
+  table.push_back({std::string(name.substr(0, 64)), implementation, argumentCount});
+  FirstPositions().try_emplace(table.back().name, static_cast<int>(table.size()) - 1);
 }
 
 bool FindFunction(std::string_view name, int& id) {
@@ -50,14 +60,11 @@ bool FindFunction(std::string_view name, int& id) {
     id = kExtensionIdBase + index;
     return true;
   }
-  const auto& table = Table();
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table[i].name == name) {
-      id = static_cast<int>(i);
-      return true;
-    }
-  }
-  return false;
+  const auto& positions = FirstPositions();
+  auto found = positions.find(name);
+  if (found == positions.end()) return false;
+  id = found->second;
+  return true;
 }
 
 int FunctionArgumentCount(int id) {

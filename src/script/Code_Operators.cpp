@@ -25,20 +25,9 @@ bool IsComparison(int op) {
   return op == Token::Assign || (op >= Token::Less && op <= Token::Greater);
 }
 
-// Reals are compared through their difference, strings byte-wise.
-bool Compare(int op, const RValue& left, const RValue& right) {
-  if (left.kind == ValueKind::Real) {
-    double d = left.real - right.real;
-    switch (op) {
-      case Token::Less: return d < 0;
-      case Token::LessEqual: return d <= 0;
-      case Token::NotEqual: return d != 0;
-      case Token::GreaterEqual: return d >= 0;
-      case Token::Greater: return d > 0;
-      default: return d == 0;
-    }
-  }
-  int c = left.string.compare(right.string);
+// Two strings compared byte-wise (two reals never get here: they take the real path).
+bool CompareStrings(int op, const std::string& left, const std::string& right) {
+  int c = left.compare(right);
   switch (op) {
     case Token::Less: return c < 0;
     case Token::LessEqual: return c <= 0;
@@ -89,7 +78,7 @@ const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right,
   }
   if (IsComparison(op)) {
     if (leftReal != rightReal) return "Cannot compare arguments.";
-    result.SetReal(Compare(op, left, right) ? 1.0 : 0.0);
+    result.SetReal(CompareStrings(op, left.string, right.string) ? 1.0 : 0.0);
     return nullptr;
   }
   if (op == Token::Plus) {

@@ -79,12 +79,11 @@ class Parser {
     Advance();
     return true;
   }
-  bool Fail(const char* message) { return Fail(std::string_view(message)); }
   bool Fail(std::string_view message) {
     RecordCodeError(&code_, Position(), message);
     return false;
   }
-  bool Expect(int32_t kind, const char* message) { return Skip(kind) || Fail(message); }
+  bool Expect(int32_t kind, std::string_view message) { return Skip(kind) || Fail(message); }
 
   // Counts one level of nesting for the lifetime of the guard.
   struct Nesting {
@@ -94,7 +93,12 @@ class Parser {
     Nesting& operator=(const Nesting&) = delete;
     int& depth_;
   };
-  bool TooDeep() { return depth_ > kMaxNesting && Fail(kNestingMessage); }
+  // True (with the error recorded) once the nesting passes the limit.
+  bool TooDeep() {
+    if (depth_ <= kMaxNesting) return false;
+    Fail(kNestingMessage);
+    return true;
+  }
 
   bool Statement(RToken& node) {
     Nesting nesting(depth_);
@@ -296,15 +300,23 @@ class Parser {
 
   bool Operand(RToken& node, int level) { return level < kTightestLevel ? Level(node, level + 1) : Postfix(node); }
 
+  // Each dot nests everything to its left one level deeper, as an operator of a chain does.
   bool Postfix(RToken& node) {
     if (!Primary(node)) return false;
+    const int depthBefore = depth_;
     while (Skip(Token::Dot)) {
-      if (Kind() != Token::Variable) return Fail("Variable name expected.");
+      ++depth_;
+      if (TooDeep()) break;
+      if (Kind() != Token::Variable) {
+        Fail("Variable name expected.");
+        break;
+      }
       RToken owner = std::move(node);
-      if (!VariableReference(node)) return false;
+      if (!VariableReference(node)) break;
       node.children[0] = std::move(owner);
     }
-    return true;
+    depth_ = depthBefore;
+    return !CodeErrorPending();
   }
 
   bool Primary(RToken& node) {

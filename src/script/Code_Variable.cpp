@@ -1,20 +1,15 @@
 #include "script/Code_Variable.h"
 
-#include <unordered_map>
 #include <vector>
 
+#include "script/Code_NameMap.h"
 #include "script/Variable_Main.h"
 
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 struct NameTable {
   std::vector<std::string> names;
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
+  NameMap<int> ids;
 };
 
 NameTable& Names() {

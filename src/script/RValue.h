@@ -33,6 +33,10 @@ inline bool ValueIsTrue(const RValue& v) { return v.kind == ValueKind::Real && v
 // The one real-to-integer conversion: nearest integer, halves to the even neighbour; NaN gives 0 and values
 // beyond the 64-bit range saturate.
 inline int64_t RoundToInt64(double x) {
+  // Below 2^51 in magnitude, adding and removing 1.5 * 2^52 makes the hardware round to an integer, halves
+  // to even, exactly as nearbyint does, without a library call.
+  constexpr double kRoundingShift = 6755399441055744.0;
+  if (std::fabs(x) < 2251799813685248.0) return static_cast<int64_t>((x + kRoundingShift) - kRoundingShift);
   if (std::isnan(x)) return 0;
   if (x >= 9223372036854775808.0) return INT64_MAX;
   if (x < -9223372036854775808.0) return INT64_MIN;

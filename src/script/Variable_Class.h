@@ -19,19 +19,19 @@ struct RVariable {
   std::vector<std::vector<RValue>> rows;
 
   // The element at combined index `index`, or nullptr when it lies outside the storage.
-  const RValue* Element(int index) const {
-    if (index == 0) return &value;
-    size_t row = static_cast<size_t>(index / kArrayDimension);
-    size_t column = static_cast<size_t>(index % kArrayDimension);
-    if (row >= rows.size() || column >= rows[row].size()) return nullptr;
+  const RValue* Element(int index) const { return Cell(index / kArrayDimension, index % kArrayDimension); }
+  // The element at `index`, growing the storage to hold it (new elements hold the zero value).
+  RValue& GrowElement(int index) { return GrowCell(index / kArrayDimension, index % kArrayDimension); }
+  // The same by row and column (each below kArrayDimension).
+  const RValue* Cell(int row, int column) const {
+    if (row == 0 && column == 0) return &value;
+    if (static_cast<size_t>(row) >= rows.size() || static_cast<size_t>(column) >= rows[row].size()) return nullptr;
     return &rows[row][column];
   }
-  // The element at `index`, growing the storage to hold it (new elements hold the zero value).
-  RValue& GrowElement(int index) {
-    if (index == 0) return value;
-    size_t row = static_cast<size_t>(index / kArrayDimension);
-    size_t column = static_cast<size_t>(index % kArrayDimension);
-    if (row < rows.size() && column < rows[row].size()) return rows[row][column];
+  RValue& GrowCell(int row, int column) {
+    if (row == 0 && column == 0) return value;
+    if (static_cast<size_t>(row) < rows.size() && static_cast<size_t>(column) < rows[row].size())
+      return rows[row][column];
     return GrowStorage(row, column);
   }
   // The slow half of GrowElement: grows the rows to hold row, column.

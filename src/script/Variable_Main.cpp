@@ -129,7 +129,7 @@ bool LoadGlobalVariables(CStream& stream) {
     if (stream.ReadInteger() != kGlobalStateVersion) return false;
     if (!variables.LoadFromStream(stream)) return false;
     int32_t count = stream.ReadInteger();
-    if (count < 0 || static_cast<size_t>(count) > stream.Remaining()) return false;
+    if (count < 0 || static_cast<size_t>(count) > stream.Remaining() / 4) return false;  // a Boolean is 4 bytes
     marks.reserve(count);
     for (int32_t i = 0; i < count; ++i) marks.push_back(stream.ReadBoolean());
   } catch (const CStreamError&) {

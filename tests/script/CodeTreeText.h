@@ -62,7 +62,9 @@ inline std::string List(const RToken& node, size_t from, const char* separator =
   return out;
 }
 
-inline std::string Keyword(const char* name, const RToken& node) { return std::string(name) + "(" + List(node, 0) + ")"; }
+inline std::string Keyword(const char* name, const RToken& node) {
+  return std::string(name) + "(" + List(node, 0) + ")";
+}
 
 // Simple variables read "x" (no prefix) or "owner.x"; variables with a run-time owner or indices read
 // "(owner).x[i, j]", with the owner left out when none was written.

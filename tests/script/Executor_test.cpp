@@ -173,7 +173,9 @@ TEST_F(Executor, Statements) {
       {"n = 0; for (i = 10; i > 0; i -= 3) n += 1; return n;", 4.0},
       {"n = 0; while (true) { n += 1; if (n > 2) break; } return n;", 3.0},
       {"x = 1; switch (x) { default: a = 1; case 1: a += 1; } return a;", 2.0},
-      {"x = 2; switch (x) { case 1: a = 1; break; case 2: a = 2; case 3: a *= 10; break; case 4: a = 4; } return a;", 20.0},
+      {"x = 2; switch (x) { case 1: a = 1; break; case 2: a = 2; case 3: a *= 10; break; case 4: a = 4; }"
+       "return a;",
+       20.0},
       {"x = '1'; a = 0; switch (x) { case 1: a = 1; } return a;", 0.0},
       {"x = 'k'; a = 0; switch (x) { case 'k': a = 'yes'; } return a;", S("yes")},
       {"x = 9; a = 0; switch (x) { case 1: a = 1; } return a;", 0.0},
