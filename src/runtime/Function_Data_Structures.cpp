@@ -17,18 +17,11 @@ constexpr std::string_view kGridTooLargeMessage = "Grid size is too large.";
 template <class T>
 std::vector<std::unique_ptr<T>> g_slots;
 
-// Ids are nearly always exact integers, which need no rounding.
-int64_t IdOf(const RValue& id) {
-  const double r = id.real;
-  if (r >= 0 && r < 2147483648.0 && r == static_cast<double>(static_cast<int64_t>(r))) return static_cast<int64_t>(r);
-  return RoundToInt64(r);
-}
-
 // The container named by an id argument, or nullptr after reporting that it does not exist.
 template <class T>
 T* Get(const RValue& id) {
   auto& slots = g_slots<T>;
-  const int64_t i = IdOf(id);
+  const int64_t i = RoundToInt64(id.real);
   if (i >= 0 && i < static_cast<int64_t>(slots.size()) && slots[static_cast<size_t>(i)])
     return slots[static_cast<size_t>(i)].get();
   ShowRuntimeError(kMissingMessage);
@@ -72,7 +65,7 @@ RValue Create(RValue*) {
 
 template <class T>
 RValue Destroy(RValue* a) {
-  if (Get<T>(a[0]) != nullptr) g_slots<T>[static_cast<size_t>(IdOf(a[0]))].reset();
+  if (Get<T>(a[0]) != nullptr) g_slots<T>[static_cast<size_t>(RoundToInt64(a[0].real))].reset();
   return {};
 }
 
