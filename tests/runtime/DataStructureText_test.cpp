@@ -229,4 +229,41 @@ TEST_F(DsText, DamagedFormsChangeNothing) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// Every kind's form cut short at any byte is refused; a form with any one digit changed either reads into a
+// container that writes itself again or is refused. Run under the sanitizers, this walks every read path.
+TEST_F(DsText, CutOrAlteredFormsNeverBreakAContainer) {
+  const std::pair<std::string_view, std::string> forms[] = {
+      {"stack", Form().I(101).I(2).Val(1).Val("ab").Hex()},
+      {"queue", Form().I(201).I(2).I(1).I(3).Val(0).Val("x").Val(0).Hex()},
+      {"list", Form().I(301).I(1).Val("abc").Hex()},
+      {"map", Form().I(401).I(2).Val(1).Val("k").Val("v").Val(2).Hex()},
+      {"priority", Form().I(501).I(1).Val(3).Val("p").Hex()},
+      {"grid", Form().I(601).I(1).I(2).Val("c").Val(4).Hex()},
+  };
+  for (const auto& [kind, form] : forms) {
+    const RValue id = Filled(kind);
+    const std::string before = WriteOf(kind, id);
+    const std::string read = "ds_" + std::string(kind) + "_read";
+    for (size_t cut = 0; cut + 2 <= form.size(); cut += 2) {
+      Ds(read, {id, S(form.substr(0, cut))});
+      ASSERT_EQ(WriteOf(kind, id), before) << kind << " cut to " << cut / 2 << " bytes";
+    }
+    for (size_t at = 0; at < form.size(); ++at) {
+      for (char digit : {'0', '1', '7', '8', 'F'}) {
+        std::string altered = form;
+        altered[at] = digit;
+        Ds(read, {id, S(altered)});
+        const std::string after = WriteOf(kind, id);
+        if (after != before) {
+          Ds(read, {id, S(after)});  // what was accepted reads back to the same form
+          EXPECT_EQ(WriteOf(kind, id), after) << kind << " digit " << at;
+          Ds(read, {id, S(before)});
+        }
+      }
+    }
+    Ds("ds_" + std::string(kind) + "_destroy", {id});
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
 }  // namespace
