@@ -1,6 +1,206 @@
 #include "runtime/Instance_Class.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "resources/Sprite_Main.h"
+#include "script/RValue.h"
+
+namespace {
+
+constexpr double kDegrees = std::numbers::pi / 180.0;
+
+// Whole values come out whole: a value within 0.0001 of an integer becomes that integer, so that a speed of
+// 4 in direction 90 gives a vspeed of exactly -4.
+double Snap(double v) {
+  const double whole = std::nearbyint(v);
+  return std::fabs(v - whole) < 0.0001 ? whole : v;
+}
+
+// An angle brought into [0, 360). The subtraction alone gives 360 for a tiny negative angle, which is 0.
+double NormalizeAngle(double angle) {
+  const double a = angle - std::floor(angle / 360.0) * 360.0;
+  return a >= 360.0 ? 0.0 : a;
+}
+
+int32_t RoundBound(double v) {
+  const int64_t r = RoundToInt64(v);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The sprite an instance collides with: the mask when it is 0 or more, else the sprite.
+const CSprite* CollisionSprite(int32_t spriteIndex, int32_t maskIndex) {
+  return GetSprite(maskIndex >= 0 ? maskIndex : spriteIndex);
+}
+
+}  // namespace
+
+CInstance::CInstance(int32_t id, int32_t objectIndex, double x, double y)
+    : id(id),
+      object_index(objectIndex),
+      xstart(x),
+      ystart(y),
+      xprevious(x),
+      yprevious(y),
+      x_(x),
+      y_(y) {
+  alarm.fill(-1);
+  ComputeBoundingBox();
+}
+
+void CInstance::CopyFrom(const CInstance& source) {
+  if (&source != this) *this = source;
+}
+
+void CInstance::SetSprite(int32_t index) {
+  sprite_index_ = index;
+  if (std::floor(image_index) >= ImageCount()) image_index = 0;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetMask(int32_t index) {
+  mask_index_ = index;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetPosition(double x, double y) {
+  if (x == x_ && y == y_) return;
+  x_ = x;
+  y_ = y;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetImageXscale(double scale) {
+  if (scale == image_xscale_) return;
+  image_xscale_ = scale;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetImageYscale(double scale) {
+  if (scale == image_yscale_) return;
+  image_yscale_ = scale;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetImageAngle(double angle) {
+  if (angle == image_angle_) return;
+  image_angle_ = angle;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetDirection(double direction) {
+  if (direction == direction_) return;
+  direction_ = NormalizeAngle(direction);
+  SyncComponents();
+}
+
+void CInstance::SetSpeed(double speed) {
+  if (speed == speed_) return;
+  speed_ = speed;
+  SyncComponents();
+}
+
+void CInstance::SetHspeed(double hspeed) {
+  if (hspeed == hspeed_) return;
+  hspeed_ = hspeed;
+  SyncPolar();
+}
+
+void CInstance::SetVspeed(double vspeed) {
+  if (vspeed == vspeed_) return;
+  vspeed_ = vspeed;
+  SyncPolar();
+}
+
+void CInstance::SyncComponents() {
+  hspeed_ = Snap(std::cos(direction_ * kDegrees) * speed_);
+  vspeed_ = Snap(-std::sin(direction_ * kDegrees) * speed_);
+}
+
+void CInstance::SyncPolar() {
+  if (hspeed_ != 0) {
+    // atan2 takes the vertical component first; y grows downwards, so the angle is negated.
+    const double a = std::atan2(vspeed_, hspeed_) / kDegrees;
+    direction_ = a > 0 ? 360.0 - a : -a;
+  } else {
+    direction_ = vspeed_ > 0 ? 270.0 : (vspeed_ < 0 ? 90.0 : 0.0);
+  }
+  direction_ = NormalizeAngle(Snap(direction_));
+  speed_ = Snap(std::sqrt(hspeed_ * hspeed_ + vspeed_ * vspeed_));
+}
+
+void CInstance::MotionAdd(double speed, double direction) {
+  hspeed_ += speed * std::cos(direction * kDegrees);
+  vspeed_ -= speed * std::sin(direction * kDegrees);
+  SyncPolar();
+}
+
+void CInstance::ApplyFrictionGravity() {
+  // Friction slows the motion down to a standstill and never reverses it; a negative friction speeds it up.
+  if (friction != 0) {
+    const double reduced = speed_ > 0 ? speed_ - friction : speed_ + friction;
+    if ((speed_ > 0 && reduced < 0) || (speed_ < 0 && reduced > 0)) {
+      SetSpeed(0);
+    } else if (speed_ != 0) {
+      SetSpeed(reduced);
+    }
+  }
+  if (gravity != 0) MotionAdd(gravity, gravity_direction);
+}
+
+void CInstance::ComputeBoundingBox() {
+  const CSprite* sprite = CollisionSprite(sprite_index_, mask_index_);
+  if (sprite == nullptr) {
+    bbox_left_ = bbox_top_ = bbox_right_ = bbox_bottom_ = kNoBound;
+    use_precise_ = false;
+    return;
+  }
+  const RRect& box = sprite->BoundingBox();
+  const double ox = sprite->XOrigin();
+  const double oy = sprite->YOrigin();
+  if (image_angle_ == 0) {
+    // The right and bottom edges are the pixel after the last one, scaled, minus one; a negative scale
+    // puts them before the left and top ones, and the pairs are exchanged.
+    bbox_left_ = RoundBound((box.left - ox) * image_xscale_ + x_);
+    bbox_right_ = RoundBound((box.right - ox + 1) * image_xscale_ + x_ - 1);
+    if (bbox_right_ < bbox_left_) std::swap(bbox_left_, bbox_right_);
+    bbox_top_ = RoundBound((box.top - oy) * image_yscale_ + y_);
+    bbox_bottom_ = RoundBound((box.bottom - oy + 1) * image_yscale_ + y_ - 1);
+    if (bbox_bottom_ < bbox_top_) std::swap(bbox_top_, bbox_bottom_);
+  } else {
+    // The axis-aligned box around the scaled sprite box turned by the angle (counter-clockwise, y down).
+    const double c = std::cos(image_angle_ * kDegrees);
+    const double s = std::sin(image_angle_ * kDegrees);
+    const double x1 = (std::min(box.left, box.right) - ox) * image_xscale_;
+    const double x2 = (std::max(box.left, box.right) - ox + 1) * image_xscale_ - 1;
+    const double y1 = (std::min(box.top, box.bottom) - oy) * image_yscale_;
+    const double y2 = (std::max(box.top, box.bottom) - oy + 1) * image_yscale_ - 1;
+    bbox_left_ = RoundBound(x_ + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
+    bbox_right_ = RoundBound(x_ + std::max(c * x1, c * x2) + std::max(s * y1, s * y2));
+    bbox_top_ = RoundBound(y_ + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
+    bbox_bottom_ = RoundBound(y_ + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
+  }
+  use_precise_ = sprite->Precise();
+}
+
+bool CInstance::AdvanceAnimation() {
+  image_index += image_speed;
+  const int32_t count = ImageCount();
+  if (std::floor(image_index) < count) return false;
+  // One subtraction: an image speed above the image count leaves the index past the end for the next step.
+  image_index -= count;
+  return true;
+}
+
+int32_t CInstance::ImageCount() const {
+  const CSprite* sprite = GetSprite(sprite_index_);
+  return sprite != nullptr ? sprite->ImageCount() : 0;
+}
+
+// ---- The room's instances -------------------------------------------------------------------------------
 
 namespace {
 
@@ -14,6 +214,20 @@ ParentLookup& ParentOf() {
 CRoomInstances*& Current() {
   static CRoomInstances* current = nullptr;
   return current;
+}
+
+bool ValidObjectIndex(int32_t object) { return object >= 0 && object < kInstanceIdBase; }
+
+// Calls `visit` for the object and each of its ancestors. A parent chain that loops back stops at the first
+// object met twice; the chain is at most as long as there are objects.
+template <typename Visit>
+void ForEachAncestor(int32_t object, Visit visit) {
+  std::vector<int32_t> visited;
+  for (int32_t o = object; ValidObjectIndex(o); o = ParentOf()(o)) {
+    if (std::find(visited.begin(), visited.end(), o) != visited.end()) return;
+    visited.push_back(o);
+    if (!visit(o)) return;
+  }
 }
 
 const std::vector<CInstance*>& TableEntry(const std::vector<std::vector<CInstance*>>& table, int32_t index) {
@@ -31,33 +245,51 @@ void AppendTo(std::vector<std::vector<CInstance*>>& table, int32_t index, CInsta
 
 void SetParentLookup(ParentLookup lookup) { ParentOf() = lookup != nullptr ? lookup : NoParent; }
 
+bool IsObjectOrDescendant(int32_t objectIndex, int32_t ancestor) {
+  bool found = false;
+  ForEachAncestor(objectIndex, [&](int32_t o) { return !(found = o == ancestor); });
+  return found;
+}
+
 CRoomInstances* CurrentInstances() { return Current(); }
 void SetCurrentInstances(CRoomInstances* instances) { Current() = instances; }
 
 void CRoomInstances::AddToTables(CInstance* instance) {
-  int32_t object = instance->object_index;
-  if (object < 0 || object >= kInstanceIdBase) return;
+  AddToIds(instance);
+  const int32_t object = instance->object_index;
+  if (!ValidObjectIndex(object)) return;
   AppendTo(exact_, object, instance);
-  // A parent chain that loops back stops at the first object met twice.
-  std::vector<int32_t> visited;
-  for (int32_t o = object; o >= 0 && o < kInstanceIdBase; o = ParentOf()(o)) {
-    if (std::find(visited.begin(), visited.end(), o) != visited.end()) break;
-    visited.push_back(o);
+  ForEachAncestor(object, [&](int32_t o) {
     AppendTo(family_, o, instance);
-  }
+    return true;
+  });
 }
 
-CInstance& CRoomInstances::AddInstance(int32_t objectIndex) {
+void CRoomInstances::AddToIds(CInstance* instance) {
+  auto [entry, added] = ids_.try_emplace(instance->id, IdEntry{instance, 0});
+  ++entry->second.count;
+}
+
+CInstance& CRoomInstances::AddInstance(int32_t objectIndex, double x, double y) {
   ++lastInstanceId;
-  active_.push_back(std::make_unique<CInstance>(lastInstanceId, objectIndex));
+  active_.push_back(std::make_unique<CInstance>(lastInstanceId, objectIndex, x, y));
   CInstance* instance = active_.back().get();
   AddToTables(instance);
   return *instance;
 }
 
+CInstance& CRoomInstances::AddCopy(const CInstance& source) {
+  CInstance& copy = AddInstance(source.object_index, source.x(), source.y());
+  ids_.erase(copy.id);
+  copy.CopyFrom(source);
+  AddToIds(&copy);
+  return copy;
+}
+
 void CRoomInstances::RebuildTables() {
-  exact_.clear();
-  family_.clear();
+  for (auto& entry : exact_) entry.clear();
+  for (auto& entry : family_) entry.clear();
+  ids_.clear();
   for (const auto& instance : active_) AddToTables(instance.get());
 }
 
@@ -66,6 +298,43 @@ void CRoomInstances::RemoveDestroyed() {
   if (kept == active_.end()) return;
   active_.erase(kept, active_.end());
   RebuildTables();
+}
+
+namespace {
+
+// Moves the instances of `from` for which `move` holds to the end of `to`, both in their order.
+template <typename Move>
+void MoveWhere(std::vector<std::unique_ptr<CInstance>>& from, std::vector<std::unique_ptr<CInstance>>& to,
+               Move move) {
+  auto moving = std::stable_partition(from.begin(), from.end(), [&](const auto& i) { return !move(*i); });
+  to.insert(to.end(), std::make_move_iterator(moving), std::make_move_iterator(from.end()));
+  from.erase(moving, from.end());
+}
+
+}  // namespace
+
+void CRoomInstances::ApplyActivation() {
+  const auto flagged = [](const CInstance& i) { return i.deactivated; };
+  const auto cleared = [](const CInstance& i) { return !i.deactivated; };
+  const bool deactivate = std::any_of(active_.begin(), active_.end(), [&](const auto& i) { return flagged(*i); });
+  const bool activate =
+      std::any_of(deactivated_.begin(), deactivated_.end(), [&](const auto& i) { return cleared(*i); });
+  if (!deactivate && !activate) return;
+  // Activation first, so that an instance brought back here is not sent away again.
+  if (activate) MoveWhere(deactivated_, active_, cleared);
+  if (deactivate) MoveWhere(active_, deactivated_, flagged);
+  RebuildTables();
+}
+
+void CRoomInstances::SortByDepth() {
+  // An insertion sort moving each instance forward past the instances of strictly smaller depth; a list
+  // already in order, the usual case, costs one pass.
+  for (size_t i = 1; i < active_.size(); ++i) {
+    const double depth = active_[i]->depth;
+    size_t j = i;
+    while (j > 0 && active_[j - 1]->depth < depth) --j;
+    if (j != i) std::rotate(active_.begin() + j, active_.begin() + i, active_.begin() + i + 1);
+  }
 }
 
 void CRoomInstances::Clear() {
@@ -93,16 +362,37 @@ CInstance* CRoomInstances::FirstOfFamily(int32_t objectIndex) const {
   return nullptr;
 }
 
-CInstance* CRoomInstances::FindById(int32_t id) {
-  int count = Count();
-  for (int position : recent_)
-    if (position >= 0 && position < count && active_[position]->id == id) return active_[position].get();
-  for (int position = count - 1; position >= 0; --position) {
-    if (active_[position]->id == id) {
-      recent_[1] = recent_[0];
-      recent_[0] = position;
-      return active_[position].get();
-    }
-  }
+CInstance* CRoomInstances::SingleWithId(int32_t id, bool& shared) const {
+  shared = false;
+  const auto entry = ids_.find(id);
+  if (entry == ids_.end()) return nullptr;
+  shared = entry->second.count > 1;
+  return shared ? nullptr : entry->second.instance;
+}
+
+CInstance* CRoomInstances::FindById(int32_t id) const {
+  bool shared;
+  if (CInstance* single = SingleWithId(id, shared)) return single;
+  if (!shared) return nullptr;
+  for (auto i = active_.rbegin(); i != active_.rend(); ++i)
+    if ((*i)->id == id) return i->get();
+  return nullptr;
+}
+
+CInstance* CRoomInstances::FindFirstById(int32_t id) const {
+  bool shared;
+  if (CInstance* single = SingleWithId(id, shared)) return single;
+  if (!shared) return nullptr;
+  for (const auto& instance : active_)
+    if (instance->id == id) return instance.get();
+  return nullptr;
+}
+
+CInstance* CRoomInstances::FindLiveById(int32_t id) const {
+  bool shared;
+  if (CInstance* single = SingleWithId(id, shared)) return single->destroyed ? nullptr : single;
+  if (!shared) return nullptr;
+  for (const auto& instance : active_)
+    if (instance->id == id && !instance->destroyed) return instance.get();
   return nullptr;
 }

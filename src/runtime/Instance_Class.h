@@ -2,45 +2,173 @@
 // instances with the per-object tables that object selection walks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "script/Variable_Class.h"
 
 constexpr int kInstanceIdBase = 100000;
+constexpr int kAlarmCount = 12;
+// Every bound of an instance without a collision sprite; far outside any room, so it meets nothing.
+constexpr int32_t kNoBound = -100000;
+constexpr int32_t kWhiteColor = 16777215;
 
+// The fields that always agree with each other are private and change only through their setters:
+// direction/speed with hspeed/vspeed, and the bounding box with the collision sprite, position, scales and
+// angle. A setter given the value already held does nothing. The other fields are plain state.
 class CInstance {
  public:
-  CInstance(int32_t id, int32_t objectIndex) : id(id), object_index(objectIndex) {}
+  CInstance(int32_t id, int32_t objectIndex, double x = 0, double y = 0);
+  CInstance(const CInstance&) = delete;
+
+  // Copies the complete state of `source`, its id, object, bounding box and flags included (nothing is
+  // recomputed); the local variables are copied by value into this instance's own list.
+  void CopyFrom(const CInstance& source);
+
+  // Stores the sprite; an image index past the sprite's images (none when it does not exist) goes back to 0.
+  void SetSprite(int32_t index);
+  void SetMask(int32_t index);
+  void SetPosition(double x, double y);
+  void SetImageXscale(double scale);
+  void SetImageYscale(double scale);
+  void SetImageAngle(double angle);
+  // The direction is brought into [0, 360).
+  void SetDirection(double direction);
+  void SetSpeed(double speed);
+  void SetHspeed(double hspeed);
+  void SetVspeed(double vspeed);
+  // Adds a motion of `speed` in `direction` to the current one.
+  void MotionAdd(double speed, double direction);
+  // Friction, then gravity: the part of a step's motion that belongs to the instance alone.
+  void ApplyFrictionGravity();
+  // The bounding box and use_precise from the collision sprite: the mask when there is one, else the sprite.
+  void ComputeBoundingBox();
+  // Advances image_index by image_speed; true when it passed the last image and wrapped, which is when the
+  // instance receives the animation end event.
+  bool AdvanceAnimation();
+
+  // The number of images of sprite_index, 0 when it names no sprite.
+  int32_t ImageCount() const;
+  // Alarm i; -1 for an index outside 0..11. Writing such an index is ignored.
+  int32_t Alarm(int i) const { return i >= 0 && i < kAlarmCount ? alarm[i] : -1; }
+  void SetAlarm(int i, int32_t value) {
+    if (i >= 0 && i < kAlarmCount) alarm[i] = value;
+  }
+
+  int32_t sprite_index() const { return sprite_index_; }
+  int32_t mask_index() const { return mask_index_; }
+  double image_xscale() const { return image_xscale_; }
+  double image_yscale() const { return image_yscale_; }
+  double image_angle() const { return image_angle_; }
+  bool use_precise() const { return use_precise_; }
+  double x() const { return x_; }
+  double y() const { return y_; }
+  double direction() const { return direction_; }
+  double speed() const { return speed_; }
+  double hspeed() const { return hspeed_; }
+  double vspeed() const { return vspeed_; }
+  int32_t bbox_left() const { return bbox_left_; }
+  int32_t bbox_top() const { return bbox_top_; }
+  int32_t bbox_right() const { return bbox_right_; }
+  int32_t bbox_bottom() const { return bbox_bottom_; }
 
   int32_t id;
   int32_t object_index;
+  double image_index = 0;
+  double image_speed = 1;
+  double image_alpha = 1;
+  int32_t image_blend = kWhiteColor;
+  // Larger is further back.
+  double depth = 0;
+  double xstart, ystart;
+  double xprevious, yprevious;
+  double friction = 0;
+  double gravity_direction = 270;
+  double gravity = 0;
+  bool visible = false;
+  bool solid = false;
+  bool persistent = false;
+  // -1 is off.
+  std::array<int32_t, kAlarmCount> alarm;
   // The instance's own variables.
   CVariableList locals;
   // Set when the instance is destroyed; it stays in the lists, skipped by everything, until the next
   // removal point.
   bool destroyed = false;
+  // A request for, or the record of, deactivation; the container acts on it in ApplyActivation.
+  bool deactivated = false;
+  int32_t path_index = -1;
+  double path_position = 0;
+  double path_positionprevious = 0;
+  double path_speed = 0;
+  double path_scale = 1;
+  double path_orientation = 0;
+  int32_t path_endaction = 0;
+  double path_xstart = 0, path_ystart = 0;
+  int32_t timeline_index = -1;
+  double timeline_position = 0;
+  double timeline_speed = 1;
+  // The creation code text of an instance placed in a room.
+  std::string creation_code;
+
+ private:
+  CInstance& operator=(const CInstance&) = default;
+  // hspeed and vspeed from direction and speed.
+  void SyncComponents();
+  // direction and speed from hspeed and vspeed.
+  void SyncPolar();
+
+  int32_t sprite_index_ = 0;
+  int32_t mask_index_ = 0;
+  double image_xscale_ = 1;
+  double image_yscale_ = 1;
+  double image_angle_ = 0;
+  bool use_precise_ = false;
+  double x_, y_;
+  double direction_ = 0;
+  double speed_ = 0;
+  double hspeed_ = 0;
+  double vspeed_ = 0;
+  int32_t bbox_left_ = kNoBound, bbox_top_ = kNoBound, bbox_right_ = kNoBound, bbox_bottom_ = kNoBound;
 };
 
 // The parent of an object, or a negative value when it has none or does not exist. Object selection follows
 // these links to build the family of an object (the object and its descendants).
 using ParentLookup = int32_t (*)(int32_t objectIndex);
 void SetParentLookup(ParentLookup lookup);
+// Whether `objectIndex` is `ancestor` or descends from it; a parent chain that loops ends at the first
+// object met twice.
+bool IsObjectOrDescendant(int32_t objectIndex, int32_t ancestor);
 
 class CRoomInstances {
  public:
   // Appends a new instance with the next instance id to the active list and to the tables.
-  CInstance& AddInstance(int32_t objectIndex);
-  // Frees every instance marked destroyed, keeping the order of the others.
+  CInstance& AddInstance(int32_t objectIndex, double x = 0, double y = 0);
+  // Appends a new instance (the id counter advances) that then takes over the id and complete state of
+  // `source`. Ids of listed instances change only this way, which keeps the lookup by id exact.
+  CInstance& AddCopy(const CInstance& source);
+  // Frees every active instance marked destroyed, keeping the order of the others.
   void RemoveDestroyed();
-  // Empties both tables and refills them from the active list.
+  // Moves instances between the lists as their deactivated flags ask: first the deactivated ones with a
+  // clear flag to the end of the active list, then the active ones with the flag set to the end of the
+  // deactivated list, both in list order; then rebuilds the tables.
+  void ApplyActivation();
+  // Orders the active list by non-increasing depth, equal depths keeping their order. The tables keep their
+  // order until the next rebuild.
+  void SortByDepth();
+  // Empties both tables and the id lookup and refills them from the active list.
   void RebuildTables();
-  // Frees every instance.
+  // Frees every active instance.
   void Clear();
 
   int Count() const { return static_cast<int>(active_.size()); }
   CInstance* At(int position) const { return active_[position].get(); }
+  int DeactivatedCount() const { return static_cast<int>(deactivated_.size()); }
+  CInstance* DeactivatedAt(int position) const { return deactivated_[position].get(); }
   // The first instance in the active list not marked destroyed, or nullptr.
   CInstance* FirstLive() const;
 
@@ -52,20 +180,35 @@ class CRoomInstances {
   // The first instance of the family not marked destroyed, or nullptr.
   CInstance* FirstOfFamily(int32_t objectIndex) const;
 
-  // The instance with that id (destroyed or not), searched from the last position to the first. The last
-  // two positions found are tried first, which serves code addressing the same instances repeatedly.
-  CInstance* FindById(int32_t id);
+  // Active instances by id, destroyed or not, in constant time. Two instances share an id for a moment
+  // when one takes over the id of another that it replaces (the old one destroyed, earlier in the list);
+  // then the order of the search decides. Variable access searches from the last position to the first:
+  CInstance* FindById(int32_t id) const;
+  // `with` takes the first position holding the id:
+  CInstance* FindFirstById(int32_t id) const;
+  // and the queries take any instance with the id that is not destroyed.
+  CInstance* FindLiveById(int32_t id) const;
 
   // The game-wide counter of instance ids; a new instance gets the counter + 1.
   int32_t lastInstanceId = kInstanceIdBase;
 
  private:
-  void AddToTables(CInstance* instance);
+  using List = std::vector<std::unique_ptr<CInstance>>;
+  struct IdEntry {
+    CInstance* instance;  // the only instance with the id when count is 1
+    int count;
+  };
 
-  std::vector<std::unique_ptr<CInstance>> active_;
+  void AddToTables(CInstance* instance);
+  void AddToIds(CInstance* instance);
+  // The single instance with the id, or nullptr with `shared` set when several have it.
+  CInstance* SingleWithId(int32_t id, bool& shared) const;
+
+  List active_;
+  List deactivated_;
   std::vector<std::vector<CInstance*>> exact_;
   std::vector<std::vector<CInstance*>> family_;
-  int recent_[2] = {-1, -1};
+  std::unordered_map<int32_t, IdEntry> ids_;
 };
 
 // The container of the running room, which code reaches through owner codes and `with`; nullptr when no

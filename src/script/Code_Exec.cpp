@@ -897,7 +897,7 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
   }
   if (room == nullptr) return Normal;
   if (selector >= kInstanceIdBase) {
-    CInstance* instance = room->FindById(selector);
+    CInstance* instance = room->FindFirstById(selector);
     if (instance == nullptr || instance->destroyed) return Normal;
     return WithOne(body, ctx, instance, out);
   }
