@@ -12,7 +12,14 @@ RRoomIds& RoomIds() {
 
 bool ReadRoomSection(CStream& stream) {
   if (!Rooms().ReadSlots(stream, [](CStream& s, CRoom& room) { return room.ReadRoom(s); })) return false;
-  RoomIds().lastInstanceId = stream.ReadInteger();
-  RoomIds().lastTileId = stream.ReadInteger();
+  // Data that ends before the two counters is damaged like any other: no rooms are kept.
+  try {
+    const int32_t lastInstanceId = stream.ReadInteger();
+    RoomIds().lastTileId = stream.ReadInteger();
+    RoomIds().lastInstanceId = lastInstanceId;
+  } catch (const CStreamError&) {
+    Rooms().Clear();
+    throw;
+  }
   return true;
 }
