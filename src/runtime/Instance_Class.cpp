@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "resources/Object_Main.h"
 #include "resources/Sprite_Main.h"
@@ -169,7 +170,7 @@ void CInstance::ComputeBoundingBox() {
     bbox_bottom = RoundToInt32((box.bottom - oy + 1) * image_yscale + y - 1);
     if (bbox_bottom < bbox_top) std::swap(bbox_top, bbox_bottom);
   } else {
-    const double radians = image_angle * M_PI / 180;
+    const double radians = image_angle * std::numbers::pi / 180;
     const double c = std::cos(radians), s = std::sin(radians);
     const double x1 = (std::min(box.left, box.right) - ox) * image_xscale;
     const double x2 = (std::max(box.left, box.right) - ox + 1) * image_xscale - 1;

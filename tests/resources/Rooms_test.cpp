@@ -13,6 +13,7 @@
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
 #include "resources/Sprite_Main.h"
+#include "startup/Runner_Load.h"
 
 using namespace gamepack;
 
@@ -319,6 +320,39 @@ TEST_F(RoomSection, ASectionCutAnywhereIsNeverReadAsWhole) {
     EXPECT_FALSE(read) << length;
     EXPECT_EQ(RoomCount(), 0) << length;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The objects and rooms sections as the loading sequence reads them: version, body, and the one message of
+// a damaged section.
+TEST_F(RoomSection, TheLoadingSequenceReadsObjectsAndRooms) {
+  const std::span<const RGameSection> sections = GameSections().subspan(8, 2);
+  ASSERT_STREQ(sections[0].caption, "Loading objects");
+  ASSERT_STREQ(sections[1].caption, "Loading rooms");
+  std::vector<std::string> messages;
+  SetDialogs(std::make_unique<MessageRecorder>(&messages));
+  for (const int32_t objectVersion : {430, 431}) {
+    SCOPED_TRACE(objectVersion);
+    Rooms().Clear();
+    ObjectRecord object;
+    object.version = objectVersion;
+    GameProject project = LoadProjectText(kProject);
+    CStream s;
+    s.WriteInteger(400);
+    WriteSlotList<ObjectRecord>(s, {{{"o", object}}, {{"p", object}}, std::nullopt}, WriteObjectRecord);
+    s.WriteInteger(420);
+    WriteRoomSection(s, project);
+    s.SetPosition(0);
+    const bool good = objectVersion == 430;
+    EXPECT_EQ(ReadSections(s, sections), good);
+    EXPECT_EQ(messages, good ? std::vector<std::string>{} : std::vector<std::string>{"Error: Error in resource data."});
+    EXPECT_EQ(RoomCount(), good ? 3 : 0);  // a failed section stops the walk
+    EXPECT_EQ(ObjectCount(), good ? 3 : 0);
+  }
+  SetDialogs(MakeHeadlessDialogs());
 }
 
 }  // namespace
