@@ -6,6 +6,9 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   # libraries
   zlib1g-dev libsdl2-dev libstb-dev nlohmann-json3-dev
+  libimgui-dev libepoxy-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # GL without a GPU (llvmpipe), also for the offscreen video driver
+  libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   # tests and benchmarks
   libgtest-dev lua5.4
 )

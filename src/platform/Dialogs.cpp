@@ -23,7 +23,10 @@ class HeadlessDialogs final : public Dialogs {
     ShowMessage(text);
     return false;
   }
-  std::optional<std::string> OpenFile(std::string_view, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
+                                      std::string_view) override {
+    return std::nullopt;
+  }
 };
 
 std::unique_ptr<Dialogs>& Current() {

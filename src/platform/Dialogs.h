@@ -15,8 +15,12 @@ class Dialogs {
   virtual void ShowMessage(std::string_view text) = 0;
   // A Yes/No confirmation; true for Yes.
   virtual bool Confirm(std::string_view text) = 0;
-  // Asks for a file to open; nothing when the user cancels.
-  virtual std::optional<std::string> OpenFile(std::string_view title, std::string_view filter) = 0;
+  // Asks for a file to open; nothing when the user cancels. The filter is "Name|*.ext;*.ext|Name|*.*"; a
+  // typed name without extension gets the default extension unless that name exists as it is; the name
+  // field starts with the default name. The result is a file system path.
+  virtual std::optional<std::string> OpenFile(std::string_view title, std::string_view filter,
+                                              std::string_view defaultExtension = {},
+                                              std::string_view defaultName = {}) = 0;
 };
 
 // The dialogs in use (set once at start-up by the runner; headless ones until then).
@@ -25,3 +29,6 @@ void SetDialogs(std::unique_ptr<Dialogs> dialogs);
 
 // Messages on standard error, questions answered with their default (No).
 std::unique_ptr<Dialogs> MakeHeadlessDialogs();
+// Real message boxes with the given caption (the application's title, game text) and an open dialog in a
+// window of our own. A message box the desktop cannot show is written as the headless dialogs write it.
+std::unique_ptr<Dialogs> MakeDesktopDialogs(std::string_view title);

@@ -36,8 +36,14 @@ class LoadWindowView {
   // Redraws after a progress change and handles pending window messages.
   virtual void Update(const LoadFormState& state) = 0;
   virtual void Hide() = 0;
+  // The size of the screen the window is centred on.
+  virtual void ScreenSize(int& width, int& height) const = 0;
 };
 
 std::unique_ptr<LoadWindowView> MakeHeadlessLoadWindowView();
-// The screen size the loading window is centred on (headless: 1024 x 768).
-void ScreenSize(int& width, int& height);
+
+// A borderless SDL window that draws the state (shaped by the transparent colour where the desktop can,
+// translucent by alpha); nullptr when no video driver can be started.
+std::unique_ptr<LoadWindowView> MakeDesktopLoadWindowView();
+// The desktop's size; 1024 x 768 when the video driver does not tell.
+void DesktopScreenSize(int& width, int& height);

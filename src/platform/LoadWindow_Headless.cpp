@@ -8,13 +8,12 @@ class HeadlessLoadWindowView final : public LoadWindowView {
   void Show(const LoadFormState&) override {}
   void Update(const LoadFormState&) override {}
   void Hide() override {}
+  void ScreenSize(int& width, int& height) const override {
+    width = 1024;
+    height = 768;
+  }
 };
 
 }  // namespace
 
 std::unique_ptr<LoadWindowView> MakeHeadlessLoadWindowView() { return std::make_unique<HeadlessLoadWindowView>(); }
-
-void ScreenSize(int& width, int& height) {
-  width = 1024;
-  height = 768;
-}

@@ -1,20 +1,7 @@
 #include "script/Code_Operators.h"
 
-#include <cmath>
 
 namespace {
-
-// 64-bit shifts: counts from 64 up (and negative counts) give 0; a right shift is logical on the 64-bit
-// pattern, read back as signed.
-double ShiftLeft(int64_t value, int64_t count) {
-  if (count < 0 || count >= 64) return 0.0;
-  return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(value) << count));
-}
-
-double ShiftRight(int64_t value, int64_t count) {
-  if (count < 0 || count >= 64) return 0.0;
-  return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(value) >> count));
-}
 
 const char* RealOnlyMessage(int op) {
   switch (op) {
@@ -38,20 +25,9 @@ bool IsComparison(int op) {
   return op == Token::Assign || (op >= Token::Less && op <= Token::Greater);
 }
 
-// Reals are compared through their difference, strings byte-wise.
-bool Compare(int op, const RValue& left, const RValue& right) {
-  if (left.kind == ValueKind::Real) {
-    double d = left.real - right.real;
-    switch (op) {
-      case Token::Less: return d < 0;
-      case Token::LessEqual: return d <= 0;
-      case Token::NotEqual: return d != 0;
-      case Token::GreaterEqual: return d >= 0;
-      case Token::Greater: return d > 0;
-      default: return d == 0;
-    }
-  }
-  int c = left.string.compare(right.string);
+// Two strings compared byte-wise (two reals never get here: they take the real path).
+bool CompareStrings(int op, const std::string& left, const std::string& right) {
+  int c = left.compare(right);
   switch (op) {
     case Token::Less: return c < 0;
     case Token::LessEqual: return c <= 0;
@@ -91,43 +67,6 @@ int CompoundOperator(int assignCode) {
   }
 }
 
-const char* ApplyRealBinary(int op, double l, double r, double& out) {
-  switch (op) {
-    case Token::Assign:
-    case Token::Equal: out = (l - r) == 0 ? 1.0 : 0.0; return nullptr;
-    case Token::NotEqual: out = (l - r) != 0 ? 1.0 : 0.0; return nullptr;
-    case Token::Less: out = (l - r) < 0 ? 1.0 : 0.0; return nullptr;
-    case Token::LessEqual: out = (l - r) <= 0 ? 1.0 : 0.0; return nullptr;
-    case Token::GreaterEqual: out = (l - r) >= 0 ? 1.0 : 0.0; return nullptr;
-    case Token::Greater: out = (l - r) > 0 ? 1.0 : 0.0; return nullptr;
-    case Token::And: out = (l >= 0.5 && r >= 0.5) ? 1.0 : 0.0; return nullptr;
-    case Token::Or: out = (l >= 0.5 || r >= 0.5) ? 1.0 : 0.0; return nullptr;
-    case Token::Xor: out = ((l >= 0.5) != (r >= 0.5)) ? 1.0 : 0.0; return nullptr;
-    case Token::Plus: out = l + r; return nullptr;
-    case Token::Minus: out = l - r; return nullptr;
-    case Token::Multiply: out = l * r; return nullptr;
-    case Token::Divide:
-      if (r == 0) return "Division by 0.";
-      out = l / r;
-      return nullptr;
-    case Token::Div:
-      if (r == 0) return "Division by 0.";
-      out = std::trunc(l / r);
-      return nullptr;
-    case Token::Mod:
-      // The sign follows the left operand and fractions work: 5.5 mod 2 is 1.5.
-      if (r == 0) return "Modulo by 0.";
-      out = l - std::trunc(l / r) * r;
-      return nullptr;
-    case Token::BitOr: out = static_cast<double>(RoundToInt64(l) | RoundToInt64(r)); return nullptr;
-    case Token::BitAnd: out = static_cast<double>(RoundToInt64(l) & RoundToInt64(r)); return nullptr;
-    case Token::BitXor: out = static_cast<double>(RoundToInt64(l) ^ RoundToInt64(r)); return nullptr;
-    case Token::ShiftLeft: out = ShiftLeft(RoundToInt64(l), RoundToInt64(r)); return nullptr;
-    case Token::ShiftRight: out = ShiftRight(RoundToInt64(l), RoundToInt64(r)); return nullptr;
-    default: return "Wrong type of arguments to operator.";
-  }
-}
-
 const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right, RValue& result) {
   bool leftReal = left.kind == ValueKind::Real;
   bool rightReal = right.kind == ValueKind::Real;
@@ -139,7 +78,7 @@ const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right,
   }
   if (IsComparison(op)) {
     if (leftReal != rightReal) return "Cannot compare arguments.";
-    result.SetReal(Compare(op, left, right) ? 1.0 : 0.0);
+    result.SetReal(CompareStrings(op, left.string, right.string) ? 1.0 : 0.0);
     return nullptr;
   }
   if (op == Token::Plus) {

@@ -2,6 +2,8 @@
 // folding at compile time, so that both compute exactly the same results and messages.
 #pragma once
 
+#include <cmath>
+
 #include "script/Code_Phase1.h"
 #include "script/RValue.h"
 
@@ -21,5 +23,61 @@ const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right,
 // Applies unary operator `op` (Not, Minus, Plus, BitNot) to `operand`; same contract.
 const char* ApplyUnaryOperator(int op, const RValue& operand, RValue& result);
 
-// Real-only forms used by the executor's fast paths: both operands are reals. Return nullptr or the message.
-const char* ApplyRealBinary(int op, double left, double right, double& result);
+// 64-bit shifts: counts from 64 up (and negative counts) give 0; a right shift is logical on the 64-bit
+// pattern, read back as signed.
+inline double ShiftLeft64(int64_t value, int64_t count) {
+  if (count < 0 || count >= 64) return 0.0;
+  return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(value) << count));
+}
+
+inline double ShiftRight64(int64_t value, int64_t count) {
+  if (count < 0 || count >= 64) return 0.0;
+  return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(value) >> count));
+}
+
+// Truncation toward zero, exact for every double and without a library call: below 2^52 in magnitude the
+// integer conversion truncates exactly; from there on every double is already integral.
+inline double TruncReal(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return x;
+  return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
+}
+
+// The binary operators on two reals, the executor's fast path: nullptr or the message. Inline, so that a
+// caller with a constant operator code is left with that one operation.
+inline const char* ApplyRealBinary(int op, double l, double r, double& out) {
+  switch (op) {
+    case Token::Assign:
+    case Token::Equal: out = (l - r) == 0 ? 1.0 : 0.0; return nullptr;
+    case Token::NotEqual: out = (l - r) != 0 ? 1.0 : 0.0; return nullptr;
+    case Token::Less: out = (l - r) < 0 ? 1.0 : 0.0; return nullptr;
+    case Token::LessEqual: out = (l - r) <= 0 ? 1.0 : 0.0; return nullptr;
+    case Token::GreaterEqual: out = (l - r) >= 0 ? 1.0 : 0.0; return nullptr;
+    case Token::Greater: out = (l - r) > 0 ? 1.0 : 0.0; return nullptr;
+    case Token::And: out = (l >= 0.5 && r >= 0.5) ? 1.0 : 0.0; return nullptr;
+    case Token::Or: out = (l >= 0.5 || r >= 0.5) ? 1.0 : 0.0; return nullptr;
+    case Token::Xor: out = ((l >= 0.5) != (r >= 0.5)) ? 1.0 : 0.0; return nullptr;
+    case Token::Plus: out = l + r; return nullptr;
+    case Token::Minus: out = l - r; return nullptr;
+    case Token::Multiply: out = l * r; return nullptr;
+    case Token::Divide:
+      if (r == 0) return "Division by 0.";
+      out = l / r;
+      return nullptr;
+    case Token::Div:
+      if (r == 0) return "Division by 0.";
+      out = TruncReal(l / r);
+      return nullptr;
+    case Token::Mod:
+      // The sign follows the left operand and fractions work: 5.5 mod 2 is 1.5.
+      if (r == 0) return "Modulo by 0.";
+      out = l - TruncReal(l / r) * r;
+      return nullptr;
+    case Token::BitOr: out = static_cast<double>(RoundToInt64(l) | RoundToInt64(r)); return nullptr;
+    case Token::BitAnd: out = static_cast<double>(RoundToInt64(l) & RoundToInt64(r)); return nullptr;
+    case Token::BitXor: out = static_cast<double>(RoundToInt64(l) ^ RoundToInt64(r)); return nullptr;
+    case Token::ShiftLeft: out = ShiftLeft64(RoundToInt64(l), RoundToInt64(r)); return nullptr;
+    case Token::ShiftRight: out = ShiftRight64(RoundToInt64(l), RoundToInt64(r)); return nullptr;
+    default: return "Wrong type of arguments to operator.";
+  }
+}
+

@@ -30,9 +30,17 @@ struct RValue {
 // Truth: a real of 0.5 or more. A string is never true.
 inline bool ValueIsTrue(const RValue& v) { return v.kind == ValueKind::Real && v.real >= 0.5; }
 
+// Rounding of a value known to lie below 2^51 in magnitude: adding and removing 1.5 * 2^52 makes the
+// hardware round to an integer, halves to even, exactly as nearbyint does, without a library call.
+inline int64_t RoundSmallToInt64(double x) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return static_cast<int64_t>((x + kRoundingShift) - kRoundingShift);
+}
+
 // The one real-to-integer conversion: nearest integer, halves to the even neighbour; NaN gives 0 and values
 // beyond the 64-bit range saturate.
 inline int64_t RoundToInt64(double x) {
+  if (std::fabs(x) < 2251799813685248.0) return RoundSmallToInt64(x);
   if (std::isnan(x)) return 0;
   if (x >= 9223372036854775808.0) return INT64_MAX;
   if (x < -9223372036854775808.0) return INT64_MIN;
@@ -55,6 +63,12 @@ inline int CompareValues(const RValue& a, const RValue& b) {
   int c = a.string.compare(b.string);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
+
+// A real as text, the way string() shows it: an integral value without decimals; otherwise two decimals, or
+// scientific notation when the integer part has more than 10 digits.
+std::string RealToString(double x);
+// A value as string() shows it: a string unchanged, a real through RealToString.
+std::string ValueToString(const RValue& value);
 
 class CInstance;
 

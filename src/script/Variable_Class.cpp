@@ -19,10 +19,7 @@ int32_t ReadCount(CStream& stream, size_t minItemSize) {
 
 }  // namespace
 
-RValue& RVariable::GrowElement(int index) {
-  if (index == 0) return value;
-  size_t row = static_cast<size_t>(index / kArrayDimension);
-  size_t column = static_cast<size_t>(index % kArrayDimension);
+RValue& RVariable::GrowStorage(size_t row, size_t column) {
   if (rows.size() <= row) rows.resize(row + 1);
   std::vector<RValue>& cells = rows[row];
   if (cells.size() <= column) cells.resize(column + 1);

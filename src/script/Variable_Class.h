@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "script/RValue.h"
@@ -13,21 +14,37 @@ class CStream;
 // plain value; any other index n is row n / kArrayDimension, column n % kArrayDimension of the rows.
 constexpr int kArrayDimension = 32000;
 
+// Item `index` (not negative) of `items`, or nullptr past the end. Compared as addresses, which is cheaper
+// than the item count: that divides by the item size.
+template <typename T>
+const T* ItemIfPresent(const std::vector<T>& items, int index) {
+  uintptr_t item = reinterpret_cast<uintptr_t>(items.data()) + static_cast<size_t>(index) * sizeof(T);
+  if (item >= reinterpret_cast<uintptr_t>(std::to_address(items.cend()))) return nullptr;
+  return reinterpret_cast<const T*>(item);
+}
+
 struct RVariable {
   int32_t id = 0;
   RValue value;
   std::vector<std::vector<RValue>> rows;
 
   // The element at combined index `index`, or nullptr when it lies outside the storage.
-  const RValue* Element(int index) const {
-    if (index == 0) return &value;
-    size_t row = static_cast<size_t>(index / kArrayDimension);
-    size_t column = static_cast<size_t>(index % kArrayDimension);
-    if (row >= rows.size() || column >= rows[row].size()) return nullptr;
-    return &rows[row][column];
-  }
+  const RValue* Element(int index) const { return Cell(index / kArrayDimension, index % kArrayDimension); }
   // The element at `index`, growing the storage to hold it (new elements hold the zero value).
-  RValue& GrowElement(int index);
+  RValue& GrowElement(int index) { return GrowCell(index / kArrayDimension, index % kArrayDimension); }
+  // The same by row and column (each below kArrayDimension).
+  const RValue* Cell(int row, int column) const {
+    if (row == 0 && column == 0) return &value;
+    if (static_cast<size_t>(row) >= rows.size()) return nullptr;
+    return ItemIfPresent(rows[row], column);
+  }
+  RValue* ExistingCell(int row, int column) { return const_cast<RValue*>(Cell(row, column)); }
+  RValue& GrowCell(int row, int column) {
+    if (RValue* cell = ExistingCell(row, column)) return *cell;
+    return GrowStorage(row, column);
+  }
+  // The slow half of GrowElement: grows the rows to hold row, column.
+  RValue& GrowStorage(size_t row, size_t column);
 };
 
 class CVariableList {
@@ -67,6 +84,7 @@ class CVariableList {
 
   int Count() const { return static_cast<int>(variables_.size()); }
   const RVariable& At(int position) const { return variables_[position]; }
+  RVariable& At(int position) { return variables_[position]; }
 
   // The variable list record: Integer 440, the count, then per variable its id, its value record, its row
   // count, and per row the length and the value records of its elements.

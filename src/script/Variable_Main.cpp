@@ -6,6 +6,7 @@
 #include "runtime/Instance_Class.h"
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
+#include "startup/Option_Main.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -57,7 +58,6 @@ constexpr size_t kSpareGlobalVarMarks = 1000;
 struct GlobalState {
   CVariableList variables;
   std::vector<bool> globalVarMarks = std::vector<bool>(kInitialGlobalVarMarks, false);
-  bool uninitializedAsZero = false;
 };
 
 GlobalState& Globals() {
@@ -67,8 +67,7 @@ GlobalState& Globals() {
 
 }  // namespace
 
-bool UninitializedAsZero() { return Globals().uninitializedAsZero; }
-void SetUninitializedAsZero(bool on) { Globals().uninitializedAsZero = on; }
+bool UninitializedAsZero() { return GameSettings().UninitializedAsZero; }
 
 bool GetInstanceVariable(CInstance* instance, int id, int index, RValue& value) {
   if (id >= kUserVariableIdBase) return instance->locals.GetValue(id, index, value);
@@ -129,7 +128,7 @@ bool LoadGlobalVariables(CStream& stream) {
     if (stream.ReadInteger() != kGlobalStateVersion) return false;
     if (!variables.LoadFromStream(stream)) return false;
     int32_t count = stream.ReadInteger();
-    if (count < 0 || static_cast<size_t>(count) > stream.Remaining()) return false;
+    if (count < 0 || static_cast<size_t>(count) > stream.Remaining() / 4) return false;  // a Boolean is 4 bytes
     marks.reserve(count);
     for (int32_t i = 0; i < count; ++i) marks.push_back(stream.ReadBoolean());
   } catch (const CStreamError&) {

@@ -30,7 +30,6 @@ class CVariableList;
 // Whether reading a variable that was never set gives the real 0 instead of failing (the game setting
 // UninitializedAsZero).
 bool UninitializedAsZero();
-void SetUninitializedAsZero(bool on);
 
 // Variables of one instance: user ids (kUserVariableIdBase and up) in its own list, built-in ids through the
 // table's getter and setter. A set of a read-only built-in, or one its setter refuses, fails.

@@ -1,5 +1,6 @@
 // Program entry of the runner: the command line, the choice of the game, the platform, then the run.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ void InstallPlatform(const RRunnerOptions& options) {
   SetDialogs(MakeHeadlessDialogs());
   LoadForm().SetView(MakeHeadlessLoadWindowView());
   if (options.headless) return;
-  // On a desktop the desktop dialogs (MakeDesktopDialogs) and loading window view
-  // (MakeDesktopLoadWindowView) replace the headless ones here.
+  // On a desktop, real message boxes and the loading window; where no video driver starts, the headless
+  // loading view stays and the dialogs fall back to standard error by themselves.
+  const std::string title = options.gamePath.empty() ? "runner" : std::filesystem::path(options.gamePath).stem().string();
+  SetDialogs(MakeDesktopDialogs(title));
+  if (auto view = MakeDesktopLoadWindowView()) LoadForm().SetView(std::move(view));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void TLoadForm::ShowLoadForm(bool debugMode, RGameSettings& settings) {
   state_.clientWidth = state_.image.width;
   state_.clientHeight = state_.image.height;
   int screenWidth = 0, screenHeight = 0;
-  ScreenSize(screenWidth, screenHeight);
+  view_->ScreenSize(screenWidth, screenHeight);
   state_.left = (screenWidth - state_.clientWidth) / 2;  // truncating, as the window is placed in pixels
   state_.top = (screenHeight - state_.clientHeight) / 2;
 
@@ -231,7 +231,7 @@ bool ReadSections(CStream& stream, std::span<const RGameSection> sections) {
 GameOutcome LoadAndRunGame(const std::string& path) {
   std::string gamePath = path;
   if (gamePath.empty()) {
-    std::optional<std::string> chosen = CurrentDialogs().OpenFile("Open", "Game files|*.exe|All|*.*");
+    std::optional<std::string> chosen = CurrentDialogs().OpenFile("Open", "Game files|*.exe|All|*.*", ".exe", "game.exe");
     if (!chosen) return GameOutcome::Cancelled;
     gamePath = *chosen;
   }

@@ -147,3 +147,14 @@ TEST(Operators, CompoundAssignmentsMapToTheirOperators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Values, FastRoundingAgreesWithNearbyint) {
+  const double samples[] = {0.49999999999999994, 2.5000000000000004, -2.5, -3.5, 1e15 + 0.5, -1e15 - 0.5,
+                            2251799813685247.5, -2251799813685247.5, 2251799813685248.5, 4503599627370495.5,
+                            123456.5, -0.0, 0.0};
+  for (double x : samples) EXPECT_EQ(RoundToInt64(x), static_cast<int64_t>(std::nearbyint(x))) << x;
+}
+
+}  // namespace

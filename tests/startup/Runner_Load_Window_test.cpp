@@ -16,6 +16,10 @@ class RecordingView final : public LoadWindowView {
   explicit RecordingView(std::vector<Call>* calls) : calls_(calls) {}
   void Show(const LoadFormState& s) override { calls_->push_back({"show", s}); }
   void Update(const LoadFormState& s) override { calls_->push_back({"update", s}); }
+  void ScreenSize(int& width, int& height) const override {
+    width = 1024;
+    height = 768;
+  }
   void Hide() override { calls_->push_back({"hide", {}}); }
 
  private:

@@ -1,0 +1,19 @@
+local n = 100
+local a, b, c = {}, {}, {}
+for i = 0, n - 1 do
+  a[i], b[i], c[i] = {}, {}, {}
+  for j = 0, n - 1 do
+    a[i][j] = (i + j) % 10
+    b[i][j] = (i - j + n) % 10
+  end
+end
+for i = 0, n - 1 do
+  for j = 0, n - 1 do
+    local s = 0
+    for k = 0, n - 1 do s = s + a[i][k] * b[k][j] end
+    c[i][j] = s
+  end
+end
+local tr = 0
+for i = 0, n - 1 do tr = tr + c[i][i] end
+print(tr)

@@ -1,0 +1,162 @@
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "platform/FileBrowser.h"
+#include "platform/UiWindow.h"
+#include "platform/TextEncoding.h"
+
+namespace {
+
+constexpr int kOpenDialogWidth = 560, kOpenDialogHeight = 400;
+constexpr float kLabelWidth = 100, kButtonWidth = 80;
+
+// Game text as the desktop shows it: UTF-8, line breaks without carriage returns.
+std::string DesktopText(std::string_view text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '\r') plain += c;
+  return Cp1252ToUtf8(plain);
+}
+
+// The open-file dialog's content, drawn once a frame.
+class OpenFilePanel {
+ public:
+  OpenFilePanel(std::string_view filter, std::string_view defaultExtension, std::string_view defaultName)
+      : browser_(filter, defaultExtension, ""), typed_(defaultName) {
+    for (const auto& f : browser_.Filters()) filterNames_.push_back(DesktopText(f.name));
+  }
+
+  // Draws the panel; false once the user has chosen a file or cancelled.
+  bool Frame() {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("##open", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings);
+    if (ImGui::Button("Up")) GoUp();
+    ImGui::SameLine();
+    ImGui::TextUnformatted(browser_.Folder().c_str());
+    DrawEntries();
+    DrawNameAndButtons();
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) done_ = true;
+    ImGui::End();
+    return !done_;
+  }
+
+  const std::optional<std::string>& Chosen() const { return chosen_; }
+
+ private:
+  void GoUp() { status_ = browser_.Up() ? "" : "There is no folder above this one."; }
+
+  void DrawEntries() {
+    const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetTextLineHeightWithSpacing();
+    ImGui::BeginChild("entries", ImVec2(0, -footer), true);
+    std::string enter;
+    for (const auto& e : browser_.Entries()) {
+      const std::string label = e.folder ? "[" + e.name + "]" : e.name;
+      if (ImGui::Selectable(label.c_str(), !e.folder && e.name == typed_,
+                            ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (!e.folder) typed_ = e.name;
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+          if (e.folder) enter = e.name;
+          else Accept();
+        }
+      }
+    }
+    ImGui::EndChild();
+    // The listing changes only after the loop over it.
+    if (!enter.empty()) status_ = browser_.Enter(enter) ? "" : "The folder cannot be opened.";
+  }
+
+  void DrawNameAndButtons() {
+    ImGui::TextUnformatted(status_.c_str());
+    const float fieldWidth = ImGui::GetContentRegionAvail().x - kLabelWidth - kButtonWidth -
+                             ImGui::GetStyle().ItemSpacing.x;
+    Label("File name:");
+    ImGui::SetNextItemWidth(fieldWidth);
+    if (ImGui::InputText("##name", &typed_, ImGuiInputTextFlags_EnterReturnsTrue)) Accept();
+    ImGui::SameLine();
+    if (ImGui::Button("OK", ImVec2(kButtonWidth, 0))) Accept();
+    Label("Files of type:");
+    ImGui::SetNextItemWidth(fieldWidth);
+    const size_t index = browser_.FilterIndex();
+    if (ImGui::BeginCombo("##type", filterNames_[index].c_str())) {
+      for (size_t i = 0; i < filterNames_.size(); ++i)
+        if (ImGui::Selectable(filterNames_[i].c_str(), i == index)) browser_.SetFilter(i);
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0))) done_ = true;
+  }
+
+  static void Label(const char* text) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text);
+    ImGui::SameLine(kLabelWidth);
+  }
+
+  void Accept() {
+    const std::string folderBefore = browser_.Folder();
+    chosen_ = browser_.Accept(typed_);
+    if (chosen_) done_ = true;
+    else if (browser_.Folder() != folderBefore) typed_.clear();
+  }
+
+  FileBrowser browser_;
+  std::vector<std::string> filterNames_;
+  std::string typed_, status_;
+  std::optional<std::string> chosen_;
+  bool done_ = false;
+};
+
+class DesktopDialogs final : public Dialogs {
+ public:
+  explicit DesktopDialogs(std::string_view title) : title_(DesktopText(title)), fallback_(MakeHeadlessDialogs()) {}
+
+  // Where the desktop cannot show a message box, the message goes where the headless one writes it.
+  void ShowMessage(std::string_view text) override {
+    if (Ask(text, {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}}) < 0)
+      fallback_->ShowMessage(text);
+  }
+
+  bool Confirm(std::string_view text) override {
+    const int answer = Ask(text, {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                  {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}});
+    return answer < 0 ? fallback_->Confirm(text) : answer == 1;
+  }
+
+  std::optional<std::string> OpenFile(std::string_view title, std::string_view filter,
+                                      std::string_view defaultExtension, std::string_view defaultName) override {
+    auto window = UiWindow::Create(DesktopText(title.empty() ? "Open" : title), kOpenDialogWidth,
+                                      kOpenDialogHeight);
+    if (window == nullptr) {
+      fallback_->ShowMessage("Cannot show the open dialog: " + std::string(SDL_GetError()));
+      return std::nullopt;
+    }
+    OpenFilePanel panel(filter, defaultExtension, defaultName);
+    if (!window->Run([&] { return panel.Frame(); })) return std::nullopt;
+    return panel.Chosen();
+  }
+
+ private:
+  // The pressed button's id; -1 when no message box could be shown, 0 when it was closed without a button.
+  template <size_t N>
+  int Ask(std::string_view text, const SDL_MessageBoxButtonData (&buttons)[N]) {
+    const std::string message = DesktopText(text);
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title_.c_str(), message.c_str(),
+                                 static_cast<int>(N), buttons, nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+    return pressed < 0 ? 0 : pressed;
+  }
+
+  std::string title_;
+  std::unique_ptr<Dialogs> fallback_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogs> MakeDesktopDialogs(std::string_view title) { return std::make_unique<DesktopDialogs>(title); }

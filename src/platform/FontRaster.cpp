@@ -1,0 +1,107 @@
+#include "platform/FontRaster.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+#include "graphics/Graphics_Bitmap32.h"
+#include "platform/TextEncoding.h"
+
+std::string FindFontFile(std::string_view pattern) {
+  // A configuration of our own, freed after the look-up: fontconfig's shared one is never given back.
+  std::string result;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return result;
+  if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(std::string(pattern).c_str()))) {
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, pat, &res)) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) result = reinterpret_cast<char*>(file);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  FcConfigDestroy(config);
+  return result;
+}
+
+struct FontRaster::Impl {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int ascent = 0, descent = 0;   // in whole pixels, descent positive
+  ~Impl() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+
+FontRaster::FontRaster(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FontRaster::~FontRaster() = default;
+
+std::unique_ptr<FontRaster> FontRaster::Open(const std::string& file, int pixelHeight) {
+  if (file.empty() || pixelHeight <= 0 || pixelHeight > 1000) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  if (FT_Init_FreeType(&impl->library) != 0) return nullptr;
+  if (FT_New_Face(impl->library, file.c_str(), 0, &impl->face) != 0) return nullptr;
+  if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
+  const FT_Size_Metrics& m = impl->face->size->metrics;
+  impl->ascent = static_cast<int>((m.ascender + 63) >> 6);
+  impl->descent = static_cast<int>((-m.descender + 63) >> 6);
+  return std::unique_ptr<FontRaster>(new FontRaster(std::move(impl)));
+}
+
+int FontRaster::LineHeight() const { return impl_->ascent + impl_->descent; }
+
+namespace {
+
+uint32_t BlendChannel(uint32_t dst, uint32_t src, uint32_t coverage) {
+  return (src * coverage + dst * (255 - coverage) + 127) / 255;
+}
+
+uint32_t BlendPixel(uint32_t dst, uint32_t color, uint32_t coverage) {
+  uint32_t out = dst & 0xFF000000u;
+  for (int shift : {0, 8, 16})
+    out |= BlendChannel((dst >> shift) & 0xFF, (color >> shift) & 0xFF, coverage) << shift;
+  return out;
+}
+
+// Glyphs come as 8-bit coverage, or one bit a pixel from fonts with embedded bitmaps.
+uint32_t Coverage(const FT_Bitmap& glyph, const unsigned char* row, int x) {
+  if (glyph.pixel_mode == FT_PIXEL_MODE_MONO) return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+  return glyph.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] : 0;
+}
+
+}  // namespace
+
+void FontRaster::DrawLine(CBitmap32& target, const TextRect& rect, std::string_view text, uint32_t color) const {
+  const int64_t clipLeft = std::max(rect.left, 0), clipTop = std::max(rect.top, 0);
+  const int64_t clipRight = std::min<int64_t>(int64_t(rect.left) + rect.width, target.Width());
+  const int64_t clipBottom = std::min<int64_t>(int64_t(rect.top) + rect.height, target.Height());
+  if (clipLeft >= clipRight || clipTop >= clipBottom) return;
+  const int64_t baseline = rect.top + (int64_t(rect.height) - LineHeight()) / 2 + impl_->ascent;
+  FT_Face face = impl_->face;
+  int64_t penX = rect.left;
+  for (char c : text) {
+    if (penX >= clipRight) break;
+    if (FT_Load_Char(face, Cp1252ToCodePoint(static_cast<uint8_t>(c)), FT_LOAD_RENDER) != 0) continue;
+    const FT_Bitmap& glyph = face->glyph->bitmap;
+    const int64_t x0 = penX + face->glyph->bitmap_left, y0 = baseline - face->glyph->bitmap_top;
+    for (int gy = 0; gy < static_cast<int>(glyph.rows); ++gy) {
+      const int64_t y = y0 + gy;
+      if (y < clipTop || y >= clipBottom) continue;
+      const unsigned char* row = glyph.buffer + static_cast<ptrdiff_t>(gy) * glyph.pitch;
+      for (int gx = 0; gx < static_cast<int>(glyph.width); ++gx) {
+        const int64_t x = x0 + gx;
+        const uint32_t coverage = Coverage(glyph, row, gx);
+        if (x < clipLeft || x >= clipRight || coverage == 0) continue;
+        uint32_t& px = target.Pixels()[static_cast<size_t>(y * target.Width() + x)];
+        px = BlendPixel(px, color, coverage);
+      }
+    }
+    penX += face->glyph->advance.x >> 6;
+  }
+}

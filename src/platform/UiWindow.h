@@ -1,0 +1,34 @@
+// A window of our own drawn with the immediate-mode toolkit: an SDL window with an OpenGL 3.3 core context,
+// a toolkit context of its own and a frame loop. The dialogs, the error window and the debugger are built
+// on it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+class UiWindow {
+ public:
+  // A hidden window of the given client size with a UTF-8 title; nullptr when there is no video driver or
+  // no OpenGL 3.3 (the reason is in SDL_GetError).
+  static std::unique_ptr<UiWindow> Create(const std::string& utf8Title, int width, int height);
+  ~UiWindow();
+  UiWindow(const UiWindow&) = delete;
+  UiWindow& operator=(const UiWindow&) = delete;
+
+  // Shows the window and runs frames: each frame handles the pending events and calls `frame`, which
+  // issues the toolkit's calls for the window's content and returns false when the window is done. Returns
+  // true when `frame` ended the loop, false when the window was closed or the program was told to quit
+  // (that request stays queued for the rest of the program). Events of other windows are dropped while the
+  // loop runs, as input to a modal window's owners is.
+  bool Run(const std::function<bool()>& frame);
+
+  SDL_Window* Window() const;
+
+ private:
+  struct Impl;
+  explicit UiWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
