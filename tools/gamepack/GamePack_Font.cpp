@@ -42,9 +42,7 @@ void ReadAtlas(ObjectReader& r, FontRecord& font) {
     }
     return;
   }
-  const nlohmann::json holder = {{"atlas", *atlas}};
-  ObjectReader image(holder, r.Where(""), r.Folder());
-  const CBitmap32 picture = *image.ReadImage("atlas");
+  const CBitmap32 picture = r.Image(*atlas, r.Where("atlas"));
   font.atlasWidth = picture.Width();
   font.atlasHeight = picture.Height();
   for (uint32_t pixel : picture.Pixels()) font.atlas.push_back(static_cast<uint8_t>(pixel >> 24));

@@ -63,20 +63,24 @@ void ObjectReader::Read(const std::string& key, Picture& out) {
 std::optional<CBitmap32> ObjectReader::ReadImage(const std::string& key) {
   const json* v = Find(key);
   if (!v) return std::nullopt;
-  if (v->is_string()) {
-    const std::filesystem::path path = folder_ / Text(*v, Where(key));
+  return Image(*v, Where(key));
+}
+
+CBitmap32 ObjectReader::Image(const json& v, const std::string& where) const {
+  if (v.is_string()) {
+    const std::filesystem::path path = folder_ / Text(v, where);
     const std::unique_ptr<CBitmap32> image = LoadPictureFile(path.string());
-    if (!image) throw GamePackError(Where(key) + ": cannot read the picture " + path.string());
+    if (!image) throw GamePackError(where + ": cannot read the picture " + path.string());
     return std::move(*image);
   }
-  ObjectReader r(*v, Where(key), folder_);
+  ObjectReader r(v, where, folder_);
   int32_t width = 0, height = 0;
   r.Read("width", width);
   r.Read("height", height);
   const json* pixels = r.Find("pixels");
   r.Finish();
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
-    throw GamePackError(Where(key) + ": width and height must be between 1 and 16384");
+    throw GamePackError(where + ": width and height must be between 1 and 16384");
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (!pixels || !pixels->is_array() || pixels->size() != count)
     throw GamePackError(r.Where("pixels") + " must be a list of width x height colours");

@@ -36,6 +36,8 @@ class ObjectReader {
   // An image: a picture file beside the project (PNG, BMP, ...), or an object with `width`, `height` and
   // `pixels`, a list of width x height colours 0xAARRGGBB row by row from the top.
   std::optional<CBitmap32> ReadImage(const std::string& key);
+  // The same from a value found elsewhere (a list element), `where` naming it in messages.
+  CBitmap32 Image(const nlohmann::json& value, const std::string& where) const;
   // The bytes of a file beside the project named by a string value.
   std::optional<std::vector<uint8_t>> ReadFile(const std::string& key);
 

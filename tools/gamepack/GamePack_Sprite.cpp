@@ -31,12 +31,11 @@ void ReadFrames(ObjectReader& r, SpriteRecord& sprite) {
   if (!list) return;
   if (!list->is_array()) throw GamePackError(r.Where("frames") + " must be a list");
   for (size_t i = 0; i < list->size(); ++i) {
-    const nlohmann::json holder = {{"image", (*list)[i]}};
-    ObjectReader frame(holder, r.Where("frames") + "[" + std::to_string(i) + "]", r.Folder());
-    CBitmap32 image = *frame.ReadImage("image");
+    const std::string where = r.Where("frames") + "[" + std::to_string(i) + "]";
+    CBitmap32 image = r.Image((*list)[i], where);
     if (!sprite.frames.empty() &&
         (image.Width() != sprite.frames[0].Width() || image.Height() != sprite.frames[0].Height()))
-      throw GamePackError(r.Where("frames") + "[" + std::to_string(i) + "] differs in size from the first frame");
+      throw GamePackError(where + " differs in size from the first frame");
     sprite.frames.push_back(std::move(image));
   }
   if (!sprite.frames.empty()) {
