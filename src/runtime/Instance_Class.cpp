@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "resources/Object_Main.h"
 #include "resources/Sprite_Main.h"
 #include "script/RValue.h"
 
@@ -31,23 +32,12 @@ int32_t RoundBound(double v) {
       std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// The sprite an instance collides with: the mask when it is 0 or more, else the sprite.
-const CSprite* CollisionSprite(int32_t spriteIndex, int32_t maskIndex) {
-  return GetSprite(maskIndex >= 0 ? maskIndex : spriteIndex);
-}
-
 }  // namespace
 
-CInstance::CInstance(int32_t id, int32_t objectIndex, double x, double y)
-    : id(id),
-      object_index(objectIndex),
-      xstart(x),
-      ystart(y),
-      xprevious(x),
-      yprevious(y),
-      x_(x),
-      y_(y) {
-  alarm.fill(-1);
+CInstance::CInstance(int32_t id, int32_t objectIndex, double x, double y) : id(id), object_index(objectIndex) {
+  SetObject(objectIndex);
+  this->x = xstart = xprevious = x;
+  this->y = ystart = yprevious = y;
   ComputeBoundingBox();
 }
 
@@ -55,96 +45,92 @@ void CInstance::CopyFrom(const CInstance& source) {
   if (&source != this) *this = source;
 }
 
+void CInstance::SetObject(int32_t objectIndex) {
+  object_index = objectIndex;
+  const CObject* object = GetObject(objectIndex);
+  if (object == nullptr) return;
+  SetSprite(object->spriteIndex);
+  mask_index = object->maskIndex;
+  depth = object->depth;
+  solid = object->solid;
+  visible = object->visible;
+  persistent = object->persistent;
+  ComputeBoundingBox();
+}
+
 void CInstance::SetSprite(int32_t index) {
-  sprite_index_ = index;
+  sprite_index = index;
   if (std::floor(image_index) >= ImageCount()) image_index = 0;
   ComputeBoundingBox();
 }
 
 void CInstance::SetMask(int32_t index) {
-  mask_index_ = index;
+  mask_index = index;
   ComputeBoundingBox();
 }
 
-void CInstance::SetPosition(double x, double y) {
-  if (x == x_ && y == y_) return;
-  x_ = x;
-  y_ = y;
+void CInstance::SetPosition(double newX, double newY) {
+  if (newX == x && newY == y) return;
+  x = newX;
+  y = newY;
   ComputeBoundingBox();
 }
 
-void CInstance::SetImageXscale(double scale) {
-  if (scale == image_xscale_) return;
-  image_xscale_ = scale;
-  ComputeBoundingBox();
+namespace {
+
+// Stores `value` in `field` and runs `then` when the value differs from the one held.
+template <typename T, typename Then>
+void Change(T& field, T value, Then then) {
+  if (value == field) return;
+  field = value;
+  then();
 }
 
-void CInstance::SetImageYscale(double scale) {
-  if (scale == image_yscale_) return;
-  image_yscale_ = scale;
-  ComputeBoundingBox();
-}
+}  // namespace
 
-void CInstance::SetImageAngle(double angle) {
-  if (angle == image_angle_) return;
-  image_angle_ = angle;
-  ComputeBoundingBox();
-}
+void CInstance::SetImageXscale(double scale) { Change(image_xscale, scale, [this] { ComputeBoundingBox(); }); }
+void CInstance::SetImageYscale(double scale) { Change(image_yscale, scale, [this] { ComputeBoundingBox(); }); }
+void CInstance::SetImageAngle(double angle) { Change(image_angle, angle, [this] { ComputeBoundingBox(); }); }
+void CInstance::SetSpeed(double newSpeed) { Change(speed, newSpeed, [this] { SyncComponents(); }); }
+void CInstance::SetHspeed(double newHspeed) { Change(hspeed, newHspeed, [this] { SyncPolar(); }); }
+void CInstance::SetVspeed(double newVspeed) { Change(vspeed, newVspeed, [this] { SyncPolar(); }); }
 
-void CInstance::SetDirection(double direction) {
-  if (direction == direction_) return;
-  direction_ = NormalizeAngle(direction);
+void CInstance::SetDirection(double newDirection) {
+  if (newDirection == direction) return;
+  direction = NormalizeAngle(newDirection);
   SyncComponents();
-}
-
-void CInstance::SetSpeed(double speed) {
-  if (speed == speed_) return;
-  speed_ = speed;
-  SyncComponents();
-}
-
-void CInstance::SetHspeed(double hspeed) {
-  if (hspeed == hspeed_) return;
-  hspeed_ = hspeed;
-  SyncPolar();
-}
-
-void CInstance::SetVspeed(double vspeed) {
-  if (vspeed == vspeed_) return;
-  vspeed_ = vspeed;
-  SyncPolar();
 }
 
 void CInstance::SyncComponents() {
-  hspeed_ = Snap(std::cos(direction_ * kDegrees) * speed_);
-  vspeed_ = Snap(-std::sin(direction_ * kDegrees) * speed_);
+  hspeed = Snap(std::cos(direction * kDegrees) * speed);
+  vspeed = Snap(-std::sin(direction * kDegrees) * speed);
 }
 
 void CInstance::SyncPolar() {
-  if (hspeed_ != 0) {
-    // atan2 takes the vertical component first; y grows downwards, so the angle is negated.
-    const double a = std::atan2(vspeed_, hspeed_) / kDegrees;
-    direction_ = a > 0 ? 360.0 - a : -a;
+  if (hspeed != 0) {
+    // atan2 takes the vertical component first; y grows downwards, so the angle is turned around.
+    const double a = std::atan2(vspeed, hspeed) / kDegrees;
+    direction = a > 0 ? 360.0 - a : -a;
   } else {
-    direction_ = vspeed_ > 0 ? 270.0 : (vspeed_ < 0 ? 90.0 : 0.0);
+    direction = vspeed > 0 ? 270.0 : (vspeed < 0 ? 90.0 : 0.0);
   }
-  direction_ = NormalizeAngle(Snap(direction_));
-  speed_ = Snap(std::sqrt(hspeed_ * hspeed_ + vspeed_ * vspeed_));
+  direction = NormalizeAngle(Snap(direction));
+  speed = Snap(std::sqrt(hspeed * hspeed + vspeed * vspeed));
 }
 
-void CInstance::MotionAdd(double speed, double direction) {
-  hspeed_ += speed * std::cos(direction * kDegrees);
-  vspeed_ -= speed * std::sin(direction * kDegrees);
+void CInstance::MotionAdd(double addSpeed, double addDirection) {
+  hspeed += addSpeed * std::cos(addDirection * kDegrees);
+  vspeed -= addSpeed * std::sin(addDirection * kDegrees);
   SyncPolar();
 }
 
 void CInstance::ApplyFrictionGravity() {
   // Friction slows the motion down to a standstill and never reverses it; a negative friction speeds it up.
   if (friction != 0) {
-    const double reduced = speed_ > 0 ? speed_ - friction : speed_ + friction;
-    if ((speed_ > 0 && reduced < 0) || (speed_ < 0 && reduced > 0)) {
+    const double reduced = speed > 0 ? speed - friction : speed + friction;
+    if ((speed > 0 && reduced < 0) || (speed < 0 && reduced > 0)) {
       SetSpeed(0);
-    } else if (speed_ != 0) {
+    } else if (speed != 0) {
       SetSpeed(reduced);
     }
   }
@@ -152,38 +138,38 @@ void CInstance::ApplyFrictionGravity() {
 }
 
 void CInstance::ComputeBoundingBox() {
-  const CSprite* sprite = CollisionSprite(sprite_index_, mask_index_);
+  const CSprite* sprite = GetSprite(mask_index >= 0 ? mask_index : sprite_index);
   if (sprite == nullptr) {
-    bbox_left_ = bbox_top_ = bbox_right_ = bbox_bottom_ = kNoBound;
-    use_precise_ = false;
+    bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBoundingBox;
+    use_precise = false;
     return;
   }
   const RRect& box = sprite->BoundingBox();
   const double ox = sprite->XOrigin();
   const double oy = sprite->YOrigin();
-  if (image_angle_ == 0) {
+  if (image_angle == 0) {
     // The right and bottom edges are the pixel after the last one, scaled, minus one; a negative scale
     // puts them before the left and top ones, and the pairs are exchanged.
-    bbox_left_ = RoundBound((box.left - ox) * image_xscale_ + x_);
-    bbox_right_ = RoundBound((box.right - ox + 1) * image_xscale_ + x_ - 1);
-    if (bbox_right_ < bbox_left_) std::swap(bbox_left_, bbox_right_);
-    bbox_top_ = RoundBound((box.top - oy) * image_yscale_ + y_);
-    bbox_bottom_ = RoundBound((box.bottom - oy + 1) * image_yscale_ + y_ - 1);
-    if (bbox_bottom_ < bbox_top_) std::swap(bbox_top_, bbox_bottom_);
+    bbox_left = RoundBound((box.left - ox) * image_xscale + x);
+    bbox_right = RoundBound((box.right - ox + 1) * image_xscale + x - 1);
+    if (bbox_right < bbox_left) std::swap(bbox_left, bbox_right);
+    bbox_top = RoundBound((box.top - oy) * image_yscale + y);
+    bbox_bottom = RoundBound((box.bottom - oy + 1) * image_yscale + y - 1);
+    if (bbox_bottom < bbox_top) std::swap(bbox_top, bbox_bottom);
   } else {
     // The axis-aligned box around the scaled sprite box turned by the angle (counter-clockwise, y down).
-    const double c = std::cos(image_angle_ * kDegrees);
-    const double s = std::sin(image_angle_ * kDegrees);
-    const double x1 = (std::min(box.left, box.right) - ox) * image_xscale_;
-    const double x2 = (std::max(box.left, box.right) - ox + 1) * image_xscale_ - 1;
-    const double y1 = (std::min(box.top, box.bottom) - oy) * image_yscale_;
-    const double y2 = (std::max(box.top, box.bottom) - oy + 1) * image_yscale_ - 1;
-    bbox_left_ = RoundBound(x_ + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
-    bbox_right_ = RoundBound(x_ + std::max(c * x1, c * x2) + std::max(s * y1, s * y2));
-    bbox_top_ = RoundBound(y_ + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
-    bbox_bottom_ = RoundBound(y_ + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
+    const double c = std::cos(image_angle * kDegrees);
+    const double s = std::sin(image_angle * kDegrees);
+    const double x1 = (std::min(box.left, box.right) - ox) * image_xscale;
+    const double x2 = (std::max(box.left, box.right) - ox + 1) * image_xscale - 1;
+    const double y1 = (std::min(box.top, box.bottom) - oy) * image_yscale;
+    const double y2 = (std::max(box.top, box.bottom) - oy + 1) * image_yscale - 1;
+    bbox_left = RoundBound(x + std::min(c * x1, c * x2) + std::min(s * y1, s * y2));
+    bbox_right = RoundBound(x + std::max(c * x1, c * x2) + std::max(s * y1, s * y2));
+    bbox_top = RoundBound(y + std::min(c * y1, c * y2) - std::max(s * x1, s * x2));
+    bbox_bottom = RoundBound(y + std::max(c * y1, c * y2) - std::min(s * x1, s * x2));
   }
-  use_precise_ = sprite->Precise();
+  use_precise = sprite->Precise();
 }
 
 bool CInstance::AdvanceAnimation() {
@@ -196,7 +182,7 @@ bool CInstance::AdvanceAnimation() {
 }
 
 int32_t CInstance::ImageCount() const {
-  const CSprite* sprite = GetSprite(sprite_index_);
+  const CSprite* sprite = GetSprite(sprite_index);
   return sprite != nullptr ? sprite->ImageCount() : 0;
 }
 
@@ -204,10 +190,11 @@ int32_t CInstance::ImageCount() const {
 
 namespace {
 
-int32_t NoParent(int32_t) { return -1; }
+// Without a lookup of its own, object selection follows the parents of the game's objects.
+int32_t GameObjectParent(int32_t object) { return ObjectParent(object); }
 
 ParentLookup& ParentOf() {
-  static ParentLookup lookup = NoParent;
+  static ParentLookup lookup = GameObjectParent;
   return lookup;
 }
 
@@ -243,7 +230,7 @@ void AppendTo(std::vector<std::vector<CInstance*>>& table, int32_t index, CInsta
 
 }  // namespace
 
-void SetParentLookup(ParentLookup lookup) { ParentOf() = lookup != nullptr ? lookup : NoParent; }
+void SetParentLookup(ParentLookup lookup) { ParentOf() = lookup != nullptr ? lookup : GameObjectParent; }
 
 bool IsObjectOrDescendant(int32_t objectIndex, int32_t ancestor) {
   bool found = false;
@@ -272,14 +259,18 @@ void CRoomInstances::AddToIds(CInstance* instance) {
 
 CInstance& CRoomInstances::AddInstance(int32_t objectIndex, double x, double y) {
   ++lastInstanceId;
-  active_.push_back(std::make_unique<CInstance>(lastInstanceId, objectIndex, x, y));
-  CInstance* instance = active_.back().get();
-  AddToTables(instance);
-  return *instance;
+  return AdoptInstance(std::make_unique<CInstance>(lastInstanceId, objectIndex, x, y));
+}
+
+CInstance& CRoomInstances::AdoptInstance(std::unique_ptr<CInstance> instance) {
+  active_.push_back(std::move(instance));
+  CInstance* added = active_.back().get();
+  AddToTables(added);
+  return *added;
 }
 
 CInstance& CRoomInstances::AddCopy(const CInstance& source) {
-  CInstance& copy = AddInstance(source.object_index, source.x(), source.y());
+  CInstance& copy = AddInstance(source.object_index, source.x, source.y);
   ids_.erase(copy.id);
   copy.CopyFrom(source);
   AddToIds(&copy);

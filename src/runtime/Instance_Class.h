@@ -2,7 +2,6 @@
 // instances with the per-object tables that object selection walks.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,16 +11,19 @@
 #include "script/Variable_Class.h"
 
 constexpr int kInstanceIdBase = 100000;
-constexpr int kAlarmCount = 12;
-// Every bound of an instance without a collision sprite; far outside any room, so it meets nothing.
-constexpr int32_t kNoBound = -100000;
-constexpr int32_t kWhiteColor = 16777215;
 
-// The fields that always agree with each other are private and change only through their setters:
-// direction/speed with hspeed/vspeed, and the bounding box with the collision sprite, position, scales and
-// angle. A setter given the value already held does nothing. The other fields are plain state.
+constexpr int kAlarmCount = 12;
+// The bounds of an instance that has no collision sprite; far outside any room, so it meets nothing.
+constexpr int32_t kNoBoundingBox = -100000;
+
+// Some fields always agree with others: direction and speed with hspeed and vspeed, and the bounding box
+// and use_precise with the collision sprite, the position, the scales and the angle. Code that changes one
+// of them goes through the setters below, which keep the others in step; a setter given the value already
+// held does nothing. The remaining fields are plain state, read and written directly.
 class CInstance {
  public:
+  // A new instance of the object at (x, y): it takes the object's sprite, mask, depth and flags (all 0 and
+  // false when the object does not exist), and its bounding box.
   CInstance(int32_t id, int32_t objectIndex, double x = 0, double y = 0);
   CInstance(const CInstance&) = delete;
 
@@ -29,23 +31,27 @@ class CInstance {
   // recomputed); the local variables are copied by value into this instance's own list.
   void CopyFrom(const CInstance& source);
 
-  // Stores the sprite; an image index past the sprite's images (none when it does not exist) goes back to 0.
+  // Stores the object index and, when the object exists, takes its sprite, mask, depth, solid, visible and
+  // persistent, then recomputes the bounding box.
+  void SetObject(int32_t objectIndex);
+  // Stores the sprite; an image index beyond the sprite's images starts again at 0. Recomputes the box.
   void SetSprite(int32_t index);
   void SetMask(int32_t index);
-  void SetPosition(double x, double y);
+  void SetPosition(double newX, double newY);
   void SetImageXscale(double scale);
   void SetImageYscale(double scale);
   void SetImageAngle(double angle);
   // The direction is brought into [0, 360).
-  void SetDirection(double direction);
-  void SetSpeed(double speed);
-  void SetHspeed(double hspeed);
-  void SetVspeed(double vspeed);
-  // Adds a motion of `speed` in `direction` to the current one.
-  void MotionAdd(double speed, double direction);
+  void SetDirection(double newDirection);
+  void SetSpeed(double newSpeed);
+  void SetHspeed(double newHspeed);
+  void SetVspeed(double newVspeed);
+  // Adds a motion of `addSpeed` in `addDirection` to the current one.
+  void MotionAdd(double addSpeed, double addDirection);
   // Friction, then gravity: the part of a step's motion that belongs to the instance alone.
   void ApplyFrictionGravity();
-  // The bounding box and use_precise from the collision sprite: the mask when there is one, else the sprite.
+  // The bounding box and use_precise from the collision sprite (the mask when 0 or more, else the sprite),
+  // the position, the scales and the angle; all bounds kNoBoundingBox without a collision sprite.
   void ComputeBoundingBox();
   // Advances image_index by image_speed; true when it passed the last image and wrapped, which is when the
   // instance receives the animation end event.
@@ -59,41 +65,37 @@ class CInstance {
     if (i >= 0 && i < kAlarmCount) alarm[i] = value;
   }
 
-  int32_t sprite_index() const { return sprite_index_; }
-  int32_t mask_index() const { return mask_index_; }
-  double image_xscale() const { return image_xscale_; }
-  double image_yscale() const { return image_yscale_; }
-  double image_angle() const { return image_angle_; }
-  bool use_precise() const { return use_precise_; }
-  double x() const { return x_; }
-  double y() const { return y_; }
-  double direction() const { return direction_; }
-  double speed() const { return speed_; }
-  double hspeed() const { return hspeed_; }
-  double vspeed() const { return vspeed_; }
-  int32_t bbox_left() const { return bbox_left_; }
-  int32_t bbox_top() const { return bbox_top_; }
-  int32_t bbox_right() const { return bbox_right_; }
-  int32_t bbox_bottom() const { return bbox_bottom_; }
-
   int32_t id;
   int32_t object_index;
+  int32_t sprite_index = 0;
   double image_index = 0;
   double image_speed = 1;
+  double image_xscale = 1;
+  double image_yscale = 1;
+  double image_angle = 0;
   double image_alpha = 1;
-  int32_t image_blend = kWhiteColor;
+  int32_t image_blend = 0xFFFFFF;
+  int32_t mask_index = 0;
   // Larger is further back.
   double depth = 0;
-  double xstart, ystart;
-  double xprevious, yprevious;
+  bool use_precise = false;
+  double x = 0, y = 0;
+  double xstart = 0, ystart = 0;
+  double xprevious = 0, yprevious = 0;
+  // Kept in [0, 360).
+  double direction = 0;
+  double speed = 0;
   double friction = 0;
   double gravity_direction = 270;
   double gravity = 0;
+  double hspeed = 0, vspeed = 0;
+  int32_t bbox_left = kNoBoundingBox, bbox_top = kNoBoundingBox;
+  int32_t bbox_right = kNoBoundingBox, bbox_bottom = kNoBoundingBox;
   bool visible = false;
   bool solid = false;
   bool persistent = false;
   // -1 is off.
-  std::array<int32_t, kAlarmCount> alarm;
+  int32_t alarm[kAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // The instance's own variables.
   CVariableList locals;
   // Set when the instance is destroyed; it stays in the lists, skipped by everything, until the next
@@ -121,24 +123,12 @@ class CInstance {
   void SyncComponents();
   // direction and speed from hspeed and vspeed.
   void SyncPolar();
-
-  int32_t sprite_index_ = 0;
-  int32_t mask_index_ = 0;
-  double image_xscale_ = 1;
-  double image_yscale_ = 1;
-  double image_angle_ = 0;
-  bool use_precise_ = false;
-  double x_, y_;
-  double direction_ = 0;
-  double speed_ = 0;
-  double hspeed_ = 0;
-  double vspeed_ = 0;
-  int32_t bbox_left_ = kNoBound, bbox_top_ = kNoBound, bbox_right_ = kNoBound, bbox_bottom_ = kNoBound;
 };
 
 // The parent of an object, or a negative value when it has none or does not exist. Object selection follows
 // these links to build the family of an object (the object and its descendants).
 using ParentLookup = int32_t (*)(int32_t objectIndex);
+// Without a lookup of its own (nullptr), the parents of the game's objects are followed.
 void SetParentLookup(ParentLookup lookup);
 // Whether `objectIndex` is `ancestor` or descends from it; a parent chain that loops ends at the first
 // object met twice.
@@ -148,6 +138,9 @@ class CRoomInstances {
  public:
   // Appends a new instance with the next instance id to the active list and to the tables.
   CInstance& AddInstance(int32_t objectIndex, double x = 0, double y = 0);
+  // Appends an instance made elsewhere (one placed in a room, with its own id) to the active list and to the
+  // tables.
+  CInstance& AdoptInstance(std::unique_ptr<CInstance> instance);
   // Appends a new instance (the id counter advances) that then takes over the id and complete state of
   // `source`. Ids of listed instances change only this way, which keeps the lookup by id exact.
   CInstance& AddCopy(const CInstance& source);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GamePack_LibraryInit.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "startup/Support_Stream.h"
 
@@ -40,12 +41,6 @@ void WriteMaybeDamagedBlock(CStream& s, std::span<const uint8_t> bytes, bool dam
 // One writer per section. Resource kinds that projects cannot describe yet are written as empty lists.
 void WriteEmptyList(CStream& s, const GameProject&) { s.WriteInteger(0); }
 
-void WriteRooms(CStream& s, const GameProject& project) {
-  s.WriteInteger(0);
-  s.WriteInteger(project.lastInstanceId);
-  s.WriteInteger(project.lastTileId);
-}
-
 void WriteGameInformation(CStream& s, const GameProject& project) {
   const GameInformation& info = project.information;
   s.WriteInteger(info.backgroundColor);
@@ -74,19 +69,19 @@ struct Section {
 
 // The sections in file order, each with its version.
 constexpr Section kSections[] = {
-    {700, WriteEmptyList},        // extension packages
-    {400, WriteEmptyList},        // sounds
-    {400, WriteEmptyList},        // sprites
-    {400, WriteEmptyList},        // backgrounds
-    {420, WriteEmptyList},        // paths
+    {700, [](CStream& s, const GameProject& p) { WriteExtensionPackages(s, p.extensionPackages); }},
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.sounds, WriteSoundRecord); }},
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.sprites, WriteSpriteRecord); }},
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.backgrounds, WriteBackgroundRecord); }},
+    {420, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.paths, WritePathRecord); }},
     {400, WriteEmptyList},        // scripts
-    {540, WriteEmptyList},        // fonts
+    {540, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.fonts, WriteFontRecord); }},
     {500, WriteEmptyList},        // time lines
-    {400, WriteEmptyList},        // objects
-    {420, WriteRooms},            // rooms
-    {620, WriteEmptyList},        // included files
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.objects, WriteObjectRecord); }},
+    {420, WriteRoomSection},
+    {620, [](CStream& s, const GameProject& p) { WriteIncludedFiles(s, p.includedFiles); }},
     {600, WriteGameInformation},  // game information: the section's version is the record's own
-    {500, WriteEmptyList},        // library initialization code
+    {500, [](CStream& s, const GameProject& p) { WriteLibraryInitCode(s, p.libraryInitCode); }},
     {700, WriteRoomOrder},        // room order
 };
 
