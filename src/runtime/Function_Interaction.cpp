@@ -1,0 +1,222 @@
+#include "runtime/Function_Interaction.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "resources/Sprite_Main.h"
+#include "runtime/Instance_Class.h"
+#include "script/Code_Function.h"
+#include "script/Code_Main.h"
+
+namespace {
+
+// An object selector argument: -1 self, -2 other, -3 all, 100000 and up an instance id, anything else an
+// object index (its family).
+int32_t Selector(const RValue& v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool IsLive(const CInstance* instance) { return instance != nullptr && !instance->destroyed; }
+
+RValue Id(const CInstance* instance) { return instance != nullptr ? instance->id : Owner::Noone; }
+
+// Calls `visit` for every active instance of `all` or of an object's family, the destroyed ones skipped,
+// until it returns false. The list is indexed afresh at every step, since a visit may change it.
+template <typename Visit>
+void ForEachLive(CRoomInstances& room, int32_t selector, Visit visit) {
+  if (selector == Owner::All) {
+    for (int i = 0; i < room.Count(); ++i)
+      if (IsLive(room.At(i)) && !visit(room.At(i))) return;
+    return;
+  }
+  const auto& family = room.Family(selector);
+  for (size_t i = 0; i < family.size(); ++i)
+    if (IsLive(family[i]) && !visit(family[i])) return;
+}
+
+void InstanceFind(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  result = Owner::Noone;
+  CRoomInstances* room = CurrentInstances();
+  const int32_t selector = Selector(args[0]);
+  int64_t n = IntegerArgument(args[1]);
+  if (room == nullptr || n < 0) return;
+  if (selector >= kInstanceIdBase) {
+    if (n == 0) result = Id(room->FindLiveById(selector));
+    return;
+  }
+  ForEachLive(*room, selector, [&](CInstance* instance) {
+    if (n-- > 0) return true;
+    result = instance->id;
+    return false;
+  });
+}
+
+// The number of live instances the selector names: for self and other 1 or 0, as for an id.
+int CountSelected(CInstance* self, CInstance* other, int32_t selector) {
+  if (selector == Owner::Self) return IsLive(self) ? 1 : 0;
+  if (selector == Owner::Other) return IsLive(other) ? 1 : 0;
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return 0;
+  if (selector >= kInstanceIdBase) return room->FindLiveById(selector) != nullptr ? 1 : 0;
+  int count = 0;
+  ForEachLive(*room, selector, [&](CInstance*) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+void InstanceExists(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+  const int32_t selector = Selector(args[0]);
+  bool found = false;
+  if (selector == Owner::All || (selector >= 0 && selector < kInstanceIdBase)) {
+    // Stops at the first live instance instead of counting them all.
+    if (CRoomInstances* room = CurrentInstances()) ForEachLive(*room, selector, [&](CInstance*) {
+        found = true;
+        return false;
+      });
+  } else {
+    found = CountSelected(self, other, selector) > 0;
+  }
+  result = found ? 1.0 : 0.0;
+}
+
+void InstanceNumber(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+  result = CountSelected(self, other, Selector(args[0]));
+}
+
+// The instance of `all` or an object's family whose position is nearest to (or, with `furthest`, furthest
+// from) the point by squared distance; the first of equals wins. Nothing is found 100000 pixels or more away.
+template <bool furthest>
+void InstanceByDistance(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  const double px = RealArgument(args[0]);
+  const double py = RealArgument(args[1]);
+  const int32_t selector = Selector(args[2]);
+  CRoomInstances* room = CurrentInstances();
+  CInstance* best = nullptr;
+  if (room != nullptr && selector < kInstanceIdBase) {
+    double bestDistance = furthest ? -1.0 : 1e10;
+    ForEachLive(*room, selector, [&](CInstance* instance) {
+      const double dx = instance->x - px;
+      const double dy = instance->y - py;
+      const double d = dx * dx + dy * dy;
+      if (furthest ? d > bestDistance : d < bestDistance) {
+        bestDistance = d;
+        best = instance;
+      }
+      return true;
+    });
+  }
+  result = Id(best);
+}
+
+// ---- Activation ----------------------------------------------------------------------------------------
+
+void SetFlag(CInstance* instance, bool deactivated) {
+  if (instance != nullptr) instance->deactivated = deactivated;
+}
+
+template <typename Visit>
+void ForEachActive(CRoomInstances& room, Visit visit) {
+  for (int i = 0; i < room.Count(); ++i) visit(room.At(i));
+}
+
+template <typename Visit>
+void ForEachDeactivated(CRoomInstances& room, Visit visit) {
+  for (int i = 0; i < room.DeactivatedCount(); ++i) visit(room.DeactivatedAt(i));
+}
+
+// Whether the instance lies in the closed region: its bounding box meets the region when it has a sprite or
+// a mask, else its position is inside.
+bool InRegion(const CInstance& instance, double left, double top, double width, double height) {
+  const double right = left + width;
+  const double bottom = top + height;
+  if (SpriteExists(instance.sprite_index) || SpriteExists(instance.mask_index))
+    return instance.bbox_right >= left && instance.bbox_left <= right && instance.bbox_bottom >= top &&
+           instance.bbox_top <= bottom;
+  return instance.x >= left && instance.x <= right && instance.y >= top && instance.y <= bottom;
+}
+
+// Sets the flag of what a selector names among the active instances (deactivate) or clears it among the
+// deactivated ones: self, other, every instance (`all`), those with an id, or those of an object's family
+// (for the deactivated ones, whose object is the object or descends from it).
+void FlagSelected(CRoomInstances& room, CInstance* self, CInstance* other, int32_t selector, bool deactivate) {
+  if (selector == Owner::Self) return SetFlag(self, deactivate);
+  if (selector == Owner::Other) return SetFlag(other, deactivate);
+  if (deactivate && selector >= 0 && selector < kInstanceIdBase) {
+    for (CInstance* instance : room.Family(selector)) instance->deactivated = true;
+    return;
+  }
+  const auto flag = [&](CInstance* instance) {
+    const bool selected = selector == Owner::All || (selector >= kInstanceIdBase ? instance->id == selector
+                                                      : IsObjectOrDescendant(instance->object_index, selector));
+    if (selected) instance->deactivated = deactivate;
+  };
+  if (deactivate) {
+    ForEachActive(room, flag);
+  } else {
+    ForEachDeactivated(room, flag);
+  }
+}
+
+void InstanceDeactivateAll(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return;
+  ForEachActive(*room, [](CInstance* instance) { instance->deactivated = true; });
+  if (ValueIsTrue(args[0])) SetFlag(self, false);
+  room->ApplyActivation();
+}
+
+void InstanceActivateAll(CInstance*, CInstance*, int, RValue&, RValue*) {
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return;
+  ForEachDeactivated(*room, [](CInstance* instance) { instance->deactivated = false; });
+  room->ApplyActivation();
+}
+
+template <bool deactivate>
+void InstanceActivationObject(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return;
+  FlagSelected(*room, self, other, Selector(args[0]), deactivate);
+  room->ApplyActivation();
+}
+
+// Arguments left, top, width, height, inside and, when deactivating, notme.
+template <bool deactivate>
+void InstanceActivationRegion(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return;
+  const bool inside = ValueIsTrue(args[4]);
+  const auto flag = [&](CInstance* instance) {
+    if (InRegion(*instance, RealArgument(args[0]), RealArgument(args[1]), RealArgument(args[2]),
+                 RealArgument(args[3])) == inside)
+      instance->deactivated = deactivate;
+  };
+  if (deactivate) {
+    ForEachActive(*room, flag);
+    if (ValueIsTrue(args[5])) SetFlag(self, false);
+  } else {
+    ForEachDeactivated(*room, flag);
+  }
+  room->ApplyActivation();
+}
+
+constexpr FunctionDefinition kFunctions[] = {
+    {"instance_find", InstanceFind, 2},
+    {"instance_exists", InstanceExists, 1},
+    {"instance_number", InstanceNumber, 1},
+    {"instance_nearest", InstanceByDistance<false>, 3},
+    {"instance_furthest", InstanceByDistance<true>, 3},
+    {"instance_deactivate_all", InstanceDeactivateAll, 1},
+    {"instance_deactivate_object", InstanceActivationObject<true>, 1},
+    {"instance_deactivate_region", InstanceActivationRegion<true>, 6},
+    {"instance_activate_all", InstanceActivateAll, 0},
+    {"instance_activate_object", InstanceActivationObject<false>, 1},
+    {"instance_activate_region", InstanceActivationRegion<false>, 5},
+};
+
+}  // namespace
+
+void RegisterInteractionFunctions() { RegisterFunctions(kFunctions); }
