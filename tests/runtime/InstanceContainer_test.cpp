@@ -17,20 +17,19 @@ class RoomInstances : public testing::Test {
   void SetUp() override {
     for (int i = 0; i < 5; ++i) room.AddInstance(0);
   }
-  std::vector<int32_t> Active() const {
-    std::vector<int32_t> ids;
-    for (int i = 0; i < room.Count(); ++i) ids.push_back(room.At(i)->id - kInstanceIdBase);
-    return ids;
+  // The instances' numbers (id - 100000) in the order of a list.
+  template <typename At>
+  static std::vector<int32_t> Numbers(size_t count, At at) {
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < count; ++i) numbers.push_back(at(i)->id - kInstanceIdBase);
+    return numbers;
   }
+  std::vector<int32_t> Active() const { return Numbers(room.Count(), [&](size_t i) { return room.At(i); }); }
   std::vector<int32_t> Deactivated() const {
-    std::vector<int32_t> ids;
-    for (int i = 0; i < room.DeactivatedCount(); ++i) ids.push_back(room.DeactivatedAt(i)->id - kInstanceIdBase);
-    return ids;
+    return Numbers(room.DeactivatedCount(), [&](size_t i) { return room.DeactivatedAt(i); });
   }
   std::vector<int32_t> Family() const {
-    std::vector<int32_t> ids;
-    for (const CInstance* instance : room.Family(0)) ids.push_back(instance->id - kInstanceIdBase);
-    return ids;
+    return Numbers(room.Family(0).size(), [&](size_t i) { return room.Family(0)[i]; });
   }
   CInstance& Nth(int n) { return *room.FindById(kInstanceIdBase + n); }
 
