@@ -6,6 +6,7 @@
 
 #include "GamePack_Objects.h"
 #include "Project_Text.h"
+#include "support/RecordingDialogs.h"
 #include "resources/Object_Main.h"
 #include "script/Code_Function.h"
 
@@ -18,7 +19,7 @@ void DoNothing(CInstance*, CInstance*, int, RValue&, RValue*) {}
 class ObjectSection : public testing::Test {
  protected:
   void SetUp() override {
-    SetDialogs(std::make_unique<MessageRecorder>(&messages_));
+    SetDialogs(std::make_unique<RecordingDialogs>(&messages_));
     int id = -1;
     if (!FindFunction("action_for_objects_test", id)) RegisterFunction("action_for_objects_test", DoNothing, 2);
   }

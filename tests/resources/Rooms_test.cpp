@@ -9,6 +9,7 @@
 #include "GamePack_Rooms.h"
 #include "GamePack_Sprite.h"
 #include "Project_Text.h"
+#include "support/RecordingDialogs.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
@@ -333,7 +334,7 @@ TEST_F(RoomSection, TheLoadingSequenceReadsObjectsAndRooms) {
   ASSERT_STREQ(sections[0].caption, "Loading objects");
   ASSERT_STREQ(sections[1].caption, "Loading rooms");
   std::vector<std::string> messages;
-  SetDialogs(std::make_unique<MessageRecorder>(&messages));
+  SetDialogs(std::make_unique<RecordingDialogs>(&messages));
   for (const int32_t objectVersion : {430, 431}) {
     SCOPED_TRACE(objectVersion);
     Rooms().Clear();
