@@ -317,16 +317,7 @@ TEST_F(ObjectSection, ARecordCutAnywhereIsNeverReadAsWhole) {
       {{"o", WithAction([](ActionRecord& a) { a.functionName = "action_for_objects_test"; })}}};
   CStream whole;
   WriteSlotList(whole, objects, WriteObjectRecord);
-  for (size_t length = 0; length < whole.Size(); ++length) {
-    CStream cut(std::vector<uint8_t>(whole.Memory(), whole.Memory() + length));
-    bool read = false;
-    try {
-      read = ReadObjectSection(cut);
-    } catch (const CStreamError&) {
-    }
-    EXPECT_FALSE(read) << length;
-    EXPECT_EQ(ObjectCount(), 0) << length;
-  }
+  ExpectEveryCutRefused(whole, ReadObjectSection, ObjectCount);
 }
 
 TEST_F(ObjectSection, AParentNamingNoObjectEndsTheChain) {

@@ -311,16 +311,7 @@ TEST_F(RoomSection, ASectionCutAnywhereIsNeverReadAsWhole) {
   GameProject project = LoadProjectText(kProject);
   CStream whole;
   WriteRoomSection(whole, project);
-  for (size_t length = 0; length < whole.Size(); length += 3) {
-    CStream cut(std::vector<uint8_t>(whole.Memory(), whole.Memory() + length));
-    bool read = false;
-    try {
-      read = ReadRoomSection(cut);
-    } catch (const CStreamError&) {
-    }
-    EXPECT_FALSE(read) << length;
-    EXPECT_EQ(RoomCount(), 0) << length;
-  }
+  ExpectEveryCutRefused(whole, ReadRoomSection, RoomCount, 3);
 }
 
 }  // namespace
