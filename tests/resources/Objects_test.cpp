@@ -6,6 +6,7 @@
 
 #include "GamePack_Objects.h"
 #include "Project_Text.h"
+#include "support/RecordingDialogs.h"
 #include "resources/Object_Main.h"
 #include "script/Code_Function.h"
 
@@ -18,7 +19,7 @@ void DoNothing(CInstance*, CInstance*, int, RValue&, RValue*) {}
 class ObjectSection : public testing::Test {
  protected:
   void SetUp() override {
-    SetDialogs(std::make_unique<MessageRecorder>(&messages_));
+    SetDialogs(std::make_unique<RecordingDialogs>(&messages_));
     int id = -1;
     if (!FindFunction("action_for_objects_test", id)) RegisterFunction("action_for_objects_test", DoNothing, 2);
   }
@@ -316,16 +317,7 @@ TEST_F(ObjectSection, ARecordCutAnywhereIsNeverReadAsWhole) {
       {{"o", WithAction([](ActionRecord& a) { a.functionName = "action_for_objects_test"; })}}};
   CStream whole;
   WriteSlotList(whole, objects, WriteObjectRecord);
-  for (size_t length = 0; length < whole.Size(); ++length) {
-    CStream cut(std::vector<uint8_t>(whole.Memory(), whole.Memory() + length));
-    bool read = false;
-    try {
-      read = ReadObjectSection(cut);
-    } catch (const CStreamError&) {
-    }
-    EXPECT_FALSE(read) << length;
-    EXPECT_EQ(ObjectCount(), 0) << length;
-  }
+  ExpectEveryCutRefused(whole, ReadObjectSection, ObjectCount);
 }
 
 TEST_F(ObjectSection, AParentNamingNoObjectEndsTheChain) {

@@ -1,5 +1,5 @@
-// Helpers for the resource tests: a JSON project written to a file of its own and loaded by gamepack, and
-// dialogs that record the messages shown.
+// Helpers of the section tests: a JSON project written to a file of its own and loaded by gamepack, and the
+// check of a section cut short.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "GamePack_Project.h"
-#include "platform/Dialogs.h"
+#include "startup/Support_Stream.h"
 
 inline gamepack::GameProject LoadProjectText(std::string_view json) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -26,20 +26,17 @@ inline gamepack::GameProject LoadProjectText(std::string_view json) {
   return project;
 }
 
-// Shows no window: every message is appended to `messages`.
-class MessageRecorder final : public Dialogs {
- public:
-  explicit MessageRecorder(std::vector<std::string>* messages) : messages_(messages) {}
-  void ShowMessage(std::string_view text) override { messages_->emplace_back(text); }
-  bool Confirm(std::string_view text) override {
-    messages_->emplace_back(text);
-    return false;
+// Every cut of the section `whole` (each `step` bytes) is refused by `read`, or throws CStreamError, and
+// leaves no resources (`count` gives 0).
+inline void ExpectEveryCutRefused(const CStream& whole, bool (*read)(CStream&), int32_t (*count)(), size_t step = 1) {
+  for (size_t length = 0; length < whole.Size(); length += step) {
+    CStream cut(std::vector<uint8_t>(whole.Memory(), whole.Memory() + length));
+    bool accepted = false;
+    try {
+      accepted = read(cut);
+    } catch (const CStreamError&) {
+    }
+    EXPECT_FALSE(accepted) << length;
+    EXPECT_EQ(count(), 0) << length;
   }
-  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
-                                      std::string_view) override {
-    return std::nullopt;
-  }
-
- private:
-  std::vector<std::string>* messages_;
-};
+}

@@ -9,6 +9,7 @@
 #include "GamePack_Rooms.h"
 #include "GamePack_Sprite.h"
 #include "Project_Text.h"
+#include "support/RecordingDialogs.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
@@ -310,16 +311,7 @@ TEST_F(RoomSection, ASectionCutAnywhereIsNeverReadAsWhole) {
   GameProject project = LoadProjectText(kProject);
   CStream whole;
   WriteRoomSection(whole, project);
-  for (size_t length = 0; length < whole.Size(); length += 3) {
-    CStream cut(std::vector<uint8_t>(whole.Memory(), whole.Memory() + length));
-    bool read = false;
-    try {
-      read = ReadRoomSection(cut);
-    } catch (const CStreamError&) {
-    }
-    EXPECT_FALSE(read) << length;
-    EXPECT_EQ(RoomCount(), 0) << length;
-  }
+  ExpectEveryCutRefused(whole, ReadRoomSection, RoomCount, 3);
 }
 
 }  // namespace
@@ -333,7 +325,7 @@ TEST_F(RoomSection, TheLoadingSequenceReadsObjectsAndRooms) {
   ASSERT_STREQ(sections[0].caption, "Loading objects");
   ASSERT_STREQ(sections[1].caption, "Loading rooms");
   std::vector<std::string> messages;
-  SetDialogs(std::make_unique<MessageRecorder>(&messages));
+  SetDialogs(std::make_unique<RecordingDialogs>(&messages));
   for (const int32_t objectVersion : {430, 431}) {
     SCOPED_TRACE(objectVersion);
     Rooms().Clear();
