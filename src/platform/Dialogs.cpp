@@ -52,7 +52,7 @@ ErrorChoice Dialogs::ErrorWindow(std::string_view message, bool canIgnore) {
     first = false;
   }
   line += '\n';
-  std::fputs(line.c_str(), stderr);
+  std::fwrite(line.data(), 1, line.size(), stderr);  // game text may hold zero bytes
   std::fflush(stderr);
   if (!canIgnore) return ErrorChoice::Abort;
   const ErrorAnswerSource& source = AnswerSource();

@@ -89,6 +89,22 @@ void LogError(std::string_view message, ErrorState& state) {
   std::fclose(file);
 }
 
+// "ERROR in", the action number and the event with its object (or the moment with its time line), ending
+// in a colon and an empty line.
+std::string RuntimeErrorHeading(bool fatal) {
+  const REventContext& event = CurrentEventContext();
+  std::string heading = fatal ? "FATAL ERROR in\r\n" : "ERROR in\r\n";
+  heading += "action number " + std::to_string(event.action + 1) + "\r\n";
+  if (event.type == kTimeLineEventType) {
+    heading += "at time step " + std::to_string(event.number) + "\r\nof time line " +
+               ResourceName(NamedResource::TimeLine, event.object);
+  } else {
+    heading += "of " + EventName(event.type, event.number) + "\r\nfor object " +
+               ResourceName(NamedResource::Object, event.object);
+  }
+  return heading + ":\r\n\r\n";
+}
+
 }  // namespace
 
 void ShowError(std::string_view message, bool fatal) {
@@ -105,20 +121,6 @@ void ShowError(std::string_view message, bool fatal) {
   if (!fatal) return;
   state.aborting = true;
   if (hooks.requestRoomChange) hooks.requestRoomChange(kRequestEndAfterError);
-}
-
-std::string RuntimeErrorHeading(bool fatal) {
-  const REventContext& event = CurrentEventContext();
-  std::string heading = fatal ? "FATAL ERROR in\r\n" : "ERROR in\r\n";
-  heading += "action number " + std::to_string(event.action + 1) + "\r\n";
-  if (event.type == kTimeLineEventType) {
-    heading += "at time step " + std::to_string(event.number) + "\r\nof time line " +
-               ResourceName(NamedResource::TimeLine, event.object);
-  } else {
-    heading += "of " + EventName(event.type, event.number) + "\r\nfor object " +
-               ResourceName(NamedResource::Object, event.object);
-  }
-  return heading + ":\r\n\r\n";
 }
 
 void ShowRuntimeError(std::string_view message, bool fatal) {

@@ -24,8 +24,6 @@ void SetRecordedCodeError(std::string message);
 void ShowError(std::string_view message, bool fatal);
 // Puts the heading of the running event (CurrentEventContext) in front of `message` and shows it.
 void ShowRuntimeError(std::string_view message, bool fatal = false);
-// The heading ShowRuntimeError puts in front of a message.
-std::string RuntimeErrorHeading(bool fatal);
 
 // The room change request that ends the game because of an error.
 constexpr int kRequestEndAfterError = -400;
