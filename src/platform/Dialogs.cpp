@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ErrorForm.h"
+
 namespace {
 
 // Headless dialogs: messages go to standard error on one line, questions take their default answer.
@@ -29,12 +31,35 @@ class HeadlessDialogs final : public Dialogs {
   }
 };
 
+ErrorAnswerSource& AnswerSource() {
+  static ErrorAnswerSource source;
+  return source;
+}
+
 std::unique_ptr<Dialogs>& Current() {
   static std::unique_ptr<Dialogs> dialogs = std::make_unique<HeadlessDialogs>();
   return dialogs;
 }
 
 }  // namespace
+
+ErrorChoice Dialogs::ErrorWindow(std::string_view message, bool canIgnore) {
+  std::string line = "[error] ";
+  bool first = true;
+  for (const std::string& part : ErrorMessageLines(message)) {
+    if (!first) line += "\\n";
+    line += part;
+    first = false;
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);  // game text may hold zero bytes
+  std::fflush(stderr);
+  if (!canIgnore) return ErrorChoice::Abort;
+  const ErrorAnswerSource& source = AnswerSource();
+  return source ? source().value_or(ErrorChoice::Ignore) : ErrorChoice::Ignore;
+}
+
+void SetErrorAnswerSource(ErrorAnswerSource source) { AnswerSource() = std::move(source); }
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs() { return std::make_unique<HeadlessDialogs>(); }
 
