@@ -261,6 +261,8 @@ GameProject LoadProject(const std::string& path) {
   ReadBackgrounds(r, project.backgrounds);
   ReadPaths(r, project.paths);
   ReadFonts(r, project.fonts);
+  ReadObjects(r, project.objects);
+  ReadRooms(r, project);
   ReadIncludedFiles(r, project.includedFiles);
   ReadInformation(r, project.information);
   ReadLibraryInitCode(r, project.libraryInitCode);
