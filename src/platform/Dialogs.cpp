@@ -3,22 +3,31 @@
 #include <cstdio>
 #include <string>
 
+
 namespace {
+
+// Writes `prefix` and `text` to standard error as one line: every line break of the text (CR LF, CR or LF)
+// shows as \n. The whole text is written, zero bytes included.
+void WriteStandardErrorLine(std::string_view prefix, std::string_view text) {
+  std::string line(prefix);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      line += "\\n";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 // Headless dialogs: messages go to standard error on one line, questions take their default answer.
 class HeadlessDialogs final : public Dialogs {
  public:
-  void ShowMessage(std::string_view text) override {
-    std::string line = "[message] ";
-    for (char c : text) {
-      if (c == '\r') continue;
-      if (c == '\n') line += "\\n";
-      else line += c;
-    }
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-  }
+  void ShowMessage(std::string_view text) override { WriteStandardErrorLine("[message] ", text); }
   bool Confirm(std::string_view text) override {
     ShowMessage(text);
     return false;
@@ -29,12 +38,26 @@ class HeadlessDialogs final : public Dialogs {
   }
 };
 
+ErrorAnswerSource& AnswerSource() {
+  static ErrorAnswerSource source;
+  return source;
+}
+
 std::unique_ptr<Dialogs>& Current() {
   static std::unique_ptr<Dialogs> dialogs = std::make_unique<HeadlessDialogs>();
   return dialogs;
 }
 
 }  // namespace
+
+ErrorChoice Dialogs::ErrorWindow(std::string_view message, bool canIgnore) {
+  WriteStandardErrorLine("[error] ", message);
+  if (!canIgnore) return ErrorChoice::Abort;
+  const ErrorAnswerSource& source = AnswerSource();
+  return source ? source().value_or(ErrorChoice::Ignore) : ErrorChoice::Ignore;
+}
+
+void SetErrorAnswerSource(ErrorAnswerSource source) { AnswerSource() = std::move(source); }
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs() { return std::make_unique<HeadlessDialogs>(); }
 

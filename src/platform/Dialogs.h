@@ -3,10 +3,14 @@
 // "[message] TEXT" and questions take their answers from the input script or their defaults.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The player's answer in the error window.
+enum class ErrorChoice { Abort, Ignore };
 
 class Dialogs {
  public:
@@ -21,7 +25,18 @@ class Dialogs {
   virtual std::optional<std::string> OpenFile(std::string_view title, std::string_view filter,
                                               std::string_view defaultExtension = {},
                                               std::string_view defaultName = {}) = 0;
+  // The error window: `message` (8-bit game text, lines ended by carriage returns) is added to the window's
+  // text, which it keeps for the whole run, and the window asks Abort or Ignore; Ignore is offered only
+  // when `canIgnore`, and closing the window is Abort. Dialogs without windows (this default) write the
+  // message to standard error as "[error] TEXT" (one line, line breaks shown as \n) and take the answer
+  // from the error answer source.
+  virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore);
 };
+
+// Where windowless dialogs take the answer to an error window that offers Ignore from: the input script
+// of a headless run installs one. Without a source, or when it gives nothing, the answer is Ignore.
+using ErrorAnswerSource = std::function<std::optional<ErrorChoice>()>;
+void SetErrorAnswerSource(ErrorAnswerSource source);
 
 // The dialogs in use (set once at start-up by the runner; headless ones until then).
 Dialogs& CurrentDialogs();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/ErrorForm.h"
 #include "platform/FileBrowser.h"
 #include "platform/UiWindow.h"
 #include "platform/TextEncoding.h"
@@ -141,6 +142,15 @@ class DesktopDialogs final : public Dialogs {
     return panel.Chosen();
   }
 
+  // One error window for the run, made when the first error comes; its text accumulates. Where it cannot
+  // be made, the error goes where the headless dialogs write it.
+  ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) override {
+    errorForm_.Append(message);
+    if (errorWindow_ == nullptr) errorWindow_ = CreateErrorFormWindow();
+    if (errorWindow_ == nullptr) return fallback_->ErrorWindow(message, canIgnore);
+    return RunErrorForm(*errorWindow_, errorForm_, canIgnore);
+  }
+
  private:
   // The pressed button's id; -1 when no message box could be shown, 0 when it was closed without a button.
   template <size_t N>
@@ -155,6 +165,8 @@ class DesktopDialogs final : public Dialogs {
 
   std::string title_;
   std::unique_ptr<Dialogs> fallback_;
+  TErrorForm errorForm_;
+  std::unique_ptr<UiWindow> errorWindow_;
 };
 
 }  // namespace

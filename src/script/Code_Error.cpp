@@ -1,9 +1,12 @@
 #include "script/Code_Error.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/Dialogs.h"
 #include "script/Code_Main.h"
+#include "script/Event_Name.h"
+#include "startup/Option_Main.h"
 
 namespace {
 
@@ -64,12 +67,62 @@ ErrorState& CurrentErrorState() {
   return state;
 }
 
-void ShowError(std::string_view message, bool fatal) {
-  (void)fatal;
-  ErrorState& state = CurrentErrorState();
-  state.last = std::string(message);
-  state.occurred = true;
-  CurrentDialogs().ShowMessage(message);
+bool GameAbortedByError() { return CurrentErrorState().aborting; }
+
+RErrorHooks& ErrorHooks() {
+  static RErrorHooks hooks;
+  return hooks;
 }
 
-void ShowRuntimeError(std::string_view message, bool fatal) { ShowError(message, fatal); }
+namespace {
+
+// The first write of a run replaces the log, later writes append. A log that cannot be written is
+// skipped without a word; the run still counts as having started it.
+void LogError(std::string_view message, ErrorState& state) {
+  const bool replace = !state.logStarted;
+  state.logStarted = true;
+  std::FILE* file = std::fopen(kErrorLogName, replace ? "wb" : "ab");
+  if (file == nullptr) return;
+  // The message, its line end and two empty lines, with the line ends of the game's own platform.
+  std::fwrite(message.data(), 1, message.size(), file);
+  std::fputs("\r\n\r\n\r\n", file);
+  std::fclose(file);
+}
+
+// "ERROR in", the action number and the event with its object (or the moment with its time line), ending
+// in a colon and an empty line.
+std::string RuntimeErrorHeading(bool fatal) {
+  const REventContext& event = CurrentEventContext();
+  std::string heading = fatal ? "FATAL ERROR in\r\n" : "ERROR in\r\n";
+  heading += "action number " + std::to_string(event.action + 1) + "\r\n";
+  if (event.type == kTimeLineEventType) {
+    heading += "at time step " + std::to_string(event.number) + "\r\nof time line " +
+               ResourceName(NamedResource::TimeLine, event.object);
+  } else {
+    heading += "of " + EventName(event.type, event.number) + "\r\nfor object " +
+               ResourceName(NamedResource::Object, event.object);
+  }
+  return heading + ":\r\n\r\n";
+}
+
+}  // namespace
+
+void ShowError(std::string_view message, bool fatal) {
+  ErrorState& state = CurrentErrorState();
+  if (state.aborting) return;
+  const RGameSettings& settings = GameSettings();
+  if (settings.AbortOnErrors) fatal = true;
+  if (settings.ShowErrors && CurrentDialogs().ErrorWindow(message, !fatal) != ErrorChoice::Ignore) fatal = true;
+  const RErrorHooks& hooks = ErrorHooks();
+  if (hooks.clearInput) hooks.clearInput();
+  if (settings.LogErrors) LogError(message, state);
+  state.last = std::string(message);
+  state.occurred = true;
+  if (!fatal) return;
+  state.aborting = true;
+  if (hooks.requestRoomChange) hooks.requestRoomChange(kRequestEndAfterError);
+}
+
+void ShowRuntimeError(std::string_view message, bool fatal) {
+  ShowError(RuntimeErrorHeading(fatal) + std::string(message), fatal);
+}

@@ -1,6 +1,7 @@
 // Error reporting: the recorder of compile and run-time errors, and the display of error messages.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,35 @@ void ClearCodeErrorPending();
 const std::string& RecordedCodeError();
 void SetRecordedCodeError(std::string message);
 
-// Shows an error message (the error window; headless: standard error), sets error_last and error_occurred.
+// Shows an error message: the error window (when the game shows errors), the error log (when it logs them),
+// error_last and error_occurred. A fatal error, or one the player aborts, ends the game with the room change
+// request kRequestEndAfterError; from then on errors are neither shown nor logged.
 void ShowError(std::string_view message, bool fatal);
-// Puts the heading of the running event in front of `message` and shows it.
+// Puts the heading of the running event (CurrentEventContext) in front of `message` and shows it.
 void ShowRuntimeError(std::string_view message, bool fatal = false);
 
-// The state behind the built-in variables error_last and error_occurred.
+// The room change request that ends the game because of an error.
+constexpr int kRequestEndAfterError = -400;
+// The file errors are logged to, in the current directory.
+constexpr const char* kErrorLogName = "game_errors.log";
+
+// The display's state for one run. Resetting it to its defaults starts a new run: errors are shown again
+// and the next logged error replaces the log.
 struct ErrorState {
-  std::string last;
-  bool occurred = false;
+  std::string last;         // error_last
+  bool occurred = false;    // error_occurred
+  bool aborting = false;    // the game is being ended because of an error
+  bool logStarted = false;  // the log was written (or tried) in this run, so later errors append
 };
 ErrorState& CurrentErrorState();
+
+// True once an error has ended the game: the runner then exits with its status for a fatal error.
+bool GameAbortedByError();
+
+// What the display reaches in the rest of the runner. The input and the main loop install these when they
+// start; a hook not installed does nothing.
+struct RErrorHooks {
+  std::function<void()> clearInput;              // clears the keyboard and mouse state, as io_clear
+  std::function<void(int)> requestRoomChange;    // sets the main loop's room change request
+};
+RErrorHooks& ErrorHooks();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/Dialogs.h"
+#include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
 #include "startup/Support_File.h"
@@ -33,6 +34,8 @@ int RunRunner(const RRunnerOptions& options) {
   try {
     switch (LoadAndRunGame(options.gamePath)) {
       case GameOutcome::Ended:
+        // A game ended by an error (fatal, or aborted by the player) ran until the main loop saw the request.
+        return GameAbortedByError() ? kExitFatal : kExitNormal;
       case GameOutcome::Cancelled:
         return kExitNormal;
       case GameOutcome::StartupFailed:

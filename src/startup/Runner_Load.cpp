@@ -13,6 +13,7 @@
 #include "resources/Library_Init.h"
 #include "resources/Object_Main.h"
 #include "resources/Path_Main.h"
+#include "resources/Room_Order.h"
 #include "resources/Room_Main.h"
 #include "resources/Sprite_Main.h"
 #include "sound/Sound_Class.h"
@@ -41,7 +42,7 @@ constexpr RGameSection kGameSections[] = {
     {620, 43, "Loading included files", ReadIncludedFiles},
     {600, 45, "Loading help", ReadGameInformation},
     {500, 47, "Loading library init code", ReadLibraryInitCode},
-    {700, 49, "Loading room order", nullptr},
+    {700, 49, "Loading room order", [](CStream& s) { return ReadRoomOrder(s, RoomExists); }},
 };
 
 // The loading window as designed: a 332 x 92 image with the bar near its bottom and the caption label on

@@ -241,9 +241,16 @@ std::vector<uint8_t> InflateZlib(std::span<const uint8_t> compressed) {
   z.avail_in = static_cast<uInt>(compressed.size());
   std::vector<uint8_t> out;
   constexpr size_t kChunk = 32768;
+  // No block of a game comes near this; a damaged or hostile block that claims more is refused before it
+  // can exhaust memory.
+  constexpr size_t kMaxInflated = size_t(1) << 30;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
     const size_t used = out.size();
+    if (used >= kMaxInflated) {
+      inflateEnd(&z);
+      throw CStreamError("compressed block inflates beyond the limit");
+    }
     out.resize(used + kChunk);
     z.next_out = out.data() + used;
     z.avail_out = kChunk;

@@ -43,7 +43,9 @@ class PackageTest : public ::testing::Test {
     WriteExtensionPackages(s, packages);
     s.SetPosition(0);
     const bool ok = ReadExtensionPackages(s);
-    if (ok) EXPECT_EQ(s.Remaining(), 0u);
+    if (ok) {
+      EXPECT_EQ(s.Remaining(), 0u);
+    }
     return ok;
   }
 

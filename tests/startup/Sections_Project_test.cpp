@@ -70,7 +70,9 @@ bool ReadContent(std::vector<uint8_t> bytes, const GameProject& project, std::ve
   bool ok = false;
   try {
     ok = ReadSections(content, SectionsWithStandIns());
-    if (ok) EXPECT_EQ(content.Remaining(), 0u);
+    if (ok) {
+      EXPECT_EQ(content.Remaining(), 0u);
+    }
   } catch (const CStreamError&) {
     messages.push_back(kCorrupted);
   }

@@ -1,5 +1,5 @@
-// Dialogs for tests: every message and question is recorded, questions and file choices are answered from
-// fixed values.
+// Dialogs for tests: every message, question and error is recorded; questions, file choices and error
+// windows are answered from fixed values.
 #pragma once
 
 #include <optional>
@@ -22,7 +22,17 @@ class RecordingDialogs final : public Dialogs {
     return chosenFile;
   }
 
+  // Errors are recorded like messages, without the heading of the running event that comes before them
+  // (everything up to the first empty line), so tests compare the message itself.
+  ErrorChoice ErrorWindow(std::string_view text, bool canIgnore) override {
+    const bool headed = text.starts_with("ERROR in") || text.starts_with("FATAL ERROR in");
+    const size_t body = headed ? text.find("\r\n\r\n") : std::string_view::npos;
+    messages_->emplace_back(body == std::string_view::npos ? text : text.substr(body + 4));
+    return canIgnore ? errorAnswer : ErrorChoice::Abort;
+  }
+
   bool confirmAnswer = false;
+  ErrorChoice errorAnswer = ErrorChoice::Ignore;
   std::optional<std::string> chosenFile;
 
  private:
