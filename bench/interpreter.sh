@@ -24,7 +24,7 @@ out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 status=0
 printf "%-11s %14s %10s %10s %7s\n" program result scriptrun lua ratio
-for name in arithmetic sieve matrix; do
+for name in arithmetic sieve matrix structures; do
   ours=$(best_time "$scriptrun" "$here/interpreter/$name.txt")
   result=$(cat "$out")
   theirs=$(best_time lua5.4 "$here/interpreter/$name.lua")

@@ -2,6 +2,7 @@
 // built-in functions. Ids: 0 and up built-in, 100000 + index a script, 500000 + number an extension function.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,28 @@ void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(
 
 // Appends a built-in function; an argument count of -1 means any number from 0 to 16.
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount);
+// One row of a family's registration table, and the registration of a whole family in table order.
+struct FunctionDefinition {
+  const char* name;
+  BuiltinFunction implementation;
+  int argumentCount;
+};
+inline void RegisterFunctions(std::span<const FunctionDefinition> family) {
+  for (const FunctionDefinition& f : family) RegisterFunction(f.name, f.implementation, f.argumentCount);
+}
 // Exact, case-sensitive: scripts first, then extension functions, then built-in functions.
 bool FindFunction(std::string_view name, int& id);
 int FunctionArgumentCount(int id);
 // The built-in function with that id, or nullptr.
 BuiltinFunction BuiltinFunctionAt(int id);
 const std::string& BuiltinFunctionName(int id);
+
+// Built-in functions read their arguments without checking the kind: a numeric argument takes the value's real
+// part, a string argument its string part, and the part the kind does not select reads as 0 or "".
+inline double RealArgument(const RValue& v) { return v.IsReal() ? v.real : 0.0; }
+inline const std::string& StringArgument(const RValue& v) {
+  static const std::string empty;
+  return v.IsString() ? v.string : empty;
+}
+// An integer argument: the real part rounded, halves to even.
+inline int64_t IntegerArgument(const RValue& v) { return RoundToInt64(RealArgument(v)); }

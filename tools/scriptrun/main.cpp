@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/Function_Data_Structures.h"
 #include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   std::ostringstream text;
   text << file.rdbuf();
 
+  RegisterDataStructureFunctions();
   CCode code(text.str(), false);
   if (!code.Compile()) {
     PrintError(RecordedCodeError());

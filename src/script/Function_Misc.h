@@ -1,0 +1,16 @@
+// Miscellaneous built-in functions of game code: the debug message output.
+#pragma once
+
+#include <string_view>
+
+// Registers show_debug_message; called once at program start.
+void RegisterMiscFunctions();
+
+// Receives every debug message for the debugger's message list; nullptr (the default) when there is no
+// debugger.
+using DebugLineHook = void (*)(std::string_view text);
+void SetDebugLineHook(DebugLineHook hook);
+
+// Writes `text` to standard output as one line (carriage returns, alone or before a line feed, become line
+// feeds), flushed at once, and hands it to the debugger's hook.
+void ShowDebugMessage(std::string_view text);
