@@ -59,7 +59,7 @@ class RecordingDialogs final : public Dialogs {
     ShowMessage(text);
     return false;
   }
-  std::optional<std::string> OpenFile(std::string_view, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view, std::string_view) override { return std::nullopt; }
 
  private:
   std::vector<std::string>& messages_;

@@ -15,6 +15,7 @@
 #include "script/Function_Math.h"
 #include "script/Function_Misc.h"
 #include "script/Function_String.h"
+#include "script/Support_Random.h"
 
 inline void RegisterLanguageFunctionsOnce() {
   static const bool registered = [] {
@@ -73,7 +74,7 @@ class MessageRecorder {
       messages.emplace_back(text);
       return false;
     }
-    std::optional<std::string> OpenFile(std::string_view, std::string_view) override { return std::nullopt; }
+    std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view, std::string_view) override { return std::nullopt; }
   };
   Recording* recording_;
 };
