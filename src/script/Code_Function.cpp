@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "resources/Script_Main.h"
+#include "script/Code_Error.h"
+#include "script/Code_Exec.h"
 #include "script/Code_NameMap.h"
 
 namespace {
@@ -86,4 +89,26 @@ const std::string& BuiltinFunctionName(int id) {
   static const std::string none;
   if (id < 0 || id >= static_cast<int>(Table().size())) return none;
   return Table()[id].name;
+}
+
+std::array<RValue, kMaxArguments>& ScriptArguments() {
+  static std::array<RValue, kMaxArguments> arguments;
+  return arguments;
+}
+
+bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
+  const CScript* script = GetScript(index);
+  if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
+  auto& arguments = ScriptArguments();
+  const auto saved = arguments;
+  for (int i = 0; i < kMaxArguments; ++i) {
+    if (i < argc)
+      arguments[i] = args[i];
+    else
+      arguments[i].SetReal(0);
+  }
+  const bool ok = EvaluateCode(self, other, *script->Code(), result);
+  if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
+  arguments = saved;
+  return ok;
 }
