@@ -8,6 +8,15 @@
 
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/Dialogs.h"
+#include "resources/Background_Main.h"
+#include "resources/Font_Main.h"
+#include "resources/Library_Init.h"
+#include "resources/Path_Main.h"
+#include "resources/Sprite_Main.h"
+#include "sound/Sound_Class.h"
+#include "startup/DataNew_Main.h"
+#include "startup/Extension_Main.h"
+#include "startup/Help_Main.h"
 #include "startup/Option_Main.h"
 #include "startup/Support_Stream.h"
 
@@ -17,19 +26,19 @@ constexpr char kResourceDataError[] = "Error: Error in resource data.";
 
 // The sections of the game content in file order. A section is read by plugging its reader in here.
 constexpr RGameSection kGameSections[] = {
-    {700, 0, "Loading extension packages", nullptr},
-    {400, 5, "Loading sounds", nullptr},
-    {400, 10, "Loading sprites", nullptr},
-    {400, 23, "Loading backgrounds", nullptr},
-    {420, 30, "Loading paths", nullptr},
+    {700, 0, "Loading extension packages", ReadExtensionPackages},
+    {400, 5, "Loading sounds", ReadSoundSection},
+    {400, 10, "Loading sprites", ReadSpriteSection},
+    {400, 23, "Loading backgrounds", ReadBackgroundSection},
+    {420, 30, "Loading paths", ReadPathSection},
     {400, 32, "Loading scripts", nullptr},
-    {540, 34, "Loading fonts", nullptr},
+    {540, 34, "Loading fonts", ReadFontSection},
     {500, 36, "Loading time lines", nullptr},
     {400, 38, "Loading objects", nullptr},
     {420, 40, "Loading rooms", nullptr},
-    {620, 43, "Loading included files", nullptr},
-    {600, 45, "Loading help", nullptr},
-    {500, 47, "Loading library init code", nullptr},
+    {620, 43, "Loading included files", ReadIncludedFiles},
+    {600, 45, "Loading help", ReadGameInformation},
+    {500, 47, "Loading library init code", ReadLibraryInitCode},
     {700, 49, "Loading room order", nullptr},
 };
 

@@ -5,12 +5,18 @@
 #include <climits>
 #include <functional>
 
-#include "Resource_Writers.h"
+#include "GamePack_Background.h"
+#include "GamePack_Font.h"
+#include "GamePack_Path.h"
+#include "GamePack_Sound.h"
+#include "GamePack_Sprite.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "resources/Path_Main.h"
 #include "resources/Sprite_Main.h"
 #include "sound/Sound_Class.h"
+
+using namespace gamepack;
 
 namespace {
 

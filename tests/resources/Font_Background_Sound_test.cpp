@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Read_Back.h"
-#include "Resource_Writers.h"
+#include "GamePack_Background.h"
+#include "GamePack_Font.h"
+#include "GamePack_Sound.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "sound/Sound_Class.h"
+
+using namespace gamepack;
 
 namespace {
 

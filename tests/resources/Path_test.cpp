@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "Read_Back.h"
-#include "Resource_Writers.h"
+#include "GamePack_Path.h"
 
 void PrintTo(const RPathPoint& p, std::ostream* os) {
   *os << "(" << p.x << ", " << p.y << ", " << p.speed << ")";
 }
+
+using namespace gamepack;
 
 namespace {
 

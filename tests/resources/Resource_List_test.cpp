@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Resource_Writers.h"
+#include "GamePack_Path.h"
 #include "resources/Path_Main.h"
+
+using namespace gamepack;
 
 namespace {
 

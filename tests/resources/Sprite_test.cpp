@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Read_Back.h"
-#include "Resource_Writers.h"
+#include "GamePack_Sprite.h"
+
+using namespace gamepack;
 
 namespace {
 

@@ -41,11 +41,11 @@ class LoadingTest : public ::testing::Test {
   RecordingDialogs* dialogs_ = nullptr;
 };
 
-// A game whose content holds the extension packages section (version and an empty count), the first
-// section without a reader.
+// A game whose content holds an empty extension packages section, then the sounds section with a version
+// that no game has, so that reading stops there whichever sections can be read.
 TestGame SmallGame() {
   TestGame game;
-  game.sections = IntegerBytes({700, 0});
+  game.sections = IntegerBytes({700, 0, 0});
   return game;
 }
 
@@ -55,13 +55,13 @@ std::vector<RLoadProgress> Steps(std::initializer_list<std::pair<int, const char
   return out;
 }
 
-TEST_F(LoadingTest, ValidGameIsReadUpToTheFirstSectionWithoutReader) {
+TEST_F(LoadingTest, ValidGameIsReadUpToTheFirstFailingSection) {
   TestGame game = SmallGame();
   game.debugMode = true;
   game.settings.constants = {{"speed", "4"}};
   EXPECT_FALSE(ReadFile(GameFile(GameData(game))));
   EXPECT_EQ(messages, std::vector<std::string>{kResourceData});
-  EXPECT_EQ(LoadForm().Steps(), Steps({{0, "Loading"}, {1, "Reading data"}, {0, "Loading extension packages"}}));
+  EXPECT_EQ(LoadForm().Steps(), Steps({{0, "Loading"}, {1, "Reading data"}, {0, "Loading extension packages"}, {5, "Loading sounds"}}));
   EXPECT_TRUE(LoadedGame().debugMode);
   EXPECT_EQ(LoadedGame().gameId, 4242);
   EXPECT_EQ(LoadedGame().guid, game.guid);
@@ -130,11 +130,11 @@ TEST_F(LoadingTest, TruncatedGameDataIsReportedAsCorruptedAtEveryLength) {
   }
 }
 
-TEST_F(LoadingTest, TruncatedContentFailsAsCorruptedUntilTheFirstSectionIsComplete) {
+TEST_F(LoadingTest, TruncatedContentFailsAsCorruptedUntilTheFailingVersionIsComplete) {
   const TestGame game = SmallGame();
   const std::vector<uint8_t> content = ContentBytes(game);
-  const size_t firstSectionEnd = content.size() - 4;  // after the extension packages version
-  for (size_t length = 0; length < content.size(); ++length) {
+  const size_t firstSectionEnd = content.size();  // after the version of the sounds section
+  for (size_t length = 0; length <= content.size(); ++length) {
     SetUp();
     const std::vector<uint8_t> cut(content.begin(), content.begin() + static_cast<ptrdiff_t>(length));
     EXPECT_FALSE(ReadFile(GameFile(GameData(game, cut))));
@@ -156,7 +156,7 @@ TEST_F(LoadingTest, ContentIsDescrambledAfterTheFillerAndOneByteLater) {
     game.gameId = 900 + c.fillerAfter;
     size_t plain = 0;
     CStream content(ContentBytes(game, &plain));
-    EXPECT_FALSE(ReadGameContent(content));  // stops at the first section, which has no reader
+    EXPECT_FALSE(ReadGameContent(content));  // stops at the sounds section, whose version is wrong
     EXPECT_EQ(messages, std::vector<std::string>{kResourceData}) << c.seed;
     EXPECT_EQ(LoadedGame().gameId, game.gameId) << c.seed;
     EXPECT_EQ(LoadedGame().guid, game.guid) << c.seed;

@@ -68,7 +68,7 @@ TEST_F(RunnerProgramTest, CommandLineOnly) {
 
 TEST_F(RunnerProgramTest, StartupFailuresExitWithStatusOneAndLeaveNoTempFolder) {
   TestGame game;
-  game.sections = IntegerBytes({700, 0});
+  game.sections = IntegerBytes({700, 0, 0});  // the sounds section has a wrong version
   WriteFileBytes(scratch / "game.exe", GameFile(GameData(game)));
   WriteFileBytes(scratch / "short.exe", std::vector<uint8_t>(1000, 0));
   const struct {
@@ -94,7 +94,7 @@ TEST_F(RunnerProgramTest, RunnerCarryingGameDataPlaysItsOwnGame) {
   ASSERT_EQ(std::system(("objcopy --strip-all '" RUNNER_EXE "' '" + own.string() + "'").c_str()), 0);
   if (fs::file_size(own) >= kGameDataOffset) GTEST_SKIP() << "this build of the runner is too large to carry game data";
   TestGame game;
-  game.sections = IntegerBytes({700, 0});
+  game.sections = IntegerBytes({700, 0, 0});  // the sounds section has a wrong version
   const std::vector<uint8_t> data = GameData(game);
   fs::resize_file(own, kGameDataOffset);
   std::ofstream(own, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(data.data()), data.size());

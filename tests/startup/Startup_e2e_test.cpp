@@ -48,6 +48,40 @@ CBitmap32 Plain(int32_t w, int32_t h, uint32_t colour) {
   return CBitmap32(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour));
 }
 
+// A package with a library and a code file, a sound, a sprite between two empty slots, a background and a
+// path: a resource of each kind the runner reads before the scripts.
+void AddResources(GameProject& p) {
+  ExtensionFileRecord library;
+  library.fileName = "lib.so";
+  library.kind = 1;
+  library.contents = {1, 2, 3};
+  library.functions.resize(1);
+  library.functions[0].name = "lib_f";
+  ExtensionFileRecord code;
+  code.fileName = "code.gml";
+  code.kind = 2;
+  code.contents = {'#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'f', '\r', 'x', '\r'};
+  ExtensionPackageRecord package;
+  package.name = package.folderName = "Pack";
+  package.files = {library, code};
+  p.extensionPackages = {package};
+  SoundRecord sound;
+  sound.data = std::vector<uint8_t>{1, 2};
+  p.sounds = {{{"snd", sound}}};
+  SpriteRecord sprite;
+  sprite.width = sprite.height = 2;
+  sprite.frames = {Plain(2, 2, 0xFF00FF00)};
+  p.sprites = {std::nullopt, {{"spr", sprite}}, std::nullopt};
+  BackgroundRecord background;
+  background.width = 4;
+  background.height = 2;
+  background.image = Plain(4, 2, 0xFF0000FF);
+  p.backgrounds = {{{"bg", background}}};
+  PathRecord path;
+  path.points = {{0, 0, 100}, {5, 5, 100}};
+  p.paths = {{{"pth", path}}};
+}
+
 class StartupRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -163,8 +197,8 @@ TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
   }
 }
 
-// A game is read through the header, the settings and the content, and stops at the extension packages,
-// the first section the runner has no reader for.
+// A game is read through the header, the settings and the content, and stops at the scripts, the first
+// section the runner has no reader for.
 TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
   const struct {
     const char* name;
@@ -202,6 +236,7 @@ TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
       {"seed -64251", [](GameProject& p) { p.seed = -64251; }},
       {"lowest seed", [](GameProject& p) { p.seed = INT32_MIN; }},
       {"highest seed", [](GameProject& p) { p.seed = INT32_MAX; }},
+      {"a resource of every kind before the scripts, with files for a package", [](GameProject& p) { AddResources(p); }},
       {"negative settings values",
        [](GameProject& p) {
          p.settings.Scaling = -1;
@@ -218,6 +253,50 @@ TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
     c.change(project);
     ExpectStartupFailure(Game(project), kResourceData);
   }
+}
+
+// Damaged sections before the scripts that the runner tells apart from a good game: a failed extension
+// package shows its own message first, and data that ends early or a damaged block is a corrupted file.
+TEST_F(StartupRun, DamagedSectionsFailWithTheirMessages) {
+  const std::string package = Message("Error in loading extension packages.") + Message(kResourceData);
+  const std::string outside = (dir_ / "outside").string();
+  const struct {
+    const char* name;
+    std::function<void(GameProject&)> damage;
+    std::string err;
+  } cases[] = {
+      {"package version", [](GameProject& p) { p.extensionPackages[0].version = 600; }, package},
+      {"package function version", [](GameProject& p) { p.extensionPackages[0].files[0].functions[0].version = 1; },
+       package},
+      {"huge package file count", [](GameProject& p) { p.extensionPackages[0].fileCount = INT32_MAX; }, package},
+      {"package folder with ..", [](GameProject& p) { p.extensionPackages[0].folderName = "..\\..\\outside"; },
+       package},
+      {"absolute package file name", [&](GameProject& p) { p.extensionPackages[0].files[0].fileName = outside; },
+       package},
+      {"frame pixels of another size than the frame's",
+       [](GameProject& p) { p.sprites[1]->second.frames[0].Pixels().pop_back(); },
+       Message(kCorrupted)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProject project;
+    AddResources(project);
+    c.damage(project);
+    const RunResult r = Run(Game(project));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    ExpectTempFolderGone();
+    EXPECT_FALSE(fs::exists(outside));
+  }
+  // The content cut inside the first sound, after the sounds section's version and count.
+  GameProject project;
+  AddResources(project);
+  CStream packages;
+  WriteExtensionPackages(packages, project.extensionPackages);
+  Damage cut;
+  cut.contentLength = SectionsOffset(project) + 4 + packages.Size() + 4 + 4 + 6;
+  ExpectStartupFailure(Game(project, cut), kCorrupted);
 }
 
 // Truncating the content at every offset shows how far the runner reads it: up to the version of the first

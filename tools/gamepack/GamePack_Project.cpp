@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "GamePack_Json.h"
+#include "GamePack_LibraryInit.h"
 #include "GamePack_Writer.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/PictureFile.h"
@@ -109,87 +111,6 @@ std::string Utf8ToGameText(std::string_view utf8) {
 }
 
 namespace {
-
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw GamePackError("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Reads the members of one JSON object, remembering which keys it asked for, so that a misspelt key is
-// reported instead of being silently ignored.
-class ObjectReader {
- public:
-  ObjectReader(const json& object, std::string where, std::filesystem::path folder)
-      : object_(object), where_(std::move(where)), folder_(std::move(folder)) {
-    if (!object_.is_object()) throw GamePackError(where_ + " must be an object");
-  }
-
-  const json* Find(const std::string& key) {
-    asked_.insert(key);
-    const auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
-  }
-
-  std::string Where(const std::string& key) const { return where_ + "." + key; }
-  const std::filesystem::path& Folder() const { return folder_; }
-
-  void Read(const std::string& key, bool& out) {
-    if (const json* v = Find(key)) {
-      if (!v->is_boolean()) throw GamePackError(Where(key) + " must be true or false");
-      out = v->get<bool>();
-    }
-  }
-
-  void Read(const std::string& key, int32_t& out) {
-    if (const json* v = Find(key)) out = Integer(*v, Where(key));
-  }
-
-  void Read(const std::string& key, std::string& out) {
-    if (const json* v = Find(key)) out = Text(*v, Where(key));
-  }
-
-  // A picture file beside the project, stored as the BMP file the game data holds.
-  void Read(const std::string& key, Picture& out) {
-    if (const json* v = Find(key)) {
-      const std::filesystem::path path = folder_ / Text(*v, Where(key));
-      const std::unique_ptr<CBitmap32> image = LoadPictureFile(path.string());
-      if (!image) throw GamePackError(Where(key) + ": cannot read the picture " + path.string());
-      out = EncodeBmp(*image);
-    }
-  }
-
-  // Reports the first key that no one asked for.
-  void Finish() const {
-    for (const auto& [key, value] : object_.items())
-      if (!asked_.count(key)) throw GamePackError(Where(key) + " is not a known key");
-  }
-
-  static int32_t Integer(const json& v, const std::string& where) {
-    if (!v.is_number_integer()) throw GamePackError(where + " must be an integer");
-    const bool fits = v.is_number_unsigned()
-                          ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
-                          : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                                v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-    if (!fits) throw GamePackError(where + " does not fit in 32 bits");
-    return static_cast<int32_t>(v.get<int64_t>());
-  }
-
-  static std::string Text(const json& v, const std::string& where) {
-    if (!v.is_string()) throw GamePackError(where + " must be a string");
-    try {
-      return Utf8ToGameText(v.get_ref<const std::string&>());
-    } catch (const GamePackError& e) {
-      throw GamePackError(where + ": " + e.what());
-    }
-  }
-
- private:
-  const json& object_;
-  std::string where_;
-  std::filesystem::path folder_;
-  std::set<std::string> asked_;
-};
 
 void ReadSettings(ObjectReader& top, GameSettings& settings) {
   const json* object = top.Find("settings");
@@ -334,7 +255,15 @@ GameProject LoadProject(const std::string& path) {
   ReadScrambling(r, project);
   ReadSettings(r, project.settings);
   ReadConstants(r, project.settings);
+  ReadExtensionPackages(r, project.extensionPackages);
+  ReadSounds(r, project.sounds);
+  ReadSprites(r, project.sprites);
+  ReadBackgrounds(r, project.backgrounds);
+  ReadPaths(r, project.paths);
+  ReadFonts(r, project.fonts);
+  ReadIncludedFiles(r, project.includedFiles);
   ReadInformation(r, project.information);
+  ReadLibraryInitCode(r, project.libraryInitCode);
   ReadRoomOrder(r, project);
   r.Finish();
   return project;

@@ -14,6 +14,14 @@
 #include <variant>
 #include <vector>
 
+#include "GamePack_Background.h"
+#include "GamePack_Extension.h"
+#include "GamePack_Font.h"
+#include "GamePack_IncludedFile.h"
+#include "GamePack_Path.h"
+#include "GamePack_Sound.h"
+#include "GamePack_Sprite.h"
+
 namespace gamepack {
 
 // A project that cannot be read or a game that cannot be written.
@@ -112,7 +120,15 @@ struct GameProject {
   std::vector<int32_t> fillerAfter = MakeFiller(~kDefaultSeed, 3);
   int32_t gameId = 0;
   std::array<uint8_t, 16> guid{};
+  std::vector<ExtensionPackageRecord> extensionPackages;
+  std::vector<Slot<SoundRecord>> sounds;
+  std::vector<Slot<SpriteRecord>> sprites;
+  std::vector<Slot<BackgroundRecord>> backgrounds;
+  std::vector<Slot<PathRecord>> paths;
+  std::vector<Slot<FontRecord>> fonts;
+  std::vector<IncludedFileRecord> includedFiles;
   GameInformation information;
+  std::vector<std::string> libraryInitCode;
   // Written after the rooms: the next instance and tile ids the runner hands out.
   int32_t lastInstanceId = 100000;
   int32_t lastTileId = 10000000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GamePack_LibraryInit.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "startup/Support_Stream.h"
 
@@ -74,19 +75,19 @@ struct Section {
 
 // The sections in file order, each with its version.
 constexpr Section kSections[] = {
-    {700, WriteEmptyList},        // extension packages
-    {400, WriteEmptyList},        // sounds
-    {400, WriteEmptyList},        // sprites
-    {400, WriteEmptyList},        // backgrounds
-    {420, WriteEmptyList},        // paths
+    {700, [](CStream& s, const GameProject& p) { WriteExtensionPackages(s, p.extensionPackages); }},
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.sounds, WriteSoundRecord); }},
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.sprites, WriteSpriteRecord); }},
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.backgrounds, WriteBackgroundRecord); }},
+    {420, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.paths, WritePathRecord); }},
     {400, WriteEmptyList},        // scripts
-    {540, WriteEmptyList},        // fonts
+    {540, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.fonts, WriteFontRecord); }},
     {500, WriteEmptyList},        // time lines
     {400, WriteEmptyList},        // objects
     {420, WriteRooms},            // rooms
-    {620, WriteEmptyList},        // included files
+    {620, [](CStream& s, const GameProject& p) { WriteIncludedFiles(s, p.includedFiles); }},
     {600, WriteGameInformation},  // game information: the section's version is the record's own
-    {500, WriteEmptyList},        // library initialization code
+    {500, [](CStream& s, const GameProject& p) { WriteLibraryInitCode(s, p.libraryInitCode); }},
     {700, WriteRoomOrder},        // room order
 };
 

@@ -1,0 +1,14 @@
+// The initialization code of the action libraries: code texts the game runs once at its start, before the
+// first room.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CStream;
+
+std::vector<std::string>& LibraryInitCode();
+
+// Reads the library initialization code section from its count on (the section version is checked by the
+// caller): the count, then that many code texts. False for a count the data cannot hold.
+bool ReadLibraryInitCode(CStream& stream);

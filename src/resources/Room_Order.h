@@ -1,0 +1,15 @@
+// The room order: the indices of the game's rooms in play order, read from the last section of the game
+// data. "First", "last", "previous" and "next" room all refer to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CStream;
+
+const std::vector<int32_t>& RoomOrder();
+
+// Reads the room order section from its count on (the section version is checked by the caller): a count of
+// at least 1, then that many room indices, each of which must name a room (`roomExists`), since the game
+// starts in the first and moves along the others. False otherwise; the order is then empty.
+bool ReadRoomOrder(CStream& stream, bool (*roomExists)(int32_t index));

@@ -1,0 +1,16 @@
+// The included-file list: the files the game carries, in game-data order.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "startup/DataNew_Class.h"
+
+std::vector<CDataFile>& IncludedFiles();
+
+// Reads the included files section from its count on (the section version is checked by the caller):
+// empties the list, then reads every record. False at the first record that fails; the list is then empty.
+bool ReadIncludedFiles(CStream& stream);
+
+// The position of the first included file named exactly `name` (case-sensitive), or -1.
+int FindIncludedFile(std::string_view name);

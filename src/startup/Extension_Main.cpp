@@ -1,0 +1,31 @@
+#include "startup/Extension_Main.h"
+
+#include "platform/Dialogs.h"
+#include "resources/Resource_List.h"
+#include "startup/Support_Stream.h"
+
+namespace {
+constexpr size_t kMinPackageBytes = 5 * 4;  // version, name, folder name, file count, contents block
+}
+
+std::vector<std::unique_ptr<CExtensionPackage>>& ExtensionPackages() {
+  static std::vector<std::unique_ptr<CExtensionPackage>> packages;
+  return packages;
+}
+
+bool ReadExtensionPackages(CStream& stream) {
+  auto& packages = ExtensionPackages();
+  packages.clear();
+  const int32_t count = stream.ReadInteger();
+  if (!CountFits(stream, count, kMinPackageBytes)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    auto package = std::make_unique<CExtensionPackage>();
+    if (!package->Read(stream)) {
+      packages.clear();
+      CurrentDialogs().ShowMessage("Error in loading extension packages.");
+      return false;
+    }
+    packages.push_back(std::move(package));
+  }
+  return true;
+}

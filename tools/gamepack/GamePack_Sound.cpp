@@ -1,0 +1,40 @@
+#include "GamePack_Sound.h"
+
+#include "GamePack_Json.h"
+
+namespace gamepack {
+
+void WriteSoundRecord(CStream& stream, const SoundRecord& record) {
+  stream.WriteInteger(record.version);
+  stream.WriteInteger(record.kind);
+  stream.WriteString(record.fileType);
+  stream.WriteString(record.fileName);
+  stream.WriteBoolean(record.data.has_value());
+  if (record.data) stream.WriteCompressedBlock(*record.data);
+  stream.WriteInteger(record.effects);
+  stream.WriteReal(record.volume);
+  stream.WriteReal(record.pan);
+  stream.WriteBoolean(record.preload);
+}
+
+void ReadSounds(ObjectReader& project, std::vector<Slot<SoundRecord>>& sounds) {
+  project.ReadSlots("sounds", sounds, [](ObjectReader& r, SoundRecord& sound) {
+    std::string file;
+    if (const auto* v = r.Find("file")) file = ObjectReader::Text(*v, r.Where("file"));
+    if (!file.empty()) {
+      sound.data = ReadWholeFile(r.Folder() / file);
+      const std::filesystem::path path(file);
+      sound.fileName = path.filename().string();
+      sound.fileType = path.extension().string();
+    }
+    r.Read("fileName", sound.fileName);
+    r.Read("fileType", sound.fileType);
+    r.Read("kind", sound.kind);
+    r.Read("effects", sound.effects);
+    r.Read("volume", sound.volume);
+    r.Read("pan", sound.pan);
+    r.Read("preload", sound.preload);
+  });
+}
+
+}  // namespace gamepack
