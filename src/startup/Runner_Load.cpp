@@ -12,6 +12,7 @@
 #include "resources/Font_Main.h"
 #include "resources/Library_Init.h"
 #include "resources/Path_Main.h"
+#include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Main.h"
@@ -31,7 +32,7 @@ constexpr RGameSection kGameSections[] = {
     {400, 10, "Loading sprites", ReadSpriteSection},
     {400, 23, "Loading backgrounds", ReadBackgroundSection},
     {420, 30, "Loading paths", ReadPathSection},
-    {400, 32, "Loading scripts", nullptr},
+    {400, 32, "Loading scripts", ReadScriptSection},
     {540, 34, "Loading fonts", ReadFontSection},
     {500, 36, "Loading time lines", nullptr},
     {400, 38, "Loading objects", nullptr},

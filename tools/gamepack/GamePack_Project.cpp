@@ -260,6 +260,7 @@ GameProject LoadProject(const std::string& path) {
   ReadSprites(r, project.sprites);
   ReadBackgrounds(r, project.backgrounds);
   ReadPaths(r, project.paths);
+  ReadScripts(r, project.scripts);
   ReadFonts(r, project.fonts);
   ReadIncludedFiles(r, project.includedFiles);
   ReadInformation(r, project.information);

@@ -19,6 +19,7 @@
 #include "GamePack_Font.h"
 #include "GamePack_IncludedFile.h"
 #include "GamePack_Path.h"
+#include "GamePack_Scripts.h"
 #include "GamePack_Sound.h"
 #include "GamePack_Sprite.h"
 
@@ -125,6 +126,7 @@ struct GameProject {
   std::vector<Slot<SpriteRecord>> sprites;
   std::vector<Slot<BackgroundRecord>> backgrounds;
   std::vector<Slot<PathRecord>> paths;
+  std::vector<Slot<ScriptRecord>> scripts;
   std::vector<Slot<FontRecord>> fonts;
   std::vector<IncludedFileRecord> includedFiles;
   GameInformation information;

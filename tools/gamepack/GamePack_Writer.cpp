@@ -80,7 +80,7 @@ constexpr Section kSections[] = {
     {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.sprites, WriteSpriteRecord); }},
     {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.backgrounds, WriteBackgroundRecord); }},
     {420, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.paths, WritePathRecord); }},
-    {400, WriteEmptyList},        // scripts
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.scripts, WriteScriptRecord); }},
     {540, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.fonts, WriteFontRecord); }},
     {500, WriteEmptyList},        // time lines
     {400, WriteEmptyList},        // objects

@@ -1,0 +1,28 @@
+#include "resources/Resource_Names.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "resources/Background_Main.h"
+#include "resources/Font_Main.h"
+#include "resources/Path_Main.h"
+#include "resources/Script_Main.h"
+#include "resources/Sprite_Main.h"
+#include "sound/Sound_Class.h"
+
+namespace {
+
+// The lists in lookup order; objects come first and rooms last once their lists exist.
+constexpr int32_t (*kFinders[])(std::string_view) = {
+    FindSprite, FindSound, FindBackground, FindPath, FindFont, FindScript,
+};
+
+}  // namespace
+
+bool FindResourceName(std::string_view name, int& index) {
+  for (auto find : kFinders) {
+    index = find(name);
+    if (index >= 0) return true;
+  }
+  return false;
+}

@@ -1,0 +1,25 @@
+#include "GamePack_Scripts.h"
+
+#include "GamePack_Json.h"
+
+namespace gamepack {
+
+void WriteScriptRecord(CStream& stream, const ScriptRecord& record) {
+  stream.WriteInteger(record.version);
+  CStream text;
+  text.WriteString(record.text);
+  text.Scramble(record.seed, 0, 0);
+  stream.WriteCompressedBlock(text.Bytes());
+}
+
+void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts) {
+  int32_t seed = kScriptSeed;
+  project.Read("scriptSeed", seed);
+  project.ReadSlots("scripts", scripts, [seed](ObjectReader& r, ScriptRecord& script) {
+    script.seed = seed;
+    r.Read("text", script.text);
+    if (auto file = r.ReadFile("file")) script.text = Utf8ToGameText(std::string(file->begin(), file->end()));
+  });
+}
+
+}  // namespace gamepack
