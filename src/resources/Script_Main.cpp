@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <vector>
 
 #include "script/Code_Error.h"
@@ -19,8 +20,6 @@ int32_t& CurrentScriptSeed() {
   static int32_t seed = kScriptSeed;
   return seed;
 }
-
-using ReverseTable = std::array<uint8_t, 256>;
 
 // Whether `block`, mapped through `reverse`, is an Integer length equal to the rest of the block followed by
 // plain text.
@@ -66,7 +65,49 @@ bool AllCompile(int32_t seed) {
   return true;
 }
 
+using Permutation = std::array<uint8_t, 256>;
+
+Permutation Identity() {
+  Permutation p;
+  for (int i = 0; i < 256; ++i) p[i] = static_cast<uint8_t>(i);
+  return p;
+}
+
+// The table after the first `count` exchanges of the table building with parameters a and b.
+Permutation Exchanges(int a, int b, int count) {
+  Permutation p = Identity();
+  for (int i = 1; i <= count; ++i) {
+    const int r = (i * a + b) % 254;
+    std::swap(p[r + 1], p[r + 2]);
+  }
+  return p;
+}
+
+Permutation Compose(const Permutation& x, const Permutation& y) {
+  Permutation z;
+  for (int i = 0; i < 256; ++i) z[i] = x[y[i]];
+  return z;
+}
+
 }  // namespace
+
+ReverseTable ReverseTableFor(int a, int b) {
+  // The exchange positions repeat with the period of i * a mod 254, so the 10,000 exchanges are a power of
+  // one period's permutation followed by the first exchanges of a period: a few hundred steps instead of
+  // ten thousand, which makes trying every table affordable.
+  constexpr int kExchanges = 10000;
+  const int period = 254 / std::gcd(a, 254);
+  Permutation cycle = Exchanges(a, b, period);
+  Permutation power = Identity();
+  for (int k = kExchanges / period; k > 0; k >>= 1) {
+    if (k & 1) power = Compose(power, cycle);
+    cycle = Compose(cycle, cycle);
+  }
+  const Permutation forward = Compose(power, Exchanges(a, b, kExchanges % period));
+  ReverseTable reverse;
+  for (int i = 0; i < 256; ++i) reverse[forward[i]] = static_cast<uint8_t>(i);
+  return reverse;
+}
 
 int32_t ScriptSeed() { return CurrentScriptSeed(); }
 void SetScriptSeed(int32_t seed) { CurrentScriptSeed() = seed; }
@@ -85,19 +126,25 @@ bool ChooseScriptSeed() {
     SetScriptSeed(kScriptSeed);
     return true;
   }
-  // Every table that fits every text, kept once per distinct table.
+  // Tables that agree on every byte the texts hold read them alike, so a table is kept once per reading.
+  std::array<bool, 256> used{};
+  for (const auto* block : blocks)
+    for (uint8_t c : *block) used[c] = true;
   std::vector<std::pair<ReverseTable, int32_t>> fitting;
+  auto sameReading = [&](const ReverseTable& x, const ReverseTable& y) {
+    for (int c = 0; c < 256; ++c)
+      if (used[c] && x[c] != y[c]) return false;
+    return true;
+  };
   for (int a = 0; a < 254; ++a) {
     for (int b = 0; b < 254; ++b) {
-      const int32_t seed = SeedForTableParameters(a, b);
-      const ReverseTable reverse = BuildScrambleTables(seed).reverse;
+      const ReverseTable reverse = ReverseTableFor(a, b);
       if (!FitsAll(blocks, reverse)) continue;
-      if (std::none_of(fitting.begin(), fitting.end(), [&](const auto& f) { return f.first == reverse; }))
-        fitting.emplace_back(reverse, seed);
+      if (std::none_of(fitting.begin(), fitting.end(), [&](const auto& f) { return sameReading(f.first, reverse); }))
+        fitting.emplace_back(reverse, SeedForTableParameters(a, b));
     }
   }
-  if (fitting.size() > 1)
-    std::erase_if(fitting, [](const auto& f) { return !AllCompile(f.second); });
+  if (fitting.size() > 1) std::erase_if(fitting, [](const auto& f) { return !AllCompile(f.second); });
   if (fitting.size() != 1) return false;
   SetScriptSeed(fitting.front().second);
   return true;

@@ -2,6 +2,7 @@
 // scrambled with, and the scripts' place in function calls and name lookup.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ bool ReadScriptSection(CStream& stream);
 // none or more than one remains.
 bool ChooseScriptSeed();
 
+// The de-scrambling table of the table parameters a mod 254 and b mod 254 (0 to 253), which is all a table
+// depends on.
+using ReverseTable = std::array<uint8_t, 256>;
+ReverseTable ReverseTableFor(int a, int b);
 // A seed whose de-scrambling table is the one of the parameters a mod 254 and b mod 254 (0 to 253).
 int32_t SeedForTableParameters(int a, int b);
 
