@@ -5,16 +5,18 @@
 
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
+#include "resources/Object_Main.h"
 #include "resources/Path_Main.h"
+#include "resources/Room_Main.h"
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "sound/Sound_Class.h"
 
 namespace {
 
-// The lists in lookup order; objects come first and rooms last once their lists exist.
+// The lists in lookup order (time lines come between fonts and scripts).
 constexpr int32_t (*kFinders[])(std::string_view) = {
-    FindSprite, FindSound, FindBackground, FindPath, FindFont, FindScript,
+    FindObject, FindSprite, FindSound, FindBackground, FindPath, FindFont, FindScript, FindRoom,
 };
 
 }  // namespace

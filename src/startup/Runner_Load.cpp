@@ -11,7 +11,9 @@
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "resources/Library_Init.h"
+#include "resources/Object_Main.h"
 #include "resources/Path_Main.h"
+#include "resources/Room_Main.h"
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "sound/Sound_Class.h"
@@ -35,8 +37,8 @@ constexpr RGameSection kGameSections[] = {
     {400, 32, "Loading scripts", ReadScriptSection},
     {540, 34, "Loading fonts", ReadFontSection},
     {500, 36, "Loading time lines", nullptr},
-    {400, 38, "Loading objects", nullptr},
-    {420, 40, "Loading rooms", nullptr},
+    {400, 38, "Loading objects", ReadObjectSection},
+    {420, 40, "Loading rooms", ReadRoomSection},
     {620, 43, "Loading included files", ReadIncludedFiles},
     {600, 45, "Loading help", ReadGameInformation},
     {500, 47, "Loading library init code", ReadLibraryInitCode},

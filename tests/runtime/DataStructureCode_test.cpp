@@ -10,7 +10,7 @@ class DsCode : public ExecFixture {
   void SetUp() override {
     RegisterOnce();
     ExecFixture::SetUp();
-    SetDialogs(std::make_unique<RecordingDialogs>(messages));
+    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
     SetDialogs(MakeHeadlessDialogs());

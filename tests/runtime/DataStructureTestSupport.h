@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "support/RecordingDialogs.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Support_Data_Structures.h"
 #include "script/Code_Function.h"
@@ -51,24 +52,11 @@ inline void ExpectString(const RValue& v, std::string_view expected, std::string
   EXPECT_EQ(v.string, expected) << what;
 }
 
-class RecordingDialogs final : public Dialogs {
- public:
-  explicit RecordingDialogs(std::vector<std::string>& messages) : messages_(messages) {}
-  void ShowMessage(std::string_view text) override { messages_.emplace_back(text); }
-  bool Confirm(std::string_view text) override {
-    ShowMessage(text);
-    return false;
-  }
-  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view, std::string_view) override { return std::nullopt; }
-
- private:
-  std::vector<std::string>& messages_;
-};
 
 // Records every message shown and restores the default precision after each test.
 class DataStructureTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDialogs(std::make_unique<RecordingDialogs>(messages_)); }
+  void SetUp() override { SetDialogs(std::make_unique<RecordingDialogs>(&messages_)); }
   void TearDown() override {
     SetDialogs(MakeHeadlessDialogs());
     SetDataStructurePrecision(0.00000001);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "support/RecordingDialogs.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Function_Math.h"
@@ -55,28 +56,17 @@ inline RValue CallBuiltin(const std::string& name, const std::vector<RValue>& ar
 class MessageRecorder {
  public:
   MessageRecorder() {
-    auto dialogs = std::make_unique<Recording>();
-    recording_ = dialogs.get();
-    SetDialogs(std::move(dialogs));
+    SetDialogs(std::make_unique<RecordingDialogs>(&messages_));
   }
   ~MessageRecorder() { SetDialogs(MakeHeadlessDialogs()); }
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-  const std::vector<std::string>& Messages() const { return recording_->messages; }
-  void Clear() { recording_->messages.clear(); }
+  const std::vector<std::string>& Messages() const { return messages_; }
+  void Clear() { messages_.clear(); }
 
  private:
-  struct Recording final : Dialogs {
-    std::vector<std::string> messages;
-    void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-    bool Confirm(std::string_view text) override {
-      messages.emplace_back(text);
-      return false;
-    }
-    std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view, std::string_view) override { return std::nullopt; }
-  };
-  Recording* recording_;
+  std::vector<std::string> messages_;
 };
 
 // True when `shown` is `message`, possibly behind the heading of the running event.

@@ -59,7 +59,9 @@ std::vector<RGameSection> SectionsWithStandIns() {
 
 // Reads the sections of packed content as the loading sequence does. The messages shown go to `messages`, a
 // read error as kCorrupted.
-bool ReadContent(std::vector<uint8_t> bytes, const GameProject& project, std::vector<std::string>& messages) {
+// `lastStep` receives the caption of the last progress step, that of the section where reading stopped.
+bool ReadContent(std::vector<uint8_t> bytes, const GameProject& project, std::vector<std::string>& messages,
+                 std::string* lastStep = nullptr) {
   SetDialogs(std::make_unique<RecordingDialogs>(&messages));
   CStream content(std::move(bytes));
   const size_t plain = SectionsOffset(project) - 24;  // the fillers end before the unused Integer
@@ -73,12 +75,13 @@ bool ReadContent(std::vector<uint8_t> bytes, const GameProject& project, std::ve
     messages.push_back(kCorrupted);
   }
   SetDialogs(MakeHeadlessDialogs());
+  if (lastStep && !LoadForm().Steps().empty()) *lastStep = LoadForm().Steps().back().caption;
   LoadForm().Reset();
   return ok;
 }
 
-bool ReadProject(const GameProject& project, std::vector<std::string>& messages) {
-  return ReadContent(WriteContent(project), project, messages);
+bool ReadProject(const GameProject& project, std::vector<std::string>& messages, std::string* lastStep = nullptr) {
+  return ReadContent(WriteContent(project), project, messages, lastStep);
 }
 
 class ProjectResources : public ::testing::Test {
@@ -258,47 +261,52 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{2, 0}));
 }
 
-// Damaged sections of the kinds read here, each failing the loading with the message it shows.
+// Damaged sections of the kinds read here: loading stops at the damaged section with the message it shows.
 TEST_F(ProjectResources, DamagedSectionsStopTheLoadingWithTheirMessage) {
   const GameProject good = Project(kEveryKind);
-  const std::vector<std::string> resourceData = {kResourceData};
-  const std::vector<std::string> package = {"Error in loading extension packages.", kResourceData};
+  constexpr char kPackages[] = "Loading extension packages";
   const struct {
     const char* what;
     std::function<void(GameProject&)> damage;
-    std::vector<std::string> messages;
+    const char* section;  // the caption of the section that fails
   } cases[] = {
-      {"package version", [](GameProject& p) { p.extensionPackages[0].version = 701; }, package},
-      {"package file version", [](GameProject& p) { p.extensionPackages[0].files[1].version = 1; }, package},
+      {"package version", [](GameProject& p) { p.extensionPackages[0].version = 701; }, kPackages},
+      {"package file version", [](GameProject& p) { p.extensionPackages[0].files[1].version = 1; }, kPackages},
       {"package function version",
-       [](GameProject& p) { p.extensionPackages[0].files[0].functions[1].version = 600; }, package},
+       [](GameProject& p) { p.extensionPackages[0].files[0].functions[1].version = 600; }, kPackages},
       {"package constant version",
-       [](GameProject& p) { p.extensionPackages[0].files[0].constants[0].version = 0; }, package},
-      {"package folder with ..", [](GameProject& p) { p.extensionPackages[0].folderName = "..\\up"; }, package},
-      {"package file with ..", [](GameProject& p) { p.extensionPackages[0].files[0].fileName = "../x.so"; }, package},
-      {"huge package file count", [](GameProject& p) { p.extensionPackages[0].fileCount = 0x7FFFFFF0; }, package},
-      {"sound version", [](GameProject& p) { p.sounds[2]->second.version = 601; }, resourceData},
-      {"sprite version", [](GameProject& p) { p.sprites[0]->second.version = 541; }, resourceData},
-      {"huge sprite image count", [](GameProject& p) { p.sprites[2]->second.imageCount = INT32_MAX; }, resourceData},
-      {"background version", [](GameProject& p) { p.backgrounds[1]->second.version = 540; }, resourceData},
-      {"path version", [](GameProject& p) { p.paths[0]->second.version = 520; }, resourceData},
-      {"huge path point count", [](GameProject& p) { p.paths[0]->second.pointCount = 0x20000000; }, resourceData},
-      {"font version", [](GameProject& p) { p.fonts[0]->second.version = 541; }, resourceData},
+       [](GameProject& p) { p.extensionPackages[0].files[0].constants[0].version = 0; }, kPackages},
+      {"package folder with ..", [](GameProject& p) { p.extensionPackages[0].folderName = "..\\up"; }, kPackages},
+      {"package file with ..", [](GameProject& p) { p.extensionPackages[0].files[0].fileName = "../x.so"; }, kPackages},
+      {"huge package file count", [](GameProject& p) { p.extensionPackages[0].fileCount = 0x7FFFFFF0; }, kPackages},
+      {"sound version", [](GameProject& p) { p.sounds[2]->second.version = 601; }, "Loading sounds"},
+      {"sprite version", [](GameProject& p) { p.sprites[0]->second.version = 541; }, "Loading sprites"},
+      {"huge sprite image count", [](GameProject& p) { p.sprites[2]->second.imageCount = INT32_MAX; }, "Loading sprites"},
+      {"background version", [](GameProject& p) { p.backgrounds[1]->second.version = 540; }, "Loading backgrounds"},
+      {"path version", [](GameProject& p) { p.paths[0]->second.version = 520; }, "Loading paths"},
+      {"huge path point count", [](GameProject& p) { p.paths[0]->second.pointCount = 0x20000000; }, "Loading paths"},
+      {"font version", [](GameProject& p) { p.fonts[0]->second.version = 541; }, "Loading fonts"},
       {"font atlas of a huge size",
        [](GameProject& p) { p.fonts[0]->second.atlasWidth = p.fonts[0]->second.atlasHeight = 0x10000; },
-       resourceData},
-      {"included file version", [](GameProject& p) { p.includedFiles[1].version = 600; }, resourceData},
-      {"no room in the order", [](GameProject& p) { p.roomOrder.clear(); }, resourceData},
-      {"a room order index naming no room", [](GameProject& p) { p.roomOrder = {0, 3}; }, resourceData},
-      {"a negative room order index", [](GameProject& p) { p.roomOrder = {-1}; }, resourceData},
+       "Loading fonts"},
+      {"included file version", [](GameProject& p) { p.includedFiles[1].version = 600; }, "Loading included files"},
+      {"no room in the order", [](GameProject& p) { p.roomOrder.clear(); }, "Loading room order"},
+      {"a room order index naming no room", [](GameProject& p) { p.roomOrder = {0, 3}; }, "Loading room order"},
+      {"a negative room order index", [](GameProject& p) { p.roomOrder = {-1}; }, "Loading room order"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GameProject project = good;
     c.damage(project);
     std::vector<std::string> messages;
-    EXPECT_FALSE(ReadProject(project, messages));
-    EXPECT_EQ(messages, c.messages);
+    std::string section;
+    EXPECT_FALSE(ReadProject(project, messages, &section));
+    EXPECT_EQ(section, c.section);
+    if (section == kPackages) {
+      EXPECT_EQ(messages, (std::vector<std::string>{"Error in loading extension packages.", kResourceData}));
+    } else {
+      EXPECT_EQ(messages, std::vector<std::string>{kResourceData});
+    }
   }
 }
 

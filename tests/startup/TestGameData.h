@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "support/RecordingDialogs.h"
 
 class CStream;
 
@@ -59,21 +59,3 @@ std::filesystem::path FreshTestFolder(const std::string& prefix);
 std::string ReadTextFile(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
-// Dialogs that record messages and answer from fixed values.
-class RecordingDialogs final : public Dialogs {
- public:
-  explicit RecordingDialogs(std::vector<std::string>* messages) : messages_(messages) {}
-  void ShowMessage(std::string_view text) override { messages_->emplace_back(text); }
-  bool Confirm(std::string_view text) override {
-    messages_->emplace_back(text);
-    return false;
-  }
-  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
-                                      std::string_view) override {
-    return chosenFile;
-  }
-  std::optional<std::string> chosenFile;
-
- private:
-  std::vector<std::string>* messages_;
-};

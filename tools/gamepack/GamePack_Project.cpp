@@ -262,6 +262,8 @@ GameProject LoadProject(const std::string& path) {
   ReadPaths(r, project.paths);
   ReadScripts(r, project.scripts);
   ReadFonts(r, project.fonts);
+  ReadObjects(r, project.objects);
+  ReadRooms(r, project);
   ReadIncludedFiles(r, project.includedFiles);
   ReadInformation(r, project.information);
   ReadLibraryInitCode(r, project.libraryInitCode);

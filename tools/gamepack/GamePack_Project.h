@@ -17,6 +17,8 @@
 #include "GamePack_Background.h"
 #include "GamePack_Extension.h"
 #include "GamePack_Font.h"
+#include "GamePack_Objects.h"
+#include "GamePack_Rooms.h"
 #include "GamePack_IncludedFile.h"
 #include "GamePack_Path.h"
 #include "GamePack_Scripts.h"
@@ -128,6 +130,8 @@ struct GameProject {
   std::vector<Slot<PathRecord>> paths;
   std::vector<Slot<ScriptRecord>> scripts;
   std::vector<Slot<FontRecord>> fonts;
+  std::vector<Slot<ObjectRecord>> objects;
+  std::vector<Slot<RoomRecord>> rooms;
   std::vector<IncludedFileRecord> includedFiles;
   GameInformation information;
   std::vector<std::string> libraryInitCode;

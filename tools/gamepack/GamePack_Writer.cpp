@@ -41,12 +41,6 @@ void WriteMaybeDamagedBlock(CStream& s, std::span<const uint8_t> bytes, bool dam
 // One writer per section. Resource kinds that projects cannot describe yet are written as empty lists.
 void WriteEmptyList(CStream& s, const GameProject&) { s.WriteInteger(0); }
 
-void WriteRooms(CStream& s, const GameProject& project) {
-  s.WriteInteger(0);
-  s.WriteInteger(project.lastInstanceId);
-  s.WriteInteger(project.lastTileId);
-}
-
 void WriteGameInformation(CStream& s, const GameProject& project) {
   const GameInformation& info = project.information;
   s.WriteInteger(info.backgroundColor);
@@ -83,8 +77,8 @@ constexpr Section kSections[] = {
     {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.scripts, WriteScriptRecord); }},
     {540, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.fonts, WriteFontRecord); }},
     {500, WriteEmptyList},        // time lines
-    {400, WriteEmptyList},        // objects
-    {420, WriteRooms},            // rooms
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.objects, WriteObjectRecord); }},
+    {420, WriteRoomSection},
     {620, [](CStream& s, const GameProject& p) { WriteIncludedFiles(s, p.includedFiles); }},
     {600, WriteGameInformation},  // game information: the section's version is the record's own
     {500, [](CStream& s, const GameProject& p) { WriteLibraryInitCode(s, p.libraryInitCode); }},

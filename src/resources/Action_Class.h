@@ -1,0 +1,62 @@
+// CAction: one action of an event or a time line moment, as read from the game data: a call of a function
+// with arguments, a piece of code, or a structural element (block, else, exit, repeat). Compiling and running
+// actions build on this record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CStream;
+
+constexpr int32_t kActionVersion = 440;
+// An action has room for this many arguments.
+constexpr int32_t kMaxActionArguments = 8;
+
+// Action kinds as stored.
+enum : int32_t {
+  kActionNormal = 0,
+  kActionBeginBlock = 1,
+  kActionEndBlock = 2,
+  kActionElse = 3,
+  kActionExit = 4,
+  kActionRepeat = 5,
+  kActionVariable = 6,
+  kActionCode = 7,
+};
+
+// What an action does when it runs.
+enum : int32_t {
+  kExecuteNothing = 0,
+  kExecuteFunction = 1,
+  kExecuteCode = 2,
+};
+
+class CAction {
+ public:
+  // Reads the action record. The function name is resolved at once: an unknown name of a function action
+  // shows "Failed to locate action function " + name and leaves the function id at -1, and reading goes on.
+  // False for another version, more than kMaxActionArguments arguments, or a second argument count that
+  // differs from the first; the stream is then left inside the record, so the caller fails as a whole.
+  bool ReadAction(CStream& stream);
+  // A code action holding `code` as its first argument text.
+  static std::unique_ptr<CAction> CreateCodeAction(std::string_view code);
+
+  int32_t libraryId = 0;  // the action library that defined the action (information only)
+  int32_t actionId = 0;   // the action's number within its library (information only)
+  int32_t kind = kActionNormal;
+  bool mayBeRelative = false;
+  bool isQuestion = false;
+  bool hasTarget = false;
+  int32_t executionType = kExecuteNothing;
+  int32_t functionId = -1;  // -1: no function, or its name was not found
+  std::string codeText;
+  int32_t argumentCount = 0;
+  std::array<int32_t, kMaxActionArguments> argumentKinds{};
+  int32_t target = -1;  // -1 self, -2 other, 0 or more an object index
+  bool relative = false;
+  std::array<std::string, kMaxActionArguments> argumentTexts;
+  bool negated = false;  // a question's answer is inverted
+};

@@ -1,0 +1,37 @@
+// CEvent: the list of actions of one event of an object, or of one moment of a time line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/Action_Class.h"
+
+class CStream;
+
+constexpr int32_t kEventVersion = 400;
+
+class CEvent {
+ public:
+  // Reads the event record (version, action count, actions), clearing the event first. False for another
+  // version, a count the data cannot hold, or a damaged action; the event is then empty.
+  bool ReadEvent(CStream& stream);
+  // The action at `index`, or nullptr outside 0 .. Count() - 1.
+  CAction* ActionAt(int32_t index) const;
+  // Appends a code action holding `code`.
+  void AddCodeAction(std::string_view code);
+  void Clear() { actions_.clear(); }
+  int32_t Count() const { return static_cast<int32_t>(actions_.size()); }
+
+ private:
+  std::vector<std::unique_ptr<CAction>> actions_;
+};
+
+// The name of a key code in event names: "<Space>", "A-key", "Keypad 7", "F1", ... or "<unknown>".
+std::string KeyName(int32_t key);
+// The display name of the event (type, number) used in error messages and the debugger, such as
+// "Alarm Event for alarm 3" or "Collision Event with object " + object name; "<Unknown Event>" for a type
+// outside 0 to 10.
+std::string EventDisplayName(int32_t type, int32_t number);

@@ -1,0 +1,70 @@
+// CObject: the template of instances (sprite, mask, depth, flags, parent) with its events, each a list of
+// actions, kept by event type and event number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "resources/Event_Class.h"
+
+class CStream;
+
+// Event types: the index of an object's event table.
+enum : int32_t {
+  kEventCreate = 0,
+  kEventDestroy = 1,
+  kEventAlarm = 2,
+  kEventStep = 3,
+  kEventCollision = 4,
+  kEventKeyboard = 5,
+  kEventMouse = 6,
+  kEventOther = 7,
+  kEventDraw = 8,
+  kEventKeyPress = 9,
+  kEventKeyRelease = 10,
+};
+constexpr int32_t kEventTypeCount = 11;
+// Event numbers stay below this: the largest are collision events, numbered by object index, and object
+// indices stop where instance ids begin.
+constexpr int32_t kEventNumberLimit = 100000;
+
+constexpr int32_t kObjectVersion400 = 400;  // event types 0 to 8 only
+constexpr int32_t kObjectVersion430 = 430;  // the last event type is stored
+
+class CObject {
+ public:
+  // Reads the object record, clearing the object first. False for another version, a last event type
+  // beyond the table, an event number outside 0 .. kEventNumberLimit - 1 or a damaged event.
+  bool ReadObject(CStream& stream);
+  // Back to the defaults, all events freed.
+  void Clear() { *this = CObject(); }
+
+  // The event (type, number), made empty when absent; nullptr for a type outside 0 to 10 or a number
+  // outside 0 .. kEventNumberLimit - 1.
+  CEvent* EventAt(int32_t type, int32_t number);
+  // The event (type, number) when it exists and holds at least one action; an empty event counts as absent.
+  CEvent* DefinedEvent(int32_t type, int32_t number) const;
+  // The length of the event table of a type: one more than the highest event number made (0 when none).
+  // Every lower number counts as an empty event.
+  int32_t EventCount(int32_t type) const;
+  // Some event of the type holds an action, in this object or along its parent chain.
+  bool HasEventOfType(int32_t type) const;
+  // `object` is the parent, the parent's parent and so on. An object is not its own ancestor.
+  bool HasAncestor(int32_t object) const;
+
+  int32_t spriteIndex = -1;
+  bool solid = false;
+  bool visible = true;
+  int32_t depth = 0;
+  bool persistent = false;
+  int32_t parentIndex = -1;
+  int32_t maskIndex = -1;  // -1: instances collide with their own sprite
+
+ private:
+  bool HasOwnEventOfType(int32_t type) const;
+
+  // By event number; numbers not present are empty events.
+  std::array<std::map<int32_t, std::unique_ptr<CEvent>>, kEventTypeCount> events_;
+};

@@ -1,0 +1,86 @@
+// CRoom: a place of play with its size, speed, caption, eight background layers, eight views, the instances
+// placed in it, its tiles and its creation code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Instance_Class.h"
+
+class CStream;
+
+constexpr int32_t kRoomVersion = 541;
+// A room has exactly this many background layers and this many views.
+constexpr int32_t kRoomLayerCount = 8;
+constexpr int32_t kRoomViewCount = 8;
+constexpr int32_t kWhite = 0xFFFFFF;
+
+// One background layer.
+struct CBack {
+  bool visible = false;
+  bool foreground = false;
+  int32_t backgroundIndex = -1;
+  double x = 0, y = 0;
+  bool tileHorizontally = true, tileVertically = true;
+  double hspeed = 0, vspeed = 0;
+  double xscale = 1, yscale = 1;
+  int32_t blend = kWhite;
+  double alpha = 1;
+};
+
+// One view: the area of the room it shows and the area of the window it is shown in.
+struct CView {
+  bool visible = false;
+  int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+  int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+  double angle = 0;
+  int32_t hborder = 32, vborder = 32;
+  int32_t hspeed = -1, vspeed = -1;  // the most the view moves per step; -1 no limit
+  int32_t followedObject = -1;
+};
+
+// A tile: a rectangle of a background drawn at a position and depth.
+struct RTile {
+  double x = 0, y = 0;
+  int32_t backgroundIndex = -1;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  double depth = 0;
+  int32_t id = 0;
+  double xscale = 1, yscale = 1;
+  int32_t blend = kWhite;
+  double alpha = 1;
+  bool visible = true;
+};
+
+class CRoom {
+ public:
+  // Reads the room record, clearing the room first. The placed instances are made at once from their
+  // objects (sprite, depth and the other defaults) and kept with their creation codes. False for another
+  // version, more than eight layers or views, or counts the data cannot hold.
+  bool ReadRoom(CStream& stream);
+  // Back to the defaults; frees the instances and tiles.
+  void Clear();
+
+  std::string caption;
+  int32_t speed = 30;
+  int32_t width = 640, height = 480;
+  bool persistent = false;
+  int32_t backgroundColor = 0xC0C0C0;
+  bool showBackgroundColor = true;
+  std::array<CBack, kRoomLayerCount> backgrounds;
+  bool viewsEnabled = false;
+  std::array<CView, kRoomViewCount> views;
+  // Kept as text; compiled when the room starts.
+  std::string creationCode;
+  CRoomInstances instances;
+  std::vector<RTile> tiles;
+  int32_t lastTilePosition = -1;
+
+ private:
+  bool ReadLayers(CStream& stream);
+  bool ReadViews(CStream& stream);
+  bool ReadInstances(CStream& stream);
+  bool ReadTiles(CStream& stream);
+};

@@ -1,0 +1,25 @@
+#include "resources/Room_Main.h"
+
+CResourceList<CRoom>& Rooms() {
+  static CResourceList<CRoom> list("room");
+  return list;
+}
+
+RRoomIds& RoomIds() {
+  static RRoomIds ids;
+  return ids;
+}
+
+bool ReadRoomSection(CStream& stream) {
+  if (!Rooms().ReadSlots(stream, [](CStream& s, CRoom& room) { return room.ReadRoom(s); })) return false;
+  // Data that ends before the two counters is damaged like any other: no rooms are kept.
+  try {
+    const int32_t lastInstanceId = stream.ReadInteger();
+    RoomIds().lastTileId = stream.ReadInteger();
+    RoomIds().lastInstanceId = lastInstanceId;
+  } catch (const CStreamError&) {
+    Rooms().Clear();
+    throw;
+  }
+  return true;
+}
