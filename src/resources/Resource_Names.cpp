@@ -10,13 +10,14 @@
 #include "resources/Room_Main.h"
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
+#include "resources/TimeLine_Main.h"
 #include "sound/Sound_Class.h"
 
 namespace {
 
-// The lists in lookup order (time lines come between fonts and scripts).
+// The lists in lookup order.
 constexpr int32_t (*kFinders[])(std::string_view) = {
-    FindObject, FindSprite, FindSound, FindBackground, FindPath, FindFont, FindScript, FindRoom,
+    FindObject, FindSprite, FindSound, FindBackground, FindPath, FindFont, FindTimeLine, FindScript, FindRoom,
 };
 
 }  // namespace

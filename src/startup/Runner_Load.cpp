@@ -16,6 +16,7 @@
 #include "resources/Room_Main.h"
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
+#include "resources/TimeLine_Main.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
@@ -36,7 +37,7 @@ constexpr RGameSection kGameSections[] = {
     {420, 30, "Loading paths", ReadPathSection},
     {400, 32, "Loading scripts", ReadScriptSection},
     {540, 34, "Loading fonts", ReadFontSection},
-    {500, 36, "Loading time lines", nullptr},
+    {500, 36, "Loading time lines", ReadTimeLineSection},
     {400, 38, "Loading objects", ReadObjectSection},
     {420, 40, "Loading rooms", ReadRoomSection},
     {620, 43, "Loading included files", ReadIncludedFiles},

@@ -261,6 +261,7 @@ GameProject LoadProject(const std::string& path) {
   ReadBackgrounds(r, project.backgrounds);
   ReadPaths(r, project.paths);
   ReadScripts(r, project.scripts);
+  ReadTimeLines(r, project.timeLines);
   ReadFonts(r, project.fonts);
   ReadObjects(r, project.objects);
   ReadRooms(r, project);

@@ -129,6 +129,7 @@ struct GameProject {
   std::vector<Slot<BackgroundRecord>> backgrounds;
   std::vector<Slot<PathRecord>> paths;
   std::vector<Slot<ScriptRecord>> scripts;
+  std::vector<Slot<TimeLineRecord>> timeLines;
   std::vector<Slot<FontRecord>> fonts;
   std::vector<Slot<ObjectRecord>> objects;
   std::vector<Slot<RoomRecord>> rooms;

@@ -22,4 +22,22 @@ void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts
   });
 }
 
+void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record) {
+  stream.WriteInteger(record.version);
+  stream.WriteInteger(static_cast<int32_t>(record.moments.size()));
+  for (const MomentRecord& moment : record.moments) {
+    stream.WriteInteger(moment.time);
+    WriteEventRecord(stream, moment.event);
+  }
+}
+
+void ReadTimeLines(ObjectReader& project, std::vector<Slot<TimeLineRecord>>& timeLines) {
+  project.ReadSlots("timeLines", timeLines, [](ObjectReader& r, TimeLineRecord& timeLine) {
+    r.ReadList("moments", timeLine.moments, [](ObjectReader& m, MomentRecord& moment) {
+      m.Read("time", moment.time);
+      ReadActions(m, moment.event.actions);
+    });
+  });
+}
+
 }  // namespace gamepack
