@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "Project_Text.h"
 #include "resources/ScriptPack.h"
+#include "resources/TimeLine_Main.h"
 #include "startup/Runner_Init.h"
 
 namespace {
@@ -96,6 +98,32 @@ TEST_F(ScriptSection, RecoveryOfAGameWithManyScripts) {
   EXPECT_EQ(GetScript(299)->ScriptText(), "return argument0 + 299;");
   RecordProperty("recovery_seconds", std::to_string(seconds));
   std::printf("recovery of 300 scripts: %.3f s\n", seconds);
+}
+
+TEST_F(ScriptSection, ProjectScriptsAndTimeLinesAreWrittenAsTheReadersExpect) {
+  const gamepack::GameProject project = LoadProjectText(R"({
+    "scriptSeed": 3001,
+    "scripts": [null, {"name": "scr_twice", "text": "var x;\r\nx = argument0 * 2;\r\nreturn x + max(1, 2);"}],
+    "timeLines": [{"name": "tl_go", "moments": [{"time": 5, "actions": [{"code": "x = 1;"}]},
+                                                {"time": 9}]}]
+  })");
+  CStream scripts;
+  gamepack::WriteSlotList(scripts, project.scripts, gamepack::WriteScriptRecord);
+  scripts.SetPosition(0);
+  ASSERT_TRUE(ReadScriptSection(scripts));
+  EXPECT_EQ(GetScript(1)->ScriptText(), "var x;\r\nx = argument0 * 2;\r\nreturn x + max(1, 2);");
+  EXPECT_EQ(ScriptName(1), "scr_twice");
+  CStream timeLines;
+  gamepack::WriteSlotList(timeLines, project.timeLines, gamepack::WriteTimeLineRecord);
+  timeLines.SetPosition(0);
+  ASSERT_TRUE(ReadTimeLineSection(timeLines));
+  const CTimeLine* line = GetTimeLine(FindTimeLine("tl_go"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->MomentCount(), 2);
+  EXPECT_EQ(line->MomentTime(1), 9);
+  EXPECT_EQ(line->MomentEvent(0)->Count(), 1);
+  EXPECT_EQ(line->MomentEvent(1)->Count(), 0);
+  TimeLines().Clear();
 }
 
 }  // namespace
