@@ -3,12 +3,7 @@
 #include <numbers>
 
 #include "BuiltinCall.h"
-#include "ExecFixture.h"
-#include "resources/Resource_Names.h"
-#include "resources/ScriptPack.h"
-#include "script/Code_Constant.h"
-#include "startup/Option_Main.h"
-#include "startup/Runner_Init.h"
+#include "LanguageFixture.h"
 
 namespace {
 
@@ -30,20 +25,7 @@ TEST(BuiltinConstants, SpotChecksAcrossTheTable) {
   EXPECT_FALSE(FindConstant("C_RED", v));         // names are case-sensitive
 }
 
-class UserConstants : public ExecFixture {
- protected:
-  void SetUp() override {
-    ExecFixture::SetUp();
-    InitializeProgram(std::nullopt);
-    InstallScriptCalls();
-    SetResourceNameLookup(FindResourceName);
-  }
-  void TearDown() override {
-    Scripts().Clear();
-    GameSettings().Constants.clear();
-    ExecFixture::TearDown();
-  }
-};
+using UserConstants = LanguageFixture;
 
 // The constant table never shrinks, so each definition here uses a name of its own.
 TEST_F(UserConstants, DefinitionsAndTheirMessages) {

@@ -1,27 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ExecFixture.h"
-#include "resources/Resource_Names.h"
-#include "resources/ScriptPack.h"
-#include "script/Code_Constant.h"
-#include "startup/Runner_Init.h"
+#include "LanguageFixture.h"
 
 namespace {
 
-class ScriptCalls : public ExecFixture {
- protected:
-  void SetUp() override {
-    ExecFixture::SetUp();
-    InitializeProgram(std::nullopt);
-    // Other tests of this program take the look-ups away; scripts must be found here.
-    InstallScriptCalls();
-    SetResourceNameLookup(FindResourceName);
-  }
-  void TearDown() override {
-    Scripts().Clear();
-    ExecFixture::TearDown();
-  }
-};
+using ScriptCalls = LanguageFixture;
 
 TEST_F(ScriptCalls, ArgumentsAreTheCallsOwnAndTheCallersComeBack) {
   ASSERT_TRUE(LoadScripts({{{"peek", "argument0 = 99; argument[5] = 1; return string(argument1) + string(argument2);"}}}));
