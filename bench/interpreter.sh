@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the interpreter benchmarks through scriptrun and the same programs through lua5.4, printing for each
-# the result, the CPU time (user + system, best of RUNS runs) and the ratio scriptrun / lua.
+# the result, the CPU time (user + system, best of RUNS runs) and the ratio scriptrun / lua. A program's
+# scripts are the files NAME.script.SCRIPT.txt beside it.
 # Usage: bench/interpreter.sh [BUILD_DIR]   (default: build; RUNS=3 by default)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,8 +25,14 @@ out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 status=0
 printf "%-11s %14s %10s %10s %7s\n" program result scriptrun lua ratio
-for name in arithmetic sieve matrix structures; do
-  ours=$(best_time "$scriptrun" "$here/interpreter/$name.txt")
+for name in arithmetic sieve matrix structures fib strings; do
+  scripts=()
+  for file in "$here/interpreter/$name".script.*.txt; do
+    [ -e "$file" ] || continue
+    script="${file##*/$name.script.}"
+    scripts+=(--script "${script%.txt}=$file")
+  done
+  ours=$(best_time "$scriptrun" "$here/interpreter/$name.txt" "${scripts[@]}")
   result=$(cat "$out")
   theirs=$(best_time lua5.4 "$here/interpreter/$name.lua")
   expected=$(cat "$out")

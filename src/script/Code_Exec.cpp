@@ -608,14 +608,29 @@ int EvalCall(const ExecNode& n, Context& ctx, RValue& out) {
   for (int i = 0; i < argc; ++i)
     if (int status = Run(n.kids[i], ctx, args[i])) return status;
   out = RValue();
-  if (n.id >= kScriptIdBase) {
-    ScriptCallHandler handler = ScriptCaller();
-    if (handler == nullptr)
-      return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
-    return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
-  }
   if (BuiltinFunction function = BuiltinFunctionAt(n.id)) function(ctx.self, ctx.other, argc, out, args);
   return Normal;
+}
+
+// A call of a script or extension function. Only the arguments given are passed, so the array holds N >=
+// the argument count values rather than all sixteen.
+template <int N>
+int EvalScriptCall(const ExecNode& n, Context& ctx, RValue& out) {
+  RValue args[N];
+  int argc = static_cast<int>(n.kids.size());
+  for (int i = 0; i < argc; ++i)
+    if (int status = Run(n.kids[i], ctx, args[i])) return status;
+  out = RValue();
+  ScriptCallHandler handler = ScriptCaller();
+  if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
+  return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
+}
+
+ExecFn CallFunction(const RToken& token) {
+  if (token.code < kScriptIdBase) return EvalCall;
+  if (token.count() <= 1) return EvalScriptCall<1>;
+  if (token.count() <= 4) return EvalScriptCall<4>;
+  return EvalScriptCall<kMaxArguments>;
 }
 
 // ---- Statements ---------------------------------------------------------------------------------------
@@ -1023,7 +1038,7 @@ ExecNode Build(const RToken& token, bool statement) {
     case Node::Call:
       node.id = token.code;
       BuildKids(node, token, false);
-      node.fn = EvalCall;
+      node.fn = CallFunction(token);
       return node;
     case Node::Assignment:
       if (statement) BuildAssignment(node, token);

@@ -31,7 +31,8 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
 bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
 
 // Calls of scripts and extension functions (ids from kScriptIdBase up) go through this handler, which the
-// script table installs. It receives the evaluated arguments and reports failure (already recorded) by false.
+// script table installs. It receives the `argc` evaluated arguments (the array holds no more than those) and
+// reports failure (already recorded) by false.
 using ScriptCallHandler = bool (*)(int id, CInstance* self, CInstance* other, int argc, RValue* args,
                                    RValue& result);
 void SetScriptCallHandler(ScriptCallHandler handler);

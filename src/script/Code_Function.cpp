@@ -1,7 +1,11 @@
 #include "script/Code_Function.h"
 
+#include <memory>
 #include <vector>
 
+#include "resources/Script_Main.h"
+#include "script/Code_Error.h"
+#include "script/Code_Exec.h"
 #include "script/Code_NameMap.h"
 
 namespace {
@@ -86,4 +90,46 @@ const std::string& BuiltinFunctionName(int id) {
   static const std::string none;
   if (id < 0 || id >= static_cast<int>(Table().size())) return none;
   return Table()[id].name;
+}
+
+namespace {
+
+// The argument arrays of the script calls in progress, innermost last; slot 0 is the array outside any script.
+// A call works in an array of its own, so the caller's array is left as it was without being copied; the
+// arrays stay allocated for later calls of the same depth.
+struct ArgumentFrames {
+  std::vector<std::unique_ptr<std::array<RValue, kMaxArguments>>> frames;
+  size_t depth = 0;
+  ArgumentFrames() { frames.push_back(std::make_unique<std::array<RValue, kMaxArguments>>()); }
+};
+
+ArgumentFrames& Frames() {
+  static ArgumentFrames frames;
+  return frames;
+}
+
+}  // namespace
+
+std::array<RValue, kMaxArguments>& ScriptArguments() {
+  ArgumentFrames& f = Frames();
+  return *f.frames[f.depth];
+}
+
+bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
+  const CScript* script = GetScript(index);
+  if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
+  ArgumentFrames& f = Frames();
+  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<std::array<RValue, kMaxArguments>>());
+  auto& arguments = *f.frames[f.depth + 1];
+  for (int i = 0; i < kMaxArguments; ++i) {
+    if (i < argc)
+      arguments[i] = args[i];
+    else
+      arguments[i].SetReal(0);
+  }
+  ++f.depth;
+  const bool ok = EvaluateCode(self, other, *script->Code(), result);
+  --f.depth;
+  if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
+  return ok;
 }

@@ -2,6 +2,7 @@
 // built-in functions. Ids: 0 and up built-in, 100000 + index a script, 500000 + number an extension function.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,19 @@ int FunctionArgumentCount(int id);
 // The built-in function with that id, or nullptr.
 BuiltinFunction BuiltinFunctionAt(int id);
 const std::string& BuiltinFunctionName(int id);
+
+class CInstance;
+
+// The script argument array, the current values of argument0 to argument15; every slot starts as the zero
+// value.
+std::array<RValue, kMaxArguments>& ScriptArguments();
+
+// Runs script `index` for self and other with `argc` arguments, which fill the first argument slots while the
+// later ones read 0; the caller's arguments are back in place afterwards, whatever happened. On failure the
+// recorded message gets "In script NAME:" and a carriage return in front, so that nested failures read as a
+// chain from the outermost script, the result is the string "ERROR" and the call fails: the calling code
+// must stop with the error, not go on with that result. Fails also for an index naming no compiled script.
+bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc);
 
 // Built-in functions read their arguments without checking the kind: a numeric argument takes the value's real
 // part, a string argument its string part, and the part the kind does not select reads as 0 or "".

@@ -1,34 +1,15 @@
 #include "script/Function_Math.h"
 
 #include <cfenv>
-#include <chrono>
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <string>
 
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "script/Support_Random.h"
 
 namespace {
-
-// ---- Random generator ----
-
-struct RandomState {
-  uint32_t seed = 0;
-  std::optional<uint32_t> fixedSeed;
-};
-
-RandomState& Random() {
-  static RandomState state;
-  return state;
-}
-
-uint32_t NextSeed() {
-  uint32_t& seed = Random().seed;
-  seed = seed * 134775813u + 1u;
-  return seed;
-}
 
 // ---- Floating-point checks ----
 
@@ -120,7 +101,7 @@ void RandomSetSeed(CInstance*, CInstance*, int, RValue&, RValue* args) {
 }
 
 void RandomGetSeed(CInstance*, CInstance*, int, RValue& result, RValue*) {
-  result.SetReal(RandomSeed());
+  result.SetReal(static_cast<int32_t>(RandomSeed()));
 }
 
 void RandomizeFunction(CInstance*, CInstance*, int, RValue&, RValue*) { Randomize(); }
@@ -264,32 +245,6 @@ constexpr FunctionDefinition kMathFunctions[] = {
 
 void RegisterMathFunctions() {
   RegisterFunctions(kMathFunctions);
-}
-
-double RandomReal() { return NextSeed() / 4294967296.0; }
-
-uint32_t RandomBelow(uint32_t n) {
-  return static_cast<uint32_t>((static_cast<uint64_t>(NextSeed()) * n) >> 32);
-}
-
-void SetRandomSeed(uint32_t seed) { Random().seed = seed; }
-
-int32_t RandomSeed() { return static_cast<int32_t>(Random().seed); }
-
-void Randomize() {
-  RandomState& state = Random();
-  if (state.fixedSeed) {
-    state.seed = *state.fixedSeed;
-    return;
-  }
-  // The low 32 bits of a high-resolution clock.
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  state.seed = static_cast<uint32_t>(static_cast<uint64_t>(ticks));
-}
-
-void FixRandomizeSeed(std::optional<int64_t> seed) {
-  Random().fixedSeed.reset();
-  if (seed) Random().fixedSeed = static_cast<uint32_t>(static_cast<uint64_t>(*seed));
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {

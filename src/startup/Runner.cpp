@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LoadWindow.h"
 #include "startup/Runner_Form.h"
+#include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stderr);
     return kExitUsage;
   }
+  InitializeProgram(options.seed);
   InstallPlatform(options);
   return RunRunner(options);
 }

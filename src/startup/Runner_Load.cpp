@@ -15,7 +15,9 @@
 #include "resources/Path_Main.h"
 #include "resources/Room_Order.h"
 #include "resources/Room_Main.h"
+#include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
+#include "resources/TimeLine_Main.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
@@ -34,9 +36,9 @@ constexpr RGameSection kGameSections[] = {
     {400, 10, "Loading sprites", ReadSpriteSection},
     {400, 23, "Loading backgrounds", ReadBackgroundSection},
     {420, 30, "Loading paths", ReadPathSection},
-    {400, 32, "Loading scripts", nullptr},
+    {400, 32, "Loading scripts", ReadScriptSection},
     {540, 34, "Loading fonts", ReadFontSection},
-    {500, 36, "Loading time lines", nullptr},
+    {500, 36, "Loading time lines", ReadTimeLineSection},
     {400, 38, "Loading objects", ReadObjectSection},
     {420, 40, "Loading rooms", ReadRoomSection},
     {620, 43, "Loading included files", ReadIncludedFiles},

@@ -16,6 +16,7 @@
 #include "script/Function_Math.h"
 #include "script/Function_Misc.h"
 #include "script/Function_String.h"
+#include "script/Support_Random.h"
 
 inline void RegisterLanguageFunctionsOnce() {
   static const bool registered = [] {

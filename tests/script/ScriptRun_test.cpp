@@ -31,6 +31,11 @@ TEST(ValueText, RealsAsStringShowsThem) {
   EXPECT_EQ(ValueToString(RValue(std::string("as is"))), "as is");
 }
 
+std::string Program(const char* name) {
+  std::ifstream file(std::string(TEST_SOURCE_DIR) + "/../bench/interpreter/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 struct ToolRun {
   int status;
   std::string out;
@@ -38,13 +43,15 @@ struct ToolRun {
 };
 
 // Runs scriptrun (built beside the runner) on a file holding `text`.
-ToolRun RunTool(const std::string& text) {
+ToolRun RunTool(const std::string& text, const std::string& options = "") {
   namespace fs = std::filesystem;
   const fs::path tool = fs::path(RUNNER_EXE).parent_path() / "scriptrun";
   const fs::path dir = fs::temp_directory_path() / ("scriptrun_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "code.txt", std::ios::binary) << text;
-  const std::string command = tool.string() + " " + (dir / "code.txt").string() + " 2>" + (dir / "err.txt").string();
+  std::ofstream(dir / "fib.txt", std::ios::binary) << Program("fib.script.fib.txt");
+  const std::string command = "cd " + dir.string() + " && " + tool.string() + " " + (dir / "code.txt").string() + " " +
+                              options + " 2>" + (dir / "err.txt").string();
   ToolRun run{};
   FILE* pipe = ::popen(command.c_str(), "r");
   std::array<char, 256> buffer;
@@ -57,10 +64,6 @@ ToolRun RunTool(const std::string& text) {
   return run;
 }
 
-std::string Program(const char* name) {
-  std::ifstream file(std::string(TEST_SOURCE_DIR) + "/../bench/interpreter/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 TEST(ScriptRun, PrintsTheResult) {
   EXPECT_EQ(RunTool("x = 7 / 2;").out, "3.50\n");
@@ -71,10 +74,20 @@ TEST(ScriptRun, PrintsTheResult) {
   EXPECT_EQ(ok.out, "4\n");
 }
 
+TEST(ScriptRun, DebugLinesComeBeforeTheResult) {
+  ToolRun run = RunTool("show_debug_message(\"one\"); show_debug_message(string(c_red));"
+                        "show_debug_message(\"two\rlines\"); return fib(10);", "--script fib=fib.txt --seed 3");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "one\n255\ntwo\nlines\n55\n");
+  EXPECT_EQ(RunTool("", "--script nameless").status, 2);
+}
+
 TEST(ScriptRun, BenchmarkProgramsGiveTheirResults) {
   EXPECT_EQ(RunTool(Program("arithmetic.txt")).out, "-4453500040\n");
   EXPECT_EQ(RunTool(Program("sieve.txt")).out, "3432\n");
   EXPECT_EQ(RunTool(Program("matrix.txt")).out, "205000\n");
+  EXPECT_EQ(RunTool(Program("strings.txt")).out, "152138\n");
+  EXPECT_EQ(RunTool(Program("fib.txt"), "--script fib=fib.txt").out, "196418\n");
 }
 
 TEST(ScriptRun, ErrorsGoToStandardErrorWithStatusOne) {

@@ -260,6 +260,8 @@ GameProject LoadProject(const std::string& path) {
   ReadSprites(r, project.sprites);
   ReadBackgrounds(r, project.backgrounds);
   ReadPaths(r, project.paths);
+  ReadScripts(r, project.scripts);
+  ReadTimeLines(r, project.timeLines);
   ReadFonts(r, project.fonts);
   ReadObjects(r, project.objects);
   ReadRooms(r, project);

@@ -21,6 +21,7 @@
 #include "GamePack_Rooms.h"
 #include "GamePack_IncludedFile.h"
 #include "GamePack_Path.h"
+#include "GamePack_Scripts.h"
 #include "GamePack_Sound.h"
 #include "GamePack_Sprite.h"
 
@@ -127,6 +128,8 @@ struct GameProject {
   std::vector<Slot<SpriteRecord>> sprites;
   std::vector<Slot<BackgroundRecord>> backgrounds;
   std::vector<Slot<PathRecord>> paths;
+  std::vector<Slot<ScriptRecord>> scripts;
+  std::vector<Slot<TimeLineRecord>> timeLines;
   std::vector<Slot<FontRecord>> fonts;
   std::vector<Slot<ObjectRecord>> objects;
   std::vector<Slot<RoomRecord>> rooms;

@@ -74,9 +74,9 @@ constexpr Section kSections[] = {
     {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.sprites, WriteSpriteRecord); }},
     {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.backgrounds, WriteBackgroundRecord); }},
     {420, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.paths, WritePathRecord); }},
-    {400, WriteEmptyList},        // scripts
+    {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.scripts, WriteScriptRecord); }},
     {540, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.fonts, WriteFontRecord); }},
-    {500, WriteEmptyList},        // time lines
+    {500, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.timeLines, WriteTimeLineRecord); }},
     {400, [](CStream& s, const GameProject& p) { WriteSlotList(s, p.objects, WriteObjectRecord); }},
     {420, WriteRoomSection},
     {620, [](CStream& s, const GameProject& p) { WriteIncludedFiles(s, p.includedFiles); }},

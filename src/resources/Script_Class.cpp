@@ -1,0 +1,34 @@
+#include "resources/Script_Class.h"
+
+#include "resources/Script_Main.h"
+#include "startup/Support_Stream.h"
+
+bool CScript::ReadScript(CStream& stream) {
+  textBlock_.clear();
+  code_.reset();
+  if (stream.ReadInteger() != kVersion) return false;
+  textBlock_ = stream.ReadCompressedBlock()->TakeBytes();
+  return true;
+}
+
+bool DescrambleScriptText(const std::vector<uint8_t>& block, int32_t seed, std::string& text) {
+  CStream copy(block);
+  copy.Descramble(seed, 0, 0);
+  try {
+    text = copy.ReadString();
+  } catch (const CStreamError&) {
+    return false;
+  }
+  return copy.Remaining() == 0;
+}
+
+std::string CScript::ScriptText() const {
+  std::string text;
+  if (!textBlock_.empty() && !DescrambleScriptText(textBlock_, ScriptSeed(), text)) text.clear();
+  return text;
+}
+
+bool CScript::CompileScript() {
+  code_ = std::make_unique<CCode>(ScriptText(), false);
+  return code_->Compile();
+}

@@ -1,0 +1,46 @@
+// The script list: every script of the game by index (function id 100000 + index), the seed its texts are
+// scrambled with, and the scripts' place in function calls and name lookup.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "resources/Resource_List.h"
+#include "resources/Script_Class.h"
+
+// The seed script texts are scrambled with in the games we write. A game scrambled with another seed is
+// still read: the seed's table is recovered from the texts themselves (ChooseScriptSeed).
+constexpr int32_t kScriptSeed = 11131;
+
+CResourceList<CScript>& Scripts();
+
+// The seed ScriptText uses: kScriptSeed until a game's scripts call for another one.
+int32_t ScriptSeed();
+void SetScriptSeed(int32_t seed);
+
+// Reads the scripts section's list of slots, then chooses the seed of its texts. False when a record is
+// damaged or no single seed fits the texts; the list is then empty.
+bool ReadScriptSection(CStream& stream);
+
+// Chooses the seed under which every script's text block holds one String of plain text (bytes of 32 and
+// above, CR, LF, TAB) filling the block: kScriptSeed when it fits, else the one table that fits every script
+// of the game; when several distinct tables fit, the one under which every script also compiles. False when
+// none or more than one remains.
+bool ChooseScriptSeed();
+
+// The de-scrambling table of the table parameters a mod 254 and b mod 254 (0 to 253), which is all a table
+// depends on.
+using ReverseTable = std::array<uint8_t, 256>;
+ReverseTable ReverseTableFor(int a, int b);
+// A seed whose de-scrambling table is the one of the parameters a mod 254 and b mod 254 (0 to 253).
+int32_t SeedForTableParameters(int a, int b);
+
+inline bool ScriptExists(int32_t index) { return Scripts().Exists(index); }
+inline CScript* GetScript(int32_t index) { return Scripts().Get(index); }
+inline std::string ScriptName(int32_t index) { return Scripts().Name(index); }
+inline int32_t FindScript(std::string_view name) { return Scripts().Find(name); }
+
+// Makes scripts callable: the function name lookup finds them and the executor calls them through CallScript.
+void InstallScriptCalls();

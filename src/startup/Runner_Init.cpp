@@ -1,0 +1,32 @@
+#include "startup/Runner_Init.h"
+
+#include "resources/Resource_Names.h"
+#include "resources/Script_Main.h"
+#include "runtime/Function_Data_Structures.h"
+#include "script/Code_Constant.h"
+#include "script/Function_Math.h"
+#include "script/Function_Misc.h"
+#include "script/Function_String.h"
+#include "script/Support_Random.h"
+#include "script/Variable_BuiltIn.h"
+
+namespace {
+
+void RegisterLanguage() {
+  RegisterMathFunctions();
+  RegisterStringFunctions();
+  RegisterMiscFunctions();
+  RegisterDataStructureFunctions();
+  RegisterBuiltinVariables();
+  InstallScriptCalls();
+  SetResourceNameLookup(FindResourceName);
+}
+
+}  // namespace
+
+void InitializeProgram(std::optional<int64_t> seed) {
+  FixRandomizeSeed(seed);
+  Randomize();
+  static const bool registered = (RegisterLanguage(), true);
+  (void)registered;
+}

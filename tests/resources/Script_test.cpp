@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "Project_Text.h"
+#include "resources/ScriptPack.h"
+#include "resources/TimeLine_Main.h"
+#include "startup/Runner_Init.h"
+
+namespace {
+
+class ScriptSection : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeProgram(std::nullopt); }
+  void TearDown() override {
+    Scripts().Clear();
+    SetScriptSeed(kScriptSeed);
+  }
+};
+
+TEST_F(ScriptSection, TextIsKeptScrambledAndGivenBackExactly) {
+  const std::string text = "// first\r\nx = 1;\r\n\treturn x;";
+  ASSERT_TRUE(LoadScripts({std::nullopt, {{"s", text}}, {{"empty", ""}}}));
+  const CScript* script = GetScript(1);
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->ScriptText(), text);
+  EXPECT_EQ(script->ScriptText(), text);  // every time it is asked for
+  const std::vector<uint8_t>& block = script->TextBlock();
+  EXPECT_EQ(std::string(block.begin() + 4, block.end()).find("return"), std::string::npos);
+  EXPECT_EQ(GetScript(2)->ScriptText(), "");
+  EXPECT_EQ(ScriptName(0), "<undefined>");
+  EXPECT_EQ(FindScript("empty"), 2);
+  EXPECT_EQ(FindScript("Empty"), -1);
+}
+
+TEST_F(ScriptSection, TextsScrambledWithAnotherSeedAreStillRead) {
+  // Texts that use many keywords and names: a table that reads them otherwise does not compile them. (A
+  // table that only exchanges two kinds of blank, a line feed for a tab, would compile them as well and leave
+  // the choice open.)
+  const ScriptSlots scripts = {
+      {{"a", "var i, total;\rtotal = 0;\rfor (i = 0; i < 10; i += 1)\t{ total += i; }\rreturn total;"}},
+      {{"b", "if (argument0 > 2) return string_length(\"ab\") * argument1; else return max(argument0, 1);"}},
+      {{"c", ""}}};
+  for (int32_t seed : {777, -1, -3, 248}) {
+    SCOPED_TRACE(seed);
+    ASSERT_TRUE(LoadScripts(scripts, seed));
+    EXPECT_EQ(GetScript(0)->ScriptText(), scripts[0]->second);
+    EXPECT_EQ(GetScript(1)->ScriptText(), scripts[1]->second);
+    EXPECT_EQ(GetScript(2)->ScriptText(), "");
+  }
+}
+
+TEST_F(ScriptSection, EveryTableHasASeed) {
+  // The table worked out from its parameters is the one its seed builds, for every kind of period of a.
+  for (int a : {0, 1, 2, 5, 6, 127, 128, 200, 253})
+    for (int b : {0, 1, 127, 253}) {
+      SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+      EXPECT_EQ(ReverseTableFor(a, b), BuildScrambleTables(SeedForTableParameters(a, b)).reverse);
+    }
+}
+
+TEST_F(ScriptSection, AmbiguousTextsStopTheLoad) {
+  // A short text with one free name reads as plain text that compiles under several tables (x as another
+  // letter).
+  CStream section = ::ScriptSection({{{"s", "x = 1;"}}}, 4242);
+  EXPECT_FALSE(ReadScriptSection(section));
+  EXPECT_EQ(Scripts().Count(), 0);
+}
+
+TEST_F(ScriptSection, DamagedRecordsFailTheSection) {
+  CStream wrongVersion;
+  wrongVersion.WriteInteger(1);
+  wrongVersion.WriteBoolean(true);
+  wrongVersion.WriteString("s");
+  wrongVersion.WriteInteger(401);
+  wrongVersion.SetPosition(0);
+  EXPECT_FALSE(ReadScriptSection(wrongVersion));
+  // A block that holds no String under any table.
+  CStream noText;
+  noText.WriteInteger(1);
+  noText.WriteBoolean(true);
+  noText.WriteString("s");
+  noText.WriteInteger(CScript::kVersion);
+  const uint8_t bytes[] = {1, 2, 3};
+  noText.WriteCompressedBlock(bytes);
+  noText.SetPosition(0);
+  EXPECT_FALSE(ReadScriptSection(noText));
+  EXPECT_EQ(Scripts().Count(), 0);
+}
+
+TEST_F(ScriptSection, RecoveryOfAGameWithManyScripts) {
+  ScriptSlots scripts;
+  for (int i = 0; i < 300; ++i)
+    scripts.push_back({{"s" + std::to_string(i), "return argument0 + " + std::to_string(i) + ";"}});
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(LoadScripts(scripts, 4242));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(GetScript(299)->ScriptText(), "return argument0 + 299;");
+  RecordProperty("recovery_seconds", std::to_string(seconds));
+  std::printf("recovery of 300 scripts: %.3f s\n", seconds);
+}
+
+TEST_F(ScriptSection, ProjectScriptsAndTimeLinesAreWrittenAsTheReadersExpect) {
+  const gamepack::GameProject project = LoadProjectText(R"({
+    "scriptSeed": 3001,
+    "scripts": [null, {"name": "scr_twice", "text": "var x;\r\nx = argument0 * 2;\r\nreturn x + max(1, 2);"}],
+    "timeLines": [{"name": "tl_go", "moments": [{"time": 5, "actions": [{"code": "x = 1;"}]},
+                                                {"time": 9}]}]
+  })");
+  CStream scripts;
+  gamepack::WriteSlotList(scripts, project.scripts, gamepack::WriteScriptRecord);
+  scripts.SetPosition(0);
+  ASSERT_TRUE(ReadScriptSection(scripts));
+  EXPECT_EQ(GetScript(1)->ScriptText(), "var x;\r\nx = argument0 * 2;\r\nreturn x + max(1, 2);");
+  EXPECT_EQ(ScriptName(1), "scr_twice");
+  CStream timeLines;
+  gamepack::WriteSlotList(timeLines, project.timeLines, gamepack::WriteTimeLineRecord);
+  timeLines.SetPosition(0);
+  ASSERT_TRUE(ReadTimeLineSection(timeLines));
+  const CTimeLine* line = GetTimeLine(FindTimeLine("tl_go"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->MomentCount(), 2);
+  EXPECT_EQ(line->MomentTime(1), 9);
+  EXPECT_EQ(line->MomentEvent(0)->Count(), 1);
+  EXPECT_EQ(line->MomentEvent(1)->Count(), 0);
+  TimeLines().Clear();
+}
+
+}  // namespace

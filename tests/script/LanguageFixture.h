@@ -1,0 +1,26 @@
+// ExecFixture with the whole language registered as at program start, scripts callable and resource names
+// resolved; the scripts and game constants a test loads are dropped afterwards.
+#pragma once
+
+#include "ExecFixture.h"
+#include "resources/Resource_Names.h"
+#include "resources/ScriptPack.h"
+#include "script/Code_Constant.h"
+#include "startup/Option_Main.h"
+#include "startup/Runner_Init.h"
+
+class LanguageFixture : public ExecFixture {
+ protected:
+  void SetUp() override {
+    ExecFixture::SetUp();
+    InitializeProgram(std::nullopt);
+    // Other tests of this program take the look-ups away; scripts and resources must be found here.
+    InstallScriptCalls();
+    SetResourceNameLookup(FindResourceName);
+  }
+  void TearDown() override {
+    Scripts().Clear();
+    GameSettings().Constants.clear();
+    ExecFixture::TearDown();
+  }
+};

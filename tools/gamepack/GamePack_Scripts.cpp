@@ -1,0 +1,43 @@
+#include "GamePack_Scripts.h"
+
+#include "GamePack_Json.h"
+
+namespace gamepack {
+
+void WriteScriptRecord(CStream& stream, const ScriptRecord& record) {
+  stream.WriteInteger(record.version);
+  CStream text;
+  text.WriteString(record.text);
+  text.Scramble(record.seed, 0, 0);
+  stream.WriteCompressedBlock(text.Bytes());
+}
+
+void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts) {
+  int32_t seed = kScriptSeed;
+  project.Read("scriptSeed", seed);
+  project.ReadSlots("scripts", scripts, [seed](ObjectReader& r, ScriptRecord& script) {
+    script.seed = seed;
+    r.Read("text", script.text);
+    if (auto file = r.ReadFile("file")) script.text = Utf8ToGameText(std::string(file->begin(), file->end()));
+  });
+}
+
+void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record) {
+  stream.WriteInteger(record.version);
+  stream.WriteInteger(static_cast<int32_t>(record.moments.size()));
+  for (const MomentRecord& moment : record.moments) {
+    stream.WriteInteger(moment.time);
+    WriteEventRecord(stream, moment.event);
+  }
+}
+
+void ReadTimeLines(ObjectReader& project, std::vector<Slot<TimeLineRecord>>& timeLines) {
+  project.ReadSlots("timeLines", timeLines, [](ObjectReader& r, TimeLineRecord& timeLine) {
+    r.ReadList("moments", timeLine.moments, [](ObjectReader& m, MomentRecord& moment) {
+      m.Read("time", moment.time);
+      ReadActions(m, moment.event.actions);
+    });
+  });
+}
+
+}  // namespace gamepack
