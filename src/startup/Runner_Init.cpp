@@ -3,6 +3,7 @@
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_Interaction.h"
 #include "script/Code_Constant.h"
 #include "script/Function_Math.h"
 #include "script/Function_Misc.h"
@@ -17,6 +18,7 @@ void RegisterLanguage() {
   RegisterStringFunctions();
   RegisterMiscFunctions();
   RegisterDataStructureFunctions();
+  RegisterInteractionFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);

@@ -18,7 +18,7 @@ CStream TimeLineSection(const std::vector<gamepack::Slot<TimeLineRecord>>& slots
 
 TimeLineRecord Moments(std::initializer_list<int32_t> times) {
   TimeLineRecord record;
-  for (int32_t t : times) record.moments.push_back({t, {.actions = {gamepack::CodeAction("x = " + std::to_string(t) + ";")}}});
+  for (int32_t t : times) record.moments.push_back({t, {.actions = {gamepack::CodeAction("x = " + std::to_string(t) + ";")}, .actionCount = {}}});
   return record;
 }
 

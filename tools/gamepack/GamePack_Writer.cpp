@@ -38,9 +38,7 @@ void WriteMaybeDamagedBlock(CStream& s, std::span<const uint8_t> bytes, bool dam
   for (uint8_t* p = end - 4; p < end; ++p) *p = static_cast<uint8_t>(~*p);
 }
 
-// One writer per section. Resource kinds that projects cannot describe yet are written as empty lists.
-void WriteEmptyList(CStream& s, const GameProject&) { s.WriteInteger(0); }
-
+// One writer per section.
 void WriteGameInformation(CStream& s, const GameProject& project) {
   const GameInformation& info = project.information;
   s.WriteInteger(info.backgroundColor);
