@@ -362,9 +362,13 @@ TEST_F(StartupRun, TemporaryFolderLivesUnderTmpdirUntilTheEnd) {
 }
 
 // The demo game packed by the build is a good game too.
-TEST_F(StartupRun, DemoGameLoads) {
+// Every section of the demo is read: the load ends without a message and the temporary folder is gone.
+TEST_F(StartupRun, DemoGameLoadsCompletely) {
   const GameProject demo = LoadProject(std::string(TEST_SOURCE_DIR) + "/../examples/demo/project.json");
-  ExpectStartupFailure(Game(demo), kResourceData);
+  const RunResult r = Run(Game(demo));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ExpectTempFolderGone();
 }
 
 }  // namespace
