@@ -86,7 +86,7 @@ ExtensionPackageRecord ToolsPackage() {
   library.constants = {{700, "TOOLS_VERSION", "12"}, {700, "TOOLS_NAME", "'t'"}};
 
   ExtensionFileRecord code;
-  code.fileName = "tools.gml";
+  code.fileName = "tools.txt";
   code.kind = 2;
   const std::string text =
       "ignored\r\n#define  a \r\nreturn 1\r\n#define b\r\nx = 1\r\ny = 2\r\n#define c\r\nlost";
@@ -148,7 +148,7 @@ TEST_F(PackageTest, RecordsAreReadTidiedAndTheirFilesWritten) {
   const fs::path folder = fs::path(TempDir()) / "tools" / "v1";
   EXPECT_EQ(ReadTextFile(folder / "tools.so"), std::string("\x7F" "ELF\0\1\2", 7));
   EXPECT_EQ(ReadTextFile(folder / "readme.txt"), "hi");
-  EXPECT_FALSE(fs::exists(folder / "tools.gml")) << "code files are kept as function bodies";
+  EXPECT_FALSE(fs::exists(folder / "tools.txt")) << "code files are kept as function bodies";
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 

@@ -117,7 +117,7 @@ constexpr char kEveryKind[] = R"({
       {"name": "ext_add", "externalName": "add", "callingConvention": 12, "argumentCount": 2,
        "argumentTypes": [1, 2], "resultType": 1}],
      "constants": [{"name": "EXT_MAX", "value": "10"}]},
-    {"fileName": "ext.gml", "kind": 2, "text": "#define twice\r\nreturn argument0 * 2\r\n",
+    {"fileName": "ext.txt", "kind": 2, "text": "#define twice\r\nreturn argument0 * 2\r\n",
      "functions": [{"name": "ext_twice", "externalName": "twice", "id": 9}]},
     {"fileName": "notes", "kind": 3}]}],
   "sounds": [

@@ -58,7 +58,7 @@ void AddResources(GameProject& p) {
   library.functions.resize(1);
   library.functions[0].name = "lib_f";
   ExtensionFileRecord code;
-  code.fileName = "code.gml";
+  code.fileName = "code.txt";
   code.kind = 2;
   code.contents = {'#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'f', '\r', 'x', '\r'};
   ExtensionPackageRecord package;
