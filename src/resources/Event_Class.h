@@ -29,9 +29,3 @@ class CEvent {
   std::vector<std::unique_ptr<CAction>> actions_;
 };
 
-// The name of a key code in event names: "<Space>", "A-key", "Keypad 7", "F1", ... or "<unknown>".
-std::string KeyName(int32_t key);
-// The display name of the event (type, number) used in error messages and the debugger, such as
-// "Alarm Event for alarm 3" or "Collision Event with object " + object name; "<Unknown Event>" for a type
-// outside 0 to 10.
-std::string EventDisplayName(int32_t type, int32_t number);

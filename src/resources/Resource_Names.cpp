@@ -11,6 +11,7 @@
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "resources/TimeLine_Main.h"
+#include "script/Event_Name.h"
 #include "sound/Sound_Class.h"
 
 namespace {
@@ -28,4 +29,10 @@ bool FindResourceName(std::string_view name, int& index) {
     if (index >= 0) return true;
   }
   return false;
+}
+
+void InstallEventResourceNames() {
+  SetEventResourceNames([](NamedResource kind, int index) {
+    return kind == NamedResource::Object ? ObjectName(index) : TimeLineName(index);
+  });
 }

@@ -89,8 +89,8 @@ std::string_view StepName(int number) {
   return number >= 0 && number < static_cast<int>(kStepNames.size()) ? kStepNames[number] : kUnknown;
 }
 
-ResourceNameLookup& NameLookup() {
-  static ResourceNameLookup lookup;
+EventResourceNames& NameLookup() {
+  static EventResourceNames lookup;
   return lookup;
 }
 
@@ -101,10 +101,10 @@ REventContext& CurrentEventContext() {
   return context;
 }
 
-void SetResourceNameLookup(ResourceNameLookup lookup) { NameLookup() = std::move(lookup); }
+void SetEventResourceNames(EventResourceNames lookup) { NameLookup() = std::move(lookup); }
 
 std::string ResourceName(NamedResource kind, int index) {
-  const ResourceNameLookup& lookup = NameLookup();
+  const EventResourceNames& lookup = NameLookup();
   return lookup ? lookup(kind, index) : std::string("<undefined>");
 }
 

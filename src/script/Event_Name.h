@@ -20,8 +20,8 @@ REventContext& CurrentEventContext();
 // Names of objects and time lines by index. Their resource lists install the look-up; it answers
 // "<undefined>" for an index that holds no resource, and so does every name until it is installed.
 enum class NamedResource { Object, TimeLine };
-using ResourceNameLookup = std::function<std::string(NamedResource kind, int index)>;
-void SetResourceNameLookup(ResourceNameLookup lookup);
+using EventResourceNames = std::function<std::string(NamedResource kind, int index)>;
+void SetEventResourceNames(EventResourceNames lookup);
 std::string ResourceName(NamedResource kind, int index);
 
 // The name of an event: "Create Event", " Step Event", "Keyboard Event for <Left> Key", ...

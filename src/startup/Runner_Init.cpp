@@ -22,6 +22,7 @@ void RegisterLanguage() {
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
+  InstallEventResourceNames();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "Project_Text.h"
 #include "support/RecordingDialogs.h"
 #include "resources/Object_Main.h"
+#include "resources/Resource_Names.h"
+#include "script/Event_Name.h"
 #include "script/Code_Function.h"
 
 using namespace gamepack;
@@ -188,6 +190,7 @@ TEST_F(ObjectSection, AnUnknownActionFunctionIsReportedAndLeftWithoutId) {
 TEST(EventNames, DisplayNames) {
   Objects().Clear();
   Objects().NewSlot();
+  InstallEventResourceNames();
   const struct {
     int32_t type, number;
     const char* name;
@@ -226,7 +229,7 @@ TEST(EventNames, DisplayNames) {
       {12, 0, "<Unknown Event>"},
       {-1, 0, "<Unknown Event>"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(EventDisplayName(c.type, c.number), c.name) << c.type << "," << c.number;
+  for (const auto& c : kCases) EXPECT_EQ(EventName(c.type, c.number), c.name) << c.type << "," << c.number;
   Objects().Clear();
 }
 

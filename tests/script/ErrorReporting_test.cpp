@@ -72,7 +72,7 @@ class ErrorDisplayTest : public ::testing::Test {
     fs::current_path(folder_);
     CurrentErrorState() = {};
     CurrentEventContext() = {};
-    SetResourceNameLookup(Names);
+    SetEventResourceNames(Names);
     ErrorHooks().clearInput = [this] { steps.push_back("clear input"); };
     ErrorHooks().requestRoomChange = [this](int request) { steps.push_back("request " + std::to_string(request)); };
     auto dialogs = std::make_unique<ErrorWindowDialogs>(&steps);
@@ -83,7 +83,7 @@ class ErrorDisplayTest : public ::testing::Test {
   void TearDown() override {
     SetDialogs(MakeHeadlessDialogs());
     ErrorHooks() = {};
-    SetResourceNameLookup(nullptr);
+    SetEventResourceNames(nullptr);
     CurrentEventContext() = {};
     CurrentErrorState() = {};
     fs::current_path(savedFolder_);
@@ -112,7 +112,7 @@ class ErrorDisplayTest : public ::testing::Test {
 };
 
 TEST(EventNameTest, EveryTypeAndTheEdgesOfTheNameTables) {
-  SetResourceNameLookup(Names);
+  SetEventResourceNames(Names);
   struct Case {
     int type, number;
     const char* name;
@@ -208,7 +208,7 @@ TEST(EventNameTest, EveryTypeAndTheEdgesOfTheNameTables) {
       {7, 58, "Other Event: <unknown>"},
   };
   for (const Case& c : cases) EXPECT_EQ(EventName(c.type, c.number), c.name) << c.type << "/" << c.number;
-  SetResourceNameLookup(nullptr);
+  SetEventResourceNames(nullptr);
   EXPECT_EQ(EventName(4, 0), "Collision Event with object <undefined>");
 }
 
