@@ -371,4 +371,14 @@ TEST_F(StartupRun, DemoGameLoadsCompletely) {
   ExpectTempFolderGone();
 }
 
+// A project holding every resource kind (empty slots in the middle of lists, objects of both versions with a
+// parent, a room order of three) is read through all fourteen sections.
+TEST_F(StartupRun, EveryResourceKindLoads) {
+  const GameProject every = LoadProject(std::string(TEST_SOURCE_DIR) + "/startup/fixtures/every_kind.json");
+  const RunResult r = Run(Game(every));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ExpectTempFolderGone();
+}
+
 }  // namespace
