@@ -39,20 +39,26 @@ bool CompareStrings(int op, const std::string& left, const std::string& right) {
 }
 
 const char* RepeatString(double count, const std::string& text, RValue& result) {
-  int64_t n = RoundToInt64(count);
-  if (n <= 0 || text.empty()) {
-    result = RValue(std::string());
-    return nullptr;
-  }
-  if (static_cast<uint64_t>(n) > kMaxRepeatedStringLength / text.size()) return kMessageStringTooLong;
   std::string out;
-  out.reserve(static_cast<size_t>(n) * text.size());
-  for (int64_t i = 0; i < n; ++i) out += text;
+  if (!RepeatText(text, RoundToInt64(count), out)) return kMessageStringTooLong;
   result = RValue(std::move(out));
   return nullptr;
 }
 
 }  // namespace
+
+bool RepeatText(const std::string& text, int64_t count, std::string& out) {
+  if (count <= 0 || text.empty()) {
+    out.clear();
+    return true;
+  }
+  if (static_cast<uint64_t>(count) > kMaxRepeatedStringLength / text.size()) return false;
+  std::string repeated;
+  repeated.reserve(static_cast<size_t>(count) * text.size());
+  for (int64_t i = 0; i < count; ++i) repeated += text;
+  out = std::move(repeated);
+  return true;
+}
 
 int CompoundOperator(int assignCode) {
   switch (assignCode) {

@@ -16,6 +16,10 @@ int CompoundOperator(int assignCode);
 constexpr size_t kMaxRepeatedStringLength = size_t{1} << 30;
 inline constexpr const char* kMessageStringTooLong = "String too long.";
 
+// `text` written `count` times; empty for a count of 0 or less. False (and `out` untouched) when the result
+// would be longer than kMaxRepeatedStringLength. Serves the * operator and string_repeat.
+bool RepeatText(const std::string& text, int64_t count, std::string& out);
+
 // Operator codes are token codes (Token::Plus, ...; Token::Assign is equality).
 // Applies binary operator `op` to `left` and `right` and writes the result. Returns nullptr on success, or
 // the exact error message; `result` is then unchanged. `result` may alias neither operand.

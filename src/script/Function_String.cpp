@@ -339,15 +339,3 @@ std::string FormatFixed(double x, int64_t decimals) {
   return text;
 }
 
-bool RepeatText(const std::string& text, int64_t count, std::string& out) {
-  if (count <= 0 || text.empty()) {
-    out.clear();
-    return true;
-  }
-  if (static_cast<uint64_t>(count) > kMaxRepeatedStringLength / text.size()) return false;
-  std::string repeated;
-  repeated.reserve(static_cast<size_t>(count) * text.size());
-  for (int64_t i = 0; i < count; ++i) repeated += text;
-  out = std::move(repeated);
-  return true;
-}

@@ -18,6 +18,4 @@ bool ReadRealText(std::string_view text, double& value);
 // digits (later digits written as 0). A negative zero result is written without its sign.
 std::string FormatFixed(double x, int64_t decimals);
 
-// `text` written `count` times; empty for a count of 0 or less. False (and `out` untouched) when the result
-// would be longer than the longest string the language builds.
-bool RepeatText(const std::string& text, int64_t count, std::string& out);
+
