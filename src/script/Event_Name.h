@@ -14,6 +14,9 @@ struct REventContext {
   int type = 0;    // event type; kTimeLineEventType for a time line moment
   int number = 0;  // subtype; for a time line moment, the moment's time in steps
   int action = 0;  // index from 0 of the running action
+  // argument_relative: the relative option of the function or code action being executed. Set by every
+  // such action and, like the action index, never saved or restored around events.
+  bool argumentRelative = false;
 };
 REventContext& CurrentEventContext();
 
