@@ -24,24 +24,30 @@ void WriteStandardErrorLine(std::string_view prefix, std::string_view text) {
   std::fflush(stderr);
 }
 
-// Headless dialogs: messages go to standard error on one line, questions take their default answer.
+DialogAnswerSource& AnswerSource() {
+  static DialogAnswerSource source;
+  return source;
+}
+
+std::optional<std::string> NextAnswer() {
+  const DialogAnswerSource& source = AnswerSource();
+  return source ? source() : std::nullopt;
+}
+
+// Headless dialogs: messages go to standard error on one line, questions take the scripted answer or their
+// default.
 class HeadlessDialogs final : public Dialogs {
  public:
   void ShowMessage(std::string_view text) override { WriteStandardErrorLine("[message] ", text); }
   bool Confirm(std::string_view text) override {
     ShowMessage(text);
-    return false;
+    return NextAnswer() == "yes";
   }
   std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
                                       std::string_view) override {
-    return std::nullopt;
+    return NextAnswer();
   }
 };
-
-ErrorAnswerSource& AnswerSource() {
-  static ErrorAnswerSource source;
-  return source;
-}
 
 std::unique_ptr<Dialogs>& Current() {
   static std::unique_ptr<Dialogs> dialogs = std::make_unique<HeadlessDialogs>();
@@ -53,11 +59,10 @@ std::unique_ptr<Dialogs>& Current() {
 ErrorChoice Dialogs::ErrorWindow(std::string_view message, bool canIgnore) {
   WriteStandardErrorLine("[error] ", message);
   if (!canIgnore) return ErrorChoice::Abort;
-  const ErrorAnswerSource& source = AnswerSource();
-  return source ? source().value_or(ErrorChoice::Ignore) : ErrorChoice::Ignore;
+  return NextAnswer() == "abort" ? ErrorChoice::Abort : ErrorChoice::Ignore;
 }
 
-void SetErrorAnswerSource(ErrorAnswerSource source) { AnswerSource() = std::move(source); }
+void SetDialogAnswerSource(DialogAnswerSource source) { AnswerSource() = std::move(source); }
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs() { return std::make_unique<HeadlessDialogs>(); }
 

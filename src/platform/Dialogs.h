@@ -29,14 +29,16 @@ class Dialogs {
   // text, which it keeps for the whole run, and the window asks Abort or Ignore; Ignore is offered only
   // when `canIgnore`, and closing the window is Abort. Dialogs without windows (this default) write the
   // message to standard error as "[error] TEXT" (one line, line breaks shown as \n) and take the answer
-  // from the error answer source.
+  // from the dialog answer source.
   virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore);
 };
 
-// Where windowless dialogs take the answer to an error window that offers Ignore from: the input script
-// of a headless run installs one. Without a source, or when it gives nothing, the answer is Ignore.
-using ErrorAnswerSource = std::function<std::optional<ErrorChoice>()>;
-void SetErrorAnswerSource(ErrorAnswerSource source);
+// Where windowless dialogs take their answers from: the input script of a headless run installs one. Each
+// question takes the next answer: "yes" confirms, "abort" aborts in the error window, and a file dialog
+// takes the answer as the chosen file. Without a source, or when it gives nothing, every question takes
+// its default: No, Ignore, and no file.
+using DialogAnswerSource = std::function<std::optional<std::string>()>;
+void SetDialogAnswerSource(DialogAnswerSource source);
 
 // The dialogs in use (set once at start-up by the runner; headless ones until then).
 Dialogs& CurrentDialogs();

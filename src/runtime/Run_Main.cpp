@@ -1,6 +1,288 @@
 #include "runtime/Run_Main.h"
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "graphics/Room_Draw.h"
+#include "platform/Clock.h"
+#include "platform/GraphicsDevice.h"
+#include "resources/Library_Init.h"
+#include "resources/Object_Class.h"
 #include "resources/Room_Class.h"
+#include "resources/Room_Main.h"
+#include "resources/Room_Order.h"
+#include "resources/TimeLine_Class.h"
+#include "resources/TimeLine_Main.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Object_Lists.h"
+#include "runtime/Run_Command.h"
+#include "runtime/Run_Handle_Interaction.h"
+#include "script/Code_Error.h"
+#include "script/Support_Random.h"
+#include "script/Variable_Main.h"
+#include "startup/Option_Main.h"
+#include "startup/Runner_Load.h"
+#include "startup/Runner_Options.h"
+
+namespace {
+
+// Step event subtypes and the other events the loop performs.
+constexpr int32_t kStepNormal = 0;
+constexpr int32_t kStepBegin = 1;
+constexpr int32_t kStepEnd = 2;
+constexpr int32_t kOtherAnimationEnd = 7;
+constexpr int32_t kOtherCloseButton = 30;
+
+// Runner keys.
+constexpr int kKeyF1 = 112;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyF4 = 115;
+constexpr int kKeyF5 = 116;
+constexpr int kKeyF6 = 117;
+constexpr int kKeyF9 = 120;
+
+constexpr int64_t kSecond = 1000000;
+
+std::function<void()>& MessagePump() {
+  static std::function<void()> pump;
+  return pump;
+}
+
+CRoomInstances* Instances() {
+  CRoom* room = CurrentRoom();
+  return room != nullptr ? &room->instances : nullptr;
+}
+
+// The file of the F5 and F6 keys.
+std::string QuickSaveName() { return "_save" + std::to_string(LoadedGame().gameId) + ".sav"; }
+
+// The runner's own keys, tested on keyboard_lastkey; the first that applies clears it.
+void RunnerKeys() {
+  const RGameSettings& settings = GameSettings();
+  RInputState& input = InputState();
+  const int key = input.lastKey;
+  if (key == kKeyF1 && settings.F1ShowsInfo) {
+    // The game information window comes with its own issue; the input is cleared as it would be.
+    input.lastKey = 0;
+    ClearInput();
+  } else if (key == kKeyEscape && settings.EscEndsGame) {
+    input.lastKey = 0;
+    RunState().roomChangeRequest = kRequestEndGame;
+  } else if (key == kKeyF4 && settings.F4SwitchesScreen) {
+    // Switching between window and full screen is the game window's; headless there is none.
+    input.lastKey = 0;
+  } else if (key == kKeyF5 && settings.F5F6SaveLoad) {
+    input.lastKey = 0;
+    SaveGame(QuickSaveName());
+  } else if (key == kKeyF6 && settings.F5F6SaveLoad) {
+    input.lastKey = 0;
+    LoadGame(QuickSaveName());
+  } else if (key == kKeyF9 && settings.F9Screenshot) {
+    // The screen image under ScreenshotName() is written here once the rendering device exists.
+    input.lastKey = 0;
+  }
+}
+
+// Time lines: the moments the position passes in this step, in order.
+void RunTimeLines(CRoomInstances& instances) {
+  for (int i = 0; i < instances.Count(); ++i) {
+    CInstance* instance = instances.At(i);
+    if (instance->destroyed) continue;
+    const int32_t index = instance->timeline_index;
+    CTimeLine* timeline = GetTimeLine(index);
+    if (timeline == nullptr) continue;
+    const int32_t first = timeline->FirstMomentFrom(instance->timeline_position);
+    instance->timeline_position += instance->timeline_speed;
+    const int32_t last = timeline->FirstMomentFrom(instance->timeline_position);
+    for (int32_t moment = first; moment < last; ++moment) PerformMoment(instance, instance, index, moment);
+  }
+}
+
+// Alarms: counted down only for objects with that alarm event, in object order, each object's instances
+// counted when its turn begins.
+void RunAlarms(CRoomInstances& instances) {
+  for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
+    for (int32_t object : EventList(kEventAlarm, alarm)) {
+      const size_t count = instances.Exact(object).size();
+      for (size_t position = 0; position < count; ++position) {
+        // The table may shrink under the events performed here; it is looked at afresh every time.
+        const std::vector<CInstance*>& exact = instances.Exact(object);
+        if (position >= exact.size()) break;
+        CInstance* instance = exact[position];
+        if (instance->destroyed || instance->alarm[alarm] < 0) continue;
+        if (--instance->alarm[alarm] == 0) PerformEvent(instance, instance, kEventAlarm, alarm);
+      }
+    }
+  }
+}
+
+// Motion: friction and gravity, then the move by the speeds, destroyed instances included.
+void RunMotion(CRoomInstances& instances) {
+  for (int i = 0; i < instances.Count(); ++i) {
+    CInstance* instance = instances.At(i);
+    instance->ApplyFrictionGravity();
+    // Following a path, with its end of path event, comes with the paths' issue here.
+    instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+  }
+}
+
+void RunAnimation(CRoomInstances& instances) {
+  for (int i = 0; i < instances.Count(); ++i) {
+    CInstance* instance = instances.At(i);
+    if (instance->AdvanceAnimation()) PerformEvent(instance, instance, kEventOther, kOtherAnimationEnd);
+  }
+}
+
+void ScrollBackgrounds(CRoom& room) {
+  for (CBack& layer : room.backgrounds) {
+    layer.x += layer.hspeed;
+    layer.y += layer.vspeed;
+  }
+}
+
+// One step of the game in its fixed order. A room change request made by any pass abandons the rest of the
+// step at the next check.
+void Step() {
+  // A shown game information, a splash inside the game window, or a frozen game whose window lost the focus
+  // skip the whole step; those come with their issues.
+  RunnerKeys();
+  CRoomInstances* instances = Instances();
+  if (instances == nullptr) return;
+  for (int i = 0; i < instances->Count(); ++i) {
+    CInstance* instance = instances->At(i);
+    instance->xprevious = instance->x;
+    instance->yprevious = instance->y;
+    instance->path_positionprevious = std::clamp(instance->path_position, 0.0, 1.0);
+  }
+  DispatchPass(kEventStep, kStepBegin);
+  if (RoomChangeRequested()) return;
+  RunTimeLines(*instances);
+  if (RoomChangeRequested()) return;
+  RunAlarms(*instances);
+  if (RoomChangeRequested()) return;
+  RunKeyboardEvents();
+  if (RoomChangeRequested()) return;
+  // Joystick events, then mouse events (which need the point tests of collisions), come with their issues
+  // here, each followed by the request check.
+
+  DispatchPass(kEventStep, kStepNormal);
+  if (RoomChangeRequested()) return;
+  RunMotion(*instances);
+  // Outside room, boundary and view events, then collision events, come with the collision pass here, each
+  // followed by the request check.
+  if (RoomChangeRequested()) return;
+  DispatchPass(kEventStep, kStepEnd);
+  if (RoomChangeRequested()) return;
+  // Particle systems that update themselves come with the particles here.
+  instances->RemoveDestroyed();
+  RRunState& state = RunState();
+  if (state.automaticDraw) DrawRoom();
+  ScrollBackgrounds(*CurrentRoom());
+  RunAnimation(*instances);
+  ++state.stepCounter;
+  // The debugger's displays are refreshed here once the debugger exists.
+  ClearInputEdges();
+}
+
+void ProcessMessages() {
+  if (MessagePump()) MessagePump()();
+}
+
+// Acts on the room change request; true when the game has ended.
+bool HandleRequest() {
+  RRunState& state = RunState();
+  const int request = state.roomChangeRequest;
+  if (request == kRequestNone) return false;
+  if (request >= 0) {
+    RoomEnd(false);
+    RoomStart(request, false);
+  } else if (request == kRequestEndGame || request == kRequestEndAfterError) {
+    state.running = false;
+    return true;
+  } else if (request == kRequestRestart) {
+    GameEnd();
+    GameStart();
+  } else if (request == kRequestLoadGame) {
+    state.roomChangeRequest = kRequestNone;
+    ClearInput();
+    LoadGame(state.loadFileName);
+  } else {
+    state.roomChangeRequest = kRequestNone;
+  }
+  return false;
+}
+
+// --steps: after that many frames the game ends as game_end ends it.
+void CheckStepLimit() {
+  RRunState& state = RunState();
+  const std::optional<int64_t>& limit = RunnerOptions().steps;
+  if (limit && state.framesRun >= *limit && state.roomChangeRequest != kRequestEndAfterError)
+    state.roomChangeRequest = kRequestEndGame;
+}
+
+void PresentFrame() {
+  CurrentDevice().EndSceneAndPresent();
+  CurrentDevice().BeginScene();
+}
+
+// One iteration of the loop: the step, the wait to the room speed, the frame count, presenting, the
+// request. The wait runs from the end of the previous wait; a slow step is not made up for.
+struct RPacing {
+  int64_t frameBase = 0;   // u
+  int64_t secondBase = 0;  // v
+  int32_t count = 0;
+};
+
+bool Iterate(RPacing& pacing) {
+  RRunState& state = RunState();
+  Clock& clock = CurrentClock();
+  Step();
+  const int64_t now = clock.Now();
+  if (now < pacing.frameBase) pacing.frameBase = now;
+  int64_t period = kSecond;
+  if (CRoom* room = CurrentRoom()) {
+    if (room->speed < 1) room->speed = 1;
+    period = kSecond / room->speed;
+  }
+  const int64_t wait = std::clamp<int64_t>(period - (now - pacing.frameBase), 0, kSecond);
+  clock.Wait(wait, ProcessMessages);
+  pacing.frameBase = now + wait;
+  if (pacing.frameBase < pacing.secondBase) pacing.secondBase = pacing.frameBase;
+  if (pacing.frameBase / kSecond > pacing.secondBase / kSecond) {
+    state.fps = pacing.count;
+    pacing.count = 0;
+    pacing.secondBase = pacing.frameBase;
+  }
+  ++pacing.count;
+  ++state.framesRun;
+  CheckStepLimit();
+  if (!RoomChangeRequested() && state.automaticDraw) PresentFrame();
+  if (HandleRequest()) return false;
+  ProcessMessages();
+  return true;
+}
+
+void MainLoop() {
+  RRunState& state = RunState();
+  if (HandleRequest()) return;
+  Clock& clock = CurrentClock();
+  clock.StartTimer();
+  RPacing pacing;
+  pacing.frameBase = pacing.secondBase = clock.Now();
+  state.fps = 0;
+  ProcessMessages();
+  while (state.running && !state.paused) {
+    // An unexpected error inside an iteration loses the rest of it; the game goes on with the next.
+    try {
+      if (!Iterate(pacing)) return;
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+}  // namespace
 
 RRunState& RunState() {
   static RRunState state;
@@ -13,3 +295,77 @@ CRoom* CurrentRoom() {
   if (index < 0 || index >= static_cast<int>(state.roomStates.size())) return nullptr;
   return state.roomStates[index].get();
 }
+
+void SetMessagePump(std::function<void()> pump) { MessagePump() = std::move(pump); }
+
+void GameStart() {
+  RRunState& state = RunState();
+  BuildEventLists();
+  ResetGlobalVariables();
+  state.score = 0;
+  state.lives = -1;
+  state.cursorSprite = -1;
+  state.stepCounter = 0;
+  state.transitionKind = 0;
+  Randomize();
+  RunLibraryInitCode();
+  // The extension packages' initialization functions run here once extensions can be called; a failure is
+  // a fatal error that ends the game before its first room.
+  if (state.roomChangeRequest == kRequestEndAfterError) return;
+  // The game window's cursor (shown or hidden by the game settings) is set here with the window.
+  state.roomStates.clear();
+  state.roomStates.resize(RoomCount());
+  state.persistentCarry.clear();
+  if (!RoomOrder().empty()) RoomStart(RoomOrder().front(), true);
+}
+
+void GameEnd() {
+  RRunState& state = RunState();
+  // A game that ended before any room started has no room to end.
+  if (CurrentRoom() != nullptr) RoomEnd(true);
+  SetCurrentInstances(nullptr);
+  state.roomStates.clear();
+  // The extension packages' finalization functions run here, then the normal cursor is restored.
+}
+
+void RunGame() {
+  RRunState& state = RunState();
+  if (!state.running) {
+    GameStart();
+    state.running = true;
+  }
+  state.running = true;
+  state.paused = false;
+  MainLoop();
+  if (!state.running) GameEnd();
+}
+
+void PauseGame() { RunState().paused = true; }
+
+void StepGame() {
+  RRunState& state = RunState();
+  if (!state.running || !state.paused) return;
+  ProcessMessages();
+  Step();
+  if (!RoomChangeRequested() && state.automaticDraw) PresentFrame();
+  HandleRequest();
+  ProcessMessages();
+}
+
+void StopGame() {
+  RRunState& state = RunState();
+  if (state.paused) GameEnd();
+  state.running = false;
+  state.paused = false;
+}
+
+void CloseButton() {
+  // The game information and splashes shown inside the window are closed first once they exist.
+  if (!GameSettings().CloseAsEsc) {
+    PerformEventForAll(kEventOther, kOtherCloseButton);
+    return;
+  }
+  KeyDown(kKeyEscape);
+}
+
+void WaitMicroseconds(int64_t microseconds) { CurrentClock().Wait(microseconds, ProcessMessages); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct RRunState {
   bool automaticDraw = true;
   int32_t stepCounter = 0;
   int32_t fps = 0;
+  // Frames run since the program started, skipped steps and restarts included: the clock of --steps and of
+  // the input script.
+  int64_t framesRun = 0;
+  // The view being drawn; 0 outside drawing.
+  int32_t viewCurrent = 0;
   int32_t transitionKind = 0;
   int32_t transitionSteps = 80;
   int32_t score = 0;
@@ -48,3 +54,24 @@ RRunState& RunState();
 inline bool RoomChangeRequested() { return RunState().roomChangeRequest != kRequestNone; }
 // The live room being played, or nullptr before the first room starts.
 CRoom* CurrentRoom();
+
+// The game's start and end: event lists, global values, library code, the first room; and the last room's
+// end with every room state freed.
+void GameStart();
+void GameEnd();
+// Starts the game when it is not running, then runs the loop until the game ends or is paused; a game that
+// ended has had its GameEnd.
+void RunGame();
+// The debugger's pause, single step and stop.
+void PauseGame();
+void StepGame();
+void StopGame();
+// The window's close button: the close button event for every instance, or Esc when the game settings treat
+// the close button as Esc.
+void CloseButton();
+
+// What processing window messages means: the desktop window's events, or a headless run's input script.
+// Called before the loop, at the end of every iteration and inside every wait.
+void SetMessagePump(std::function<void()> pump);
+// Waits with the messages serviced (sleep and the loop's pacing).
+void WaitMicroseconds(int64_t microseconds);

@@ -1,11 +1,17 @@
 // Program entry of the runner: the command line, the choice of the game, the platform, then the run.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/InputScript.h"
 #include "platform/LoadWindow.h"
+#include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Constant.h"
 #include "startup/Runner_Form.h"
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
@@ -24,6 +30,30 @@ void InstallPlatform(const RRunnerOptions& options) {
   const std::string title = options.gamePath.empty() ? "runner" : std::filesystem::path(options.gamePath).stem().string();
   SetDialogs(MakeDesktopDialogs(title));
   if (auto view = MakeDesktopLoadWindowView()) LoadForm().SetView(std::move(view));
+}
+
+// Key names in an input script are the game language's key constants (vk_escape, vk_f5, ...).
+std::optional<int> KeyConstant(std::string_view name) {
+  RValue value;
+  if (!FindConstant(name, value) || !value.IsReal()) return std::nullopt;
+  return static_cast<int>(RoundToInt64(value.real));
+}
+
+// The clock, and where window messages and dialog answers come from. Headless, time is virtual; an input
+// script's events arrive at the message processing points once their step has come.
+bool InstallInput(const RRunnerOptions& options) {
+  if (options.headless) SetClock(MakeVirtualClock());
+  if (options.inputFile.empty()) return true;
+  static InputScript script;
+  static InputHandlers handlers;
+  std::string error;
+  if (!script.Load(options.inputFile, KeyConstant, error)) {
+    std::fprintf(stderr, "runner: %s\n", error.c_str());
+    return false;
+  }
+  SetMessagePump([] { script.Deliver(RunState().framesRun, handlers); });
+  SetDialogAnswerSource([] { return script.NextAnswer(); });
+  return true;
 }
 
 }  // namespace
@@ -59,6 +89,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   InitializeProgram(options.seed);
+  if (!InstallInput(options)) return kExitUsage;
   InstallPlatform(options);
   return RunRunner(options);
 }

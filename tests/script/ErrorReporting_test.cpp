@@ -337,8 +337,8 @@ TEST_F(ErrorDisplayTest, HeadlessErrorsGoToStandardErrorAndTheAnswerSourceMayAbo
   SetDialogs(MakeHeadlessDialogs());
   Settings(true, false, false);
   int asked = 0;
-  std::deque<std::optional<ErrorChoice>> answers = {std::nullopt, ErrorChoice::Ignore, ErrorChoice::Abort};
-  SetErrorAnswerSource([&]() {
+  std::deque<std::optional<std::string>> answers = {std::nullopt, "ignore", "abort"};
+  SetDialogAnswerSource([&]() {
     ++asked;
     const auto answer = answers.front();
     answers.pop_front();
@@ -353,7 +353,7 @@ TEST_F(ErrorDisplayTest, HeadlessErrorsGoToStandardErrorAndTheAnswerSourceMayAbo
   EXPECT_TRUE(GameAbortedByError());
   CurrentErrorState() = {};
   ShowError("five", true);  // nothing to answer: there is only Abort
-  SetErrorAnswerSource(nullptr);
+  SetDialogAnswerSource(nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[error] one\\ntwo\n[error] three\n[error] four\n[error] five\n");
   EXPECT_EQ(asked, 3);

@@ -1,0 +1,182 @@
+#include "platform/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// The text after the first `skip` words of the line, without surrounding blanks.
+std::string_view RestOfLine(std::string_view line, std::string_view lastWord) {
+  const size_t from = static_cast<size_t>(lastWord.data() + lastWord.size() - line.data());
+  std::string_view rest = line.substr(from);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+  return rest;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view word, T& value) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+std::optional<int> ParseKey(std::string_view word, const InputScript::KeyNames& keyNames) {
+  int number = 0;
+  if (ParseNumber(word, number)) return number >= 0 && number <= 255 ? std::optional<int>(number) : std::nullopt;
+  // A single letter or digit is its virtual-key code: the upper-case letter or the digit.
+  if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
+    return std::toupper(static_cast<unsigned char>(word[0]));
+  if (!keyNames) return std::nullopt;
+  std::optional<int> named = keyNames(word);
+  if (named && (*named < 0 || *named > 255)) return std::nullopt;
+  return named;
+}
+
+std::optional<int> ParseButton(std::string_view word) {
+  static constexpr std::pair<std::string_view, int> kButtons[] = {
+      {"left", 1}, {"right", 2}, {"middle", 3}, {"1", 1}, {"2", 2}, {"3", 3}};
+  for (const auto& [name, button] : kButtons)
+    if (word == name) return button;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::string& error) {
+  std::vector<Event> events;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty() || words[0].front() == '#') continue;
+    auto fail = [&](std::string_view why) {
+      error = "line " + std::to_string(lineNumber) + ": " + std::string(why);
+      return false;
+    };
+    Event event;
+    if (!ParseNumber(words[0], event.step) || event.step < 0) return fail("the step must be a number of 0 or more");
+    if (words.size() < 2) return fail("an event is missing after the step");
+    const std::string_view what = words[1];
+    const size_t argumentCount = words.size() - 2;
+    auto needArguments = [&](size_t count) { return argumentCount == count; };
+
+    if (what == "key-down" || what == "key-up" || what == "key") {
+      if (!needArguments(1)) return fail(std::string(what) + " takes one key");
+      std::optional<int> key = ParseKey(words[2], keyNames);
+      if (!key) return fail("unknown key '" + std::string(words[2]) + "'");
+      event.value = *key;
+      event.kind = what == "key-up" ? Kind::KeyUp : Kind::KeyDown;
+      events.push_back(event);
+      if (what == "key") {
+        event.kind = Kind::KeyUp;
+        events.push_back(event);
+      }
+    } else if (what == "char") {
+      if (!needArguments(1) || (words[2].size() != 1 && words[2] != "space")) return fail("char takes one character");
+      event.kind = Kind::Char;
+      event.value = words[2] == "space" ? ' ' : static_cast<unsigned char>(words[2][0]);
+      events.push_back(event);
+    } else if (what == "text") {
+      if (argumentCount == 0) return fail("text needs the characters to type");
+      event.kind = Kind::Char;
+      for (char c : RestOfLine(line, words[1])) {
+        event.value = static_cast<unsigned char>(c);
+        events.push_back(event);
+      }
+    } else if (what == "mouse-move") {
+      if (!needArguments(2) || !ParseNumber(words[2], event.x) || !ParseNumber(words[3], event.y))
+        return fail("mouse-move takes two numbers");
+      event.kind = Kind::MouseMove;
+      events.push_back(event);
+    } else if (what == "mouse-down" || what == "mouse-up" || what == "click") {
+      std::optional<int> button = needArguments(1) ? ParseButton(words[2]) : std::nullopt;
+      if (!button) return fail(std::string(what) + " takes left, right, middle or 1-3");
+      event.value = *button;
+      event.kind = what == "mouse-up" ? Kind::MouseUp : Kind::MouseDown;
+      events.push_back(event);
+      if (what == "click") {
+        event.kind = Kind::MouseUp;
+        events.push_back(event);
+      }
+    } else if (what == "wheel") {
+      if (!needArguments(1) || (words[2] != "up" && words[2] != "down")) return fail("wheel takes up or down");
+      event.kind = Kind::Wheel;
+      event.value = words[2] == "up";
+      events.push_back(event);
+    } else if (what == "close") {
+      if (!needArguments(0)) return fail("close takes nothing");
+      event.kind = Kind::Close;
+      events.push_back(event);
+    } else if (what == "answer") {
+      if (argumentCount == 0) return fail("answer needs a text");
+      event.kind = Kind::Answer;
+      event.text = std::string(RestOfLine(line, words[1]));
+      events.push_back(event);
+    } else {
+      return fail("unknown event '" + std::string(what) + "'");
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.step < b.step; });
+  events_ = std::move(events);
+  next_ = 0;
+  answers_.clear();
+  return true;
+}
+
+bool InputScript::Load(const std::string& path, const KeyNames& keyNames, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path + ": cannot read the input script";
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!Parse(text, keyNames, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
+  while (next_ < events_.size() && events_[next_].step <= stepsDone) {
+    const Event& event = events_[next_++];
+    switch (event.kind) {
+      case Kind::KeyDown: sink.KeyDown(event.value); break;
+      case Kind::KeyUp: sink.KeyUp(event.value); break;
+      case Kind::Char: sink.CharTyped(static_cast<unsigned char>(event.value)); break;
+      case Kind::MouseMove: sink.MouseMove(event.x, event.y); break;
+      case Kind::MouseDown: sink.MouseDown(event.value); break;
+      case Kind::MouseUp: sink.MouseUp(event.value); break;
+      case Kind::Wheel: sink.Wheel(event.value != 0); break;
+      case Kind::Close: sink.CloseRequest(); break;
+      case Kind::Answer: answers_.push_back(event.text); break;
+    }
+  }
+}
+
+std::optional<std::string> InputScript::NextAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  std::string answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}

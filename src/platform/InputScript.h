@@ -1,0 +1,71 @@
+// The input script of a headless run (--input FILE): keyboard, mouse, window and dialog events, each keyed by
+// the number of steps that have run before it arrives. It stands in for the window's messages: the events
+// due are delivered whenever the runner processes window messages.
+//
+// One event per line: STEP WHAT [ARGUMENTS]; blank lines and lines starting with # are ignored.
+//   key-down KEY, key-up KEY, key KEY (down, then up)   KEY: a number 0-255, a letter or digit, or a key
+//                                                      constant name such as vk_escape or vk_f5
+//   char C                                             a typed character (one byte; "space" for a blank)
+//   text WORDS...                                      every character of the rest of the line typed
+//   mouse-move X Y                                     the mouse position in the room
+//   mouse-down BUTTON, mouse-up BUTTON, click BUTTON   BUTTON: left, right, middle or 1-3
+//   wheel up|down
+//   close                                              the window's close button
+//   answer TEXT                                        the answer to the next dialog from then on: yes, no,
+//                                                      abort, ignore, or a file name for a file dialog
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the window's messages do to the game: the runner's input handlers.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void KeyDown(int key) = 0;
+  virtual void KeyUp(int key) = 0;
+  virtual void CharTyped(unsigned char c) = 0;
+  virtual void MouseMove(double x, double y) = 0;
+  virtual void MouseDown(int button) = 0;
+  virtual void MouseUp(int button) = 0;
+  virtual void Wheel(bool up) = 0;
+  virtual void CloseRequest() = 0;
+};
+
+class InputScript {
+ public:
+  enum class Kind { KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, Wheel, Close, Answer };
+  struct Event {
+    int64_t step = 0;
+    Kind kind = Kind::KeyDown;
+    int value = 0;  // key, character, button, wheel up (1) or down (0)
+    double x = 0, y = 0;
+    std::string text;  // answer
+  };
+  // The value of a key constant name, or nothing.
+  using KeyNames = std::function<std::optional<int>(std::string_view name)>;
+
+  // Parses the script text; false with `error` ("line N: ...") for a line it cannot read. Events keep their
+  // order within a step; steps may come in any order.
+  bool Parse(std::string_view text, const KeyNames& keyNames, std::string& error);
+  // Reads and parses a file; the error names the file.
+  bool Load(const std::string& path, const KeyNames& keyNames, std::string& error);
+
+  // Delivers every event whose step is at most `stepsDone` and that was not delivered yet. Answers go to the
+  // answer queue instead of the sink.
+  void Deliver(int64_t stepsDone, InputSink& sink);
+  // The oldest answer that has arrived and is not used yet.
+  std::optional<std::string> NextAnswer();
+
+  const std::vector<Event>& Events() const { return events_; }
+
+ private:
+  std::vector<Event> events_;  // ordered by step, stable
+  size_t next_ = 0;
+  std::deque<std::string> answers_;
+};
