@@ -1,5 +1,12 @@
 #include "startup/DataNew_Class.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/GamePath.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
+#include "startup/Support_File.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -20,5 +27,81 @@ bool CDataFile::Read(CStream& stream) {
   overwrite = stream.ReadBoolean();
   freeAfterExport = stream.ReadBoolean();
   removeAtEnd = stream.ReadBoolean();
+  return true;
+}
+
+namespace {
+
+bool HasFolderPart(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
+
+// Where the file goes for its mode: the temporary folder, the working folder or the export folder.
+std::string ExportPath(const CDataFile& file) {
+  switch (file.exportMode) {
+    case CDataFile::kToTempFolder: return NativePath(TempDir() + "/" + file.fileName);
+    case CDataFile::kToWorkingFolder: return NativePath(file.fileName);
+    case CDataFile::kToExportFolder: return NativePath(file.exportFolder + "\\" + file.fileName);
+    default: return {};
+  }
+}
+
+}  // namespace
+
+bool CDataFile::WriteTo(const std::string& path) const {
+  if (!hasData || path.empty()) return false;
+  std::error_code ec;
+  if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
+  // A new file renamed over the old one: a failed write leaves what was there.
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(temporary, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) std::filesystem::remove(temporary, ec);
+  return !ec;
+}
+
+bool CDataFile::Export() {
+  if (!hasData) return false;
+  if (exportMode == kNoExport) return true;
+  if (RunState().secureMode && HasFolderPart(fileName)) {
+    // Refused before anything is decided about the contents, which therefore stay.
+    ShowError("In secure mode you cannot export a data file to " + fileName, false);
+    return false;
+  }
+  bool written = false;
+  if (exportMode == kToExportFolder && RunState().secureMode) {
+    ShowError("In secure mode you cannot export a data file to an indicated directory.", false);
+  } else if (exportMode >= kToTempFolder && exportMode <= kToExportFolder) {
+    if (exportMode == kToExportFolder) {
+      std::error_code ec;
+      std::filesystem::create_directories(NativePath(exportFolder), ec);
+    }
+    written = WriteTo(ExportPath(*this));
+  }
+  if (freeAfterExport) Discard();
+  return written;
+}
+
+void CDataFile::Discard() {
+  if (!hasData) return;
+  hasData = false;
+  data.clear();
+  data.shrink_to_fit();
+}
+
+bool CDataFile::Remove() const {
+  if (!removeAtEnd) return true;
+  if (RunState().secureMode && (HasFolderPart(fileName) || exportMode == kToExportFolder)) return false;
+  const std::string path = ExportPath(*this);
+  if (path.empty()) return true;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
   return true;
 }

@@ -14,3 +14,11 @@ bool ReadIncludedFiles(CStream& stream);
 
 // The position of the first included file named exactly `name` (case-sensitive), or -1.
 int FindIncludedFile(std::string_view name);
+
+// Exports every file in list order (the preparation step before the extension packages); export failures
+// do not stop the game.
+void ExportAtStart();
+// Removes every exported file that is to be removed at the end, in list order.
+void RemoveAtEnd();
+// export_include_file, export_include_file_location and discard_include_file.
+void RegisterIncludedFileFunctions();

@@ -10,6 +10,7 @@
 #include "script/Function_String.h"
 #include "script/Support_Random.h"
 #include "script/Variable_BuiltIn.h"
+#include "startup/DataNew_Main.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void RegisterLanguage() {
   RegisterMiscFunctions();
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
+  RegisterIncludedFileFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);

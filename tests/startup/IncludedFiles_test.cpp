@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "TestGameData.h"
+#include "platform/GamePath.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
+#include "startup/DataNew_Main.h"
+#include "startup/Option_Main.h"
+#include "startup/Support_File.h"
+#include "support/RecordingDialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test works in a scratch folder of its own as the working folder, with errors recorded.
+class IncludedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = FreshTestFolder("included_files");
+    previous = fs::current_path();
+    fs::current_path(scratch);
+    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+    GameSettings().ShowErrors = true;
+    CurrentErrorState() = {};
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    SetDialogs(MakeHeadlessDialogs());
+    RunState().secureMode = false;
+    IncludedFiles().clear();
+    CurrentErrorState() = {};
+  }
+  static CDataFile File(std::string name, int32_t mode, std::string contents = "data") {
+    CDataFile file;
+    file.fileName = std::move(name);
+    file.hasData = true;
+    file.stored = true;
+    file.data.assign(contents.begin(), contents.end());
+    file.exportMode = mode;
+    return file;
+  }
+
+  fs::path scratch, previous;
+  std::vector<std::string> messages;
+};
+
+TEST_F(IncludedFileTest, ExportWritesByModeAndKeepsAnExistingFileUnlessOverwriting) {
+  CDataFile working = File("level.txt", CDataFile::kToWorkingFolder, "new");
+  std::ofstream("level.txt") << "old";
+  working.freeAfterExport = false;
+  EXPECT_FALSE(working.Export());  // a file is there and overwrite is off
+  EXPECT_EQ(ReadTextFile("level.txt"), "old");
+  working.overwrite = true;
+  EXPECT_TRUE(working.Export());
+  EXPECT_EQ(ReadTextFile("level.txt"), "new");
+
+  CDataFile exported = File("music.mid", CDataFile::kToExportFolder, "midi");
+  exported.exportFolder = "sub\\deeper";
+  EXPECT_TRUE(exported.Export());
+  EXPECT_EQ(ReadTextFile(scratch / "sub/deeper/music.mid"), "midi");
+  EXPECT_FALSE(exported.hasData);  // freed after the export
+  EXPECT_FALSE(exported.Export());  // nothing left to write
+
+  CDataFile none = File("notes.txt", CDataFile::kNoExport);
+  EXPECT_TRUE(none.Export());
+  EXPECT_FALSE(fs::exists("notes.txt"));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(IncludedFileTest, AFailedExportStillFreesTheContents) {
+  std::ofstream("taken.dat") << "first run";
+  CDataFile file = File("taken.dat", CDataFile::kToWorkingFolder);
+  EXPECT_FALSE(file.Export());
+  EXPECT_FALSE(file.hasData);
+  EXPECT_EQ(ReadTextFile("taken.dat"), "first run");
+}
+
+TEST_F(IncludedFileTest, SecureModeRefusesFolderPartsAndTheExportFolder) {
+  RunState().secureMode = true;
+  CDataFile folder = File("sub\\file.txt", CDataFile::kToWorkingFolder);
+  EXPECT_FALSE(folder.Export());
+  EXPECT_TRUE(folder.hasData);  // refused before the contents are looked at
+  CDataFile located = File("file.txt", CDataFile::kToExportFolder);
+  located.exportFolder = "out";
+  EXPECT_FALSE(located.Export());
+  EXPECT_FALSE(fs::exists("out"));
+  EXPECT_EQ(messages, (std::vector<std::string>{"In secure mode you cannot export a data file to sub\\file.txt",
+                                                "In secure mode you cannot export a data file to an indicated directory."}));
+}
+
+TEST_F(IncludedFileTest, RemoveAtEndDeletesOnlyFilesMarkedForIt) {
+  IncludedFiles().push_back(File("gone.txt", CDataFile::kToWorkingFolder));
+  IncludedFiles().push_back(File("kept.txt", CDataFile::kToWorkingFolder));
+  IncludedFiles().back().removeAtEnd = false;
+  ExportAtStart();
+  ASSERT_TRUE(fs::exists("gone.txt") && fs::exists("kept.txt"));
+  RemoveAtEnd();
+  EXPECT_FALSE(fs::exists("gone.txt"));
+  EXPECT_TRUE(fs::exists("kept.txt"));
+}
+
+TEST_F(IncludedFileTest, GamePathsFindEntriesWhateverTheirLetterCase) {
+  fs::create_directories("Data/Levels");
+  std::ofstream("Data/Levels/One.txt") << "1";
+  EXPECT_EQ(NativePath("data\\LEVELS\\one.TXT"), "Data/Levels/One.txt");
+  EXPECT_EQ(NativePath("data\\new\\file.txt"), "Data/new/file.txt");  // missing parts stay as written
+  EXPECT_EQ(NativePath(scratch.string() + "/DATA"), (scratch / "Data").string());
+  setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+  EXPECT_EQ(NativePath("C:\\Games\\x.sav"), (scratch / "runner/drive_c/Games/x.sav").string());
+  unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
