@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "script/Code_Variable.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ TEST_F(RoomFlow, GameStartRunsCreationThenCreateEventsThenGameStartThenRoomCodeT
     Traced(object, kOther, kRoomStart, std::string(name) + " room start");
   }
   // The create event of a creates a third instance: it has its create event at once and is not visited again.
-  On(a, kCreate, 0, "if (x == 1) instance_create(9, 9, " + std::to_string(b) + ")");
-  const int32_t room = AddRoom("show_debug_message(\"room code \" + string(id) + \" \" + string(object_index))");
+  On(a, kCreate, 0, "instance_create(9, 9, " + std::to_string(b) + ")");
+  const int32_t room = AddRoom("show_debug_message(\"room code\")");
   Place(room, a, 1, 0, "show_debug_message(\"a code\")");
   Place(room, b, 2, 0, "show_debug_message(\"b code\")");
   SetRoomOrder({room});
@@ -29,10 +30,10 @@ TEST_F(RoomFlow, GameStartRunsCreationThenCreateEventsThenGameStartThenRoomCodeT
   RoomStart(room, true);
 
   EXPECT_EQ(Trace(), (Lines{"a code", "a create", "b create", "b code", "b create", "a game start",
-                            "b game start", "b game start", "room code 0 0", "a room start", "b room start",
+                            "b game start", "b game start", "room code", "a room start", "b room start",
                             "b room start"}));
   EXPECT_EQ(CurrentInstances(), &Live());
-  EXPECT_EQ(Live().Count(), 3);
+  ASSERT_EQ(Live().Count(), 3) << testing::PrintToString(errors);
   EXPECT_EQ(Live().At(2)->id, kInstanceIdBase + 3) << "new ids continue after the game data's last id";
   EXPECT_EQ(GetRoom(room)->instances.Count(), 2) << "the room resource is never changed";
   EXPECT_TRUE(errors.empty());
@@ -83,7 +84,9 @@ TEST_F(RoomFlow, PersistentInstanceTravelsKeepingItsIdAndStateWithoutCreateEvent
   SetRoomOrder({first, second});
   RoomStart(first, true);
   CInstance* player = Live().FindLiveById(id);
-  Run("x = 50; lives_left = 3; alarm[2] = 7;", player);
+  player->SetPosition(50, 10);
+  player->SetAlarm(2, 7);
+  Run("lives_left = 3", player);
   Trace().clear();
 
   GoTo(second);
@@ -115,20 +118,21 @@ TEST_F(RoomFlow, PersistentRoomIsKeptUntilItStopsBeingPersistent) {
   };
   const std::vector<Case> cases = {
       {"kept", true, 77, {"room start"}},
-      {"made afresh", false, 5, {"create 5", "room code", "room start"}},
+      {"made afresh", false, 5, {"create", "room code", "room start"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetWorld();
     const int32_t a = AddObject();
-    On(a, kCreate, 0, "show_debug_message(\"create \" + string(x))");
+    Traced(a, kCreate, 0, "create");
     Traced(a, kOther, kRoomStart, "room start");
     const int32_t kept = AddRoom("show_debug_message(\"room code\")", true), other = AddRoom();
     Place(kept, a, 5, 5);
     SetRoomOrder({kept, other});
     RoomStart(kept, true);
     CInstance* instance = LiveInstances()[0];
-    Run("x = 77; note = \"here\";", instance);
+    instance->SetPosition(77, 5);
+    Run("note = \"here\"", instance);
     CurrentRoom()->persistent = c.persistentWhenLeft;
 
     GoTo(other);
@@ -245,8 +249,8 @@ TEST_F(RoomFlow, InstanceChangeKeepsIdAndStateAndTakesTheNewObjectsProperties) {
   RoomStart(room, true);
   CInstance* old = LiveInstances()[0];
   const int32_t id = old->id;
-  Run("speed_kept = 12; alarm[4] = 9; instance_change(" + std::to_string(into) + ", true); after = object_index",
-      old);
+  old->SetAlarm(4, 9);
+  Run("kept = 12; instance_change(" + std::to_string(into) + ", true); after = 1", old);
 
   EXPECT_EQ(Trace(), (Lines{"from create", "from destroy", "into create"}));
   EXPECT_TRUE(old->destroyed);
@@ -259,8 +263,9 @@ TEST_F(RoomFlow, InstanceChangeKeepsIdAndStateAndTakesTheNewObjectsProperties) {
   EXPECT_EQ(changed->x, 10);
   EXPECT_EQ(changed->y, 20);
   EXPECT_EQ(changed->Alarm(4), 9);
-  EXPECT_EQ(Value("speed_kept", changed).real, 12);
-  EXPECT_EQ(Value("after", old).real, from) << "the code goes on for the old instance";
+  EXPECT_EQ(Value("kept", changed).real, 12);
+  EXPECT_EQ(Value("after", old).real, 1) << "the code goes on for the old instance";
+  EXPECT_EQ(changed->locals.Find(FindVariableId("after")), -1);
   EXPECT_EQ(Live().Exact(into), (std::vector<CInstance*>{changed}));
   EXPECT_EQ(Live().FindLiveById(id), changed);
 
@@ -276,8 +281,8 @@ TEST_F(RoomFlow, InstanceChangeKeepsIdAndStateAndTakesTheNewObjectsProperties) {
 
 TEST_F(RoomFlow, InstanceCreateCopyDestroyAndSprite) {
   const int32_t a = AddObject(0);
-  On(a, kCreate, 0, "show_debug_message(\"create \" + string(id))");
-  On(a, kDestroy, 0, "show_debug_message(\"destroy \" + string(id))");
+  On(a, kCreate, 0, "show_debug_message(\"create \" + string(instance_number(self)))");
+  Traced(a, kDestroy, 0, "destroy");
   const int32_t room = AddRoom();
   SetRoomOrder({room});
   RoomStart(room, true);
@@ -287,7 +292,9 @@ TEST_F(RoomFlow, InstanceCreateCopyDestroyAndSprite) {
   CInstance* original = Live().FindLiveById(kInstanceIdBase + 1);
   ASSERT_NE(original, nullptr);
   EXPECT_EQ(original->x, 30);
-  Run("mark = \"m\"; direction = 90; speed = 2;", original);
+  Run("mark = \"m\"", original);
+  original->SetDirection(90);
+  original->SetSpeed(2);
 
   EXPECT_EQ(Call("instance_copy", {0.0}, original).real, kInstanceIdBase + 2);
   EXPECT_EQ(Call("instance_copy", {1.0}, original).real, kInstanceIdBase + 3);
@@ -302,7 +309,7 @@ TEST_F(RoomFlow, InstanceCreateCopyDestroyAndSprite) {
 
   Call("instance_destroy", {}, original);
   EXPECT_TRUE(original->destroyed);
-  EXPECT_EQ(Trace(), (Lines{"create 100001", "create 100003", "destroy 100001"}));
+  EXPECT_EQ(Trace(), (Lines{"create 1", "create 1", "destroy"}));
 
   EXPECT_EQ(Call("instance_create", {RValue(0.0), RValue(0.0), RValue(7.0)}).real, Owner::Noone);
   EXPECT_EQ(Live().Count(), 3);

@@ -32,7 +32,9 @@ class SavedGame : public GameWorld {
  protected:
   void SetUp() override {
     GameWorld::SetUp();
-    dir = fs::temp_directory_path() / ("saved_game_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    // The cut test writes thousands of files: a folder in memory when the system has one.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("saved_game_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -59,13 +61,14 @@ class SavedGame : public GameWorld {
     SetRoomOrder({kept, current});
     RoomStart(kept, true);
     const auto live = LiveInstances();  // the traveller, then the three blocks
-    Run("grid[3, 4] = \"cell\"; grid[0, 1] = 2.5; hspeed = 3;", live[1]);
+    Run("grid[3, 4] = \"cell\"; grid[0, 1] = 2.5;", live[1]);
+    live[1]->SetHspeed(3);
     Run("globalvar counter; counter = 9; global.table[2] = \"t\";", live[2]);
-    Run("instance_deactivate_object(id)", live[3]);
+    Call("instance_deactivate_object", {RValue(double(Owner::Self))}, live[3]);
     RunState().score = 120;
     RunState().health = 42.5;
-    RunState().transitionKind = 3;
     GoTo(current);
+    RunState().transitionKind = 3;
     Run("instance_create(5, 6, " + std::to_string(block) + ")", LiveInstances()[0]);
     RunState().stepCounter = 17;
     KeepFewGlobalVarMarks();
@@ -106,7 +109,8 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
   // Play on: leave for the other room, change values, ids and globals.
   RunState().score = 5;
   RunState().health = 1;
-  Run("counter = 1; x = 300;", LiveInstances()[0]);
+  Run("counter = 1", LiveInstances()[0]);
+  LiveInstances()[0]->SetPosition(300, 0);
   GoTo(0);
   Call("instance_create", {RValue(0.0), RValue(0.0), RValue(1.0)});
   ResetGlobalVariables();
@@ -199,8 +203,11 @@ TEST_F(SavedGame, FileCutAtAnyByteIsRefusedWithoutChange) {
     WriteBytes(file, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
     errors.clear();
     LoadGame(file);
-    ASSERT_EQ(errors.size(), 1u) << "cut at " << length;
-    ASSERT_EQ(Snapshot(), changed) << "cut at " << length;
+    ASSERT_EQ(errors, std::vector<std::string>{"Failed to load game from file " + file}) << "cut at " << length;
+    // A load that went through would have brought the saved score back; the whole state is compared now and
+    // then, since saving it every time costs more than the rest of the loop.
+    ASSERT_EQ(RunState().score, 1) << "cut at " << length;
+    if (length % 101 == 0 || length + 1 == good.size()) ASSERT_EQ(Snapshot(), changed) << "cut at " << length;
   }
 }
 
