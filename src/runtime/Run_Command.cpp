@@ -91,6 +91,7 @@ void GiveBackIdCounter() {
 }  // namespace
 
 void RoomStart(int32_t index, bool gameStart) {
+  if (index < 0) return;
   RRunState& state = RunState();
   state.roomChangeRequest = kRequestNone;
   // The input is cleared here (io_clear) once keyboard and mouse input exist.
@@ -244,8 +245,8 @@ constexpr int32_t kRoomStateVersion = 540;
 constexpr size_t kMinInstanceBytes = 24 * 4 + 6 * 4 + 29 * 8 + 4 + 2 * 4;
 constexpr size_t kMinTileBytes = 8 * 4 + 6 * 8;
 constexpr size_t kMinSlotBytes = 4;
-// A layer: 5 Booleans and Integers, 8 Reals; a view: 14 Integers and Booleans, 1 Real.
-constexpr size_t kMinLayerBytes = 5 * 4 + 8 * 8;
+// A layer: 6 Integers and Booleans, 7 Reals; a view: 14 Integers and Booleans, 1 Real.
+constexpr size_t kMinLayerBytes = 6 * 4 + 7 * 8;
 constexpr size_t kMinViewBytes = 14 * 4 + 8;
 
 void WriteInstance(CStream& s, const CInstance& i) {

@@ -7,7 +7,13 @@
 
 class CInstance;
 
+// Enters room `index`: its stored state when it is persistent and was visited, else a fresh copy of the room
+// resource, which then runs the creation codes and create events of its placed instances. Carried persistent
+// instances take their places, then come the game start event (at game start), the room's creation code (not
+// on a revisit) and the room start event. The room's instances become the current instances.
 void RoomStart(int32_t index, bool gameStart);
+// Leaves the current room: the room end event (and at game end the game end event), whose requests are lost;
+// persistent instances are carried to the next room; a room that is not persistent is freed.
 void RoomEnd(bool gameEnd);
 
 // A new instance of the object with its create event; nullptr (and the error shown) when the object does
@@ -33,5 +39,10 @@ void RequestNeighbourRoom(int step);
 // or there is no such room.
 int32_t NeighbourRoom(int32_t index, int step);
 
+// Writes every live room, the global values and variables and the id counters to the file, through a new file
+// renamed over the old one; errors are shown, not fatal.
 void SaveGame(const std::string& fileName);
+// Reads a saved game completely before anything changes, then puts it in place of the running state. A missing
+// file does nothing; a file of another version or game, or a damaged one, is refused with an error and
+// changes nothing.
 void LoadGame(const std::string& fileName);
