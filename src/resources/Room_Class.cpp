@@ -27,6 +27,28 @@ void Stretch(CBack& layer, int32_t roomWidth, int32_t roomHeight) {
 
 void CRoom::Clear() { *this = CRoom(); }
 
+void CRoom::CopyFrom(const CRoom& source) {
+  if (&source == this) return;
+  Clear();
+  caption = source.caption;
+  speed = source.speed;
+  width = source.width;
+  height = source.height;
+  persistent = source.persistent;
+  backgroundColor = source.backgroundColor;
+  showBackgroundColor = source.showBackgroundColor;
+  backgrounds = source.backgrounds;
+  viewsEnabled = source.viewsEnabled;
+  views = source.views;
+  creationCode = source.creationCode;
+  tiles = source.tiles;
+  lastTilePosition = source.lastTilePosition;
+  instances.lastInstanceId = source.instances.lastInstanceId;
+  for (int i = 0; i < source.instances.Count(); ++i) instances.AdoptInstance(source.instances.At(i)->Clone());
+  for (int i = 0; i < source.instances.DeactivatedCount(); ++i)
+    instances.AdoptDeactivated(source.instances.DeactivatedAt(i)->Clone());
+}
+
 bool CRoom::ReadRoom(CStream& stream) {
   Clear();
   if (stream.ReadInteger() != kRoomVersion) return false;

@@ -62,6 +62,9 @@ class CRoom {
   bool ReadRoom(CStream& stream);
   // Back to the defaults; frees the instances and tiles.
   void Clear();
+  // Becomes a full copy of `source`: every setting, layer, view and tile, and a copy of every instance with
+  // its id and creation code. A live room is made this way from the room resource, which play never changes.
+  void CopyFrom(const CRoom& source);
 
   std::string caption;
   int32_t speed = 30;

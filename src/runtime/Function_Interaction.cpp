@@ -2,20 +2,27 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Run_Command.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
+#include "script/Code_Error.h"
 #include "script/Code_Main.h"
 
 namespace {
 
-// An object selector argument: -1 self, -2 other, -3 all, 100000 and up an instance id, anything else an
-// object index (its family).
-int32_t Selector(const RValue& v) {
+// An integer argument held to the range of a resource index or an id.
+int32_t Int32Argument(const RValue& v) {
   return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
+
+// An object selector argument: -1 self, -2 other, -3 all, 100000 and up an instance id, anything else an
+// object index (its family).
+int32_t Selector(const RValue& v) { return Int32Argument(v); }
 
 bool IsLive(const CInstance* instance) { return instance != nullptr && !instance->destroyed; }
 
@@ -203,6 +210,61 @@ void InstanceActivationRegion(CInstance* self, CInstance*, int, RValue&, RValue*
   room->ApplyActivation();
 }
 
+// ---- Creating, changing and destroying instances; room changes -----------------------------------------
+
+// Arguments x, y, obj; the new id, or noone when nothing was created.
+void InstanceCreate(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  result = Id(CreateInstance(Int32Argument(args[2]), RealArgument(args[0]), RealArgument(args[1])));
+}
+
+void InstanceCopy(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+  result = Id(self != nullptr ? CopyInstance(*self, ValueIsTrue(args[0])) : nullptr);
+}
+
+void InstanceDestroy(CInstance* self, CInstance*, int, RValue&, RValue*) {
+  if (self != nullptr) DestroyInstance(self);
+}
+
+void InstanceChange(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+  if (self != nullptr) ChangeInstance(self, Int32Argument(args[0]), ValueIsTrue(args[1]));
+}
+
+void InstanceSprite(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+  const int32_t sprite = Int32Argument(args[0]);
+  if (!SpriteExists(sprite)) {
+    ShowRuntimeError("Setting instance to non-existing sprite: " + std::to_string(sprite));
+    return;
+  }
+  if (self != nullptr) self->SetSprite(sprite);
+}
+
+void RoomGoto(CInstance*, CInstance*, int, RValue&, RValue* args) { RequestRoom(Int32Argument(args[0])); }
+
+template <int step>
+void RoomGotoNeighbour(CInstance*, CInstance*, int, RValue&, RValue*) {
+  RequestNeighbourRoom(step);
+}
+
+template <int step>
+void RoomNeighbour(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  result = NeighbourRoom(Int32Argument(args[0]), step);
+}
+
+void RoomRestart(CInstance*, CInstance*, int, RValue&, RValue*) { RequestRoom(RunState().currentRoomIndex); }
+
+template <int request>
+void GameRequest(CInstance*, CInstance*, int, RValue&, RValue*) {
+  RequestChange(request);
+}
+
+// The game is loaded between steps, from the file named here.
+void GameLoad(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  RunState().loadFileName = StringArgument(args[0]);
+  RequestChange(kRequestLoadGame);
+}
+
+void GameSave(CInstance*, CInstance*, int, RValue&, RValue* args) { SaveGame(StringArgument(args[0])); }
+
 constexpr FunctionDefinition kFunctions[] = {
     {"instance_find", InstanceFind, 2},
     {"instance_exists", InstanceExists, 1},
@@ -215,6 +277,21 @@ constexpr FunctionDefinition kFunctions[] = {
     {"instance_activate_all", InstanceActivateAll, 0},
     {"instance_activate_object", InstanceActivationObject<false>, 1},
     {"instance_activate_region", InstanceActivationRegion<false>, 5},
+    {"instance_create", InstanceCreate, 3},
+    {"instance_copy", InstanceCopy, 1},
+    {"instance_destroy", InstanceDestroy, 0},
+    {"instance_change", InstanceChange, 2},
+    {"instance_sprite", InstanceSprite, 1},
+    {"room_goto", RoomGoto, 1},
+    {"room_goto_previous", RoomGotoNeighbour<-1>, 0},
+    {"room_goto_next", RoomGotoNeighbour<1>, 0},
+    {"room_previous", RoomNeighbour<-1>, 1},
+    {"room_next", RoomNeighbour<1>, 1},
+    {"room_restart", RoomRestart, 0},
+    {"game_end", GameRequest<kRequestEndGame>, 0},
+    {"game_restart", GameRequest<kRequestRestart>, 0},
+    {"game_load", GameLoad, 1},
+    {"game_save", GameSave, 1},
 };
 
 }  // namespace

@@ -45,6 +45,12 @@ void CInstance::CopyFrom(const CInstance& source) {
   if (&source != this) *this = source;
 }
 
+std::unique_ptr<CInstance> CInstance::Clone() const {
+  auto copy = std::make_unique<CInstance>(id, object_index, x, y);
+  copy->CopyFrom(*this);
+  return copy;
+}
+
 void CInstance::SetObject(int32_t objectIndex) {
   object_index = objectIndex;
   const CObject* object = GetObject(objectIndex);
@@ -269,12 +275,25 @@ CInstance& CRoomInstances::AdoptInstance(std::unique_ptr<CInstance> instance) {
   return *added;
 }
 
-CInstance& CRoomInstances::AddCopy(const CInstance& source) {
-  CInstance& copy = AddInstance(source.object_index, source.x, source.y);
+CInstance& CRoomInstances::AddCopy(const CInstance& source) { return AddTakingOver(source, source.object_index); }
+
+CInstance& CRoomInstances::AddChanged(const CInstance& source, int32_t objectIndex) {
+  CInstance& changed = AddTakingOver(source, objectIndex);
+  changed.SetObject(objectIndex);
+  return changed;
+}
+
+CInstance& CRoomInstances::AddTakingOver(const CInstance& source, int32_t objectIndex) {
+  // Listed in the tables under `objectIndex`; only the id entry has to follow the copy.
+  CInstance& copy = AddInstance(objectIndex, source.x, source.y);
   ids_.erase(copy.id);
   copy.CopyFrom(source);
   AddToIds(&copy);
   return copy;
+}
+
+void CRoomInstances::AdoptDeactivated(std::unique_ptr<CInstance> instance) {
+  deactivated_.push_back(std::move(instance));
 }
 
 void CRoomInstances::RebuildTables() {

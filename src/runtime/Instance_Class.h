@@ -30,6 +30,8 @@ class CInstance {
   // Copies the complete state of `source`, its id, object, bounding box and flags included (nothing is
   // recomputed); the local variables are copied by value into this instance's own list.
   void CopyFrom(const CInstance& source);
+  // A new instance with the same id, object and position that then takes over the complete state.
+  std::unique_ptr<CInstance> Clone() const;
 
   // Stores the object index and, when the object exists, takes its sprite, mask, depth, solid, visible and
   // persistent, then recomputes the bounding box.
@@ -144,6 +146,11 @@ class CRoomInstances {
   // Appends a new instance (the id counter advances) that then takes over the id and complete state of
   // `source`. Ids of listed instances change only this way, which keeps the lookup by id exact.
   CInstance& AddCopy(const CInstance& source);
+  // AddCopy of an instance that changes into another object: the copy is listed under `objectIndex`, takes
+  // over the id and state of `source`, then the object's sprite, mask, depth and flags (SetObject).
+  CInstance& AddChanged(const CInstance& source, int32_t objectIndex);
+  // Appends an instance made elsewhere to the deactivated list (a room restored from a saved game).
+  void AdoptDeactivated(std::unique_ptr<CInstance> instance);
   // Frees every active instance marked destroyed, keeping the order of the others.
   void RemoveDestroyed();
   // Moves instances between the lists as their deactivated flags ask: first the deactivated ones with a
@@ -192,6 +199,8 @@ class CRoomInstances {
     int count;
   };
 
+  // A new instance listed under `objectIndex` that takes over the id and state of `source`.
+  CInstance& AddTakingOver(const CInstance& source, int32_t objectIndex);
   void AddToTables(CInstance* instance);
   void AddToIds(CInstance* instance);
   // The single instance with the id, or nullptr with `shared` set when several have it.

@@ -50,6 +50,8 @@ struct RRunState {
   bool showScore = true, showLives = false, showHealth = false;
   bool scoreAskedFor = false;  // show_score was assigned by the game
   std::string captionScore = "Score: ", captionLives = "Lives: ", captionHealth = "Health: ";
+  // Set once at start-up when the game runs in secure mode; never cleared.
+  bool secureMode = false;
 };
 RRunState& RunState();
 

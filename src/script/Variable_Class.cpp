@@ -49,9 +49,11 @@ bool CVariableList::GetValue(int32_t id, int index, RValue& value) const {
 }
 
 void WriteValueRecord(CStream& stream, const RValue& value) {
+  // The half the kind does not select may hold a stale part; it is written as 0 or "" so that equal values
+  // always give equal records.
   stream.WriteInteger(static_cast<int32_t>(value.kind));
-  stream.WriteReal(value.real);
-  stream.WriteString(value.string);
+  stream.WriteReal(value.IsReal() ? value.real : 0.0);
+  stream.WriteString(value.IsString() ? std::string_view(value.string) : std::string_view());
 }
 
 RValue ReadValueRecord(CStream& stream) {

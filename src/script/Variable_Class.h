@@ -98,7 +98,8 @@ class CVariableList {
   std::vector<RVariable> variables_;
 };
 
-// The value record: Integer kind, Real real, String string (all three always written).
+// The value record: Integer kind, Real real, String string (all three always written; the half the kind
+// does not select as 0 or "").
 void WriteValueRecord(CStream& stream, const RValue& value);
 // Reads a value record; throws CStreamError at the end of the data or on a kind that is neither 0 nor 1.
 RValue ReadValueRecord(CStream& stream);

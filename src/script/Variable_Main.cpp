@@ -122,21 +122,30 @@ void SaveGlobalVariables(CStream& stream) {
 }
 
 bool LoadGlobalVariables(CStream& stream) {
-  CVariableList variables;
-  std::vector<bool> marks;
+  RGlobalState state;
+  if (!ReadGlobalVariables(stream, state)) return false;
+  InstallGlobalVariables(std::move(state));
+  return true;
+}
+
+bool ReadGlobalVariables(CStream& stream, RGlobalState& state) {
   try {
     if (stream.ReadInteger() != kGlobalStateVersion) return false;
-    if (!variables.LoadFromStream(stream)) return false;
+    if (!state.variables.LoadFromStream(stream)) return false;
     int32_t count = stream.ReadInteger();
     if (count < 0 || static_cast<size_t>(count) > stream.Remaining() / 4) return false;  // a Boolean is 4 bytes
-    marks.reserve(count);
-    for (int32_t i = 0; i < count; ++i) marks.push_back(stream.ReadBoolean());
+    state.globalVarMarks.clear();
+    state.globalVarMarks.reserve(count);
+    for (int32_t i = 0; i < count; ++i) state.globalVarMarks.push_back(stream.ReadBoolean());
   } catch (const CStreamError&) {
     return false;
   }
-  Globals().variables = std::move(variables);
-  Globals().globalVarMarks = std::move(marks);
   return true;
+}
+
+void InstallGlobalVariables(RGlobalState state) {
+  Globals().variables = std::move(state.variables);
+  Globals().globalVarMarks = std::move(state.globalVarMarks);
 }
 
 bool GetVariableByOwner(int owner, int id, int index, RValue& value) {

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/RValue.h"
+#include "script/Variable_Class.h"
 
 class CInstance;
 
@@ -49,6 +51,14 @@ void ResetGlobalVariables();
 void SaveGlobalVariables(CStream& stream);
 // Reads a global state record; a record of another version or a damaged one changes nothing (false).
 bool LoadGlobalVariables(CStream& stream);
+// A global state read aside, so that a saved game is installed only once all of it has been read.
+struct RGlobalState {
+  CVariableList variables;
+  std::vector<bool> globalVarMarks;
+};
+// Reads a global state record into `state`, leaving the running game's alone; false as for loading.
+bool ReadGlobalVariables(CStream& stream, RGlobalState& state);
+void InstallGlobalVariables(RGlobalState state);
 
 // Access through the owner codes that name instances of the room (the executor itself handles self, other,
 // noone, global, local and the unprefixed name; the codes are in Code_Main.h).

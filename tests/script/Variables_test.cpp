@@ -92,6 +92,24 @@ TEST(VariableList, SavedRecordRoundTripsByteForByte) {
   EXPECT_EQ(value.string, "cell");
 }
 
+// A value keeps the buffer of the other kind after a change of kind; the record never shows it, so equal
+// values always give equal records.
+TEST(VariableList, ValueRecordWritesTheUnusedHalfEmpty) {
+  RValue wasString(std::string("stale"));
+  wasString.SetReal(2);
+  RValue wasReal(7.5);
+  wasReal = RValue(std::string("s"));
+  wasReal.real = 7.5;
+  for (const auto& [value, expected] : {std::pair{wasString, RValue(2.0)}, std::pair{wasReal, RValue(std::string("s"))}}) {
+    CStream written, clean;
+    WriteValueRecord(written, value);
+    clean.WriteInteger(static_cast<int32_t>(expected.kind));
+    clean.WriteReal(expected.real);
+    clean.WriteString(expected.string);
+    EXPECT_EQ(written.Bytes(), clean.Bytes());
+  }
+}
+
 TEST(VariableList, DamagedRecordsAreRefusedWithoutChange) {
   CStream good;
   SampleList().SaveToStream(good);

@@ -1,0 +1,161 @@
+// A small game held in memory for the room flow and saved game tests: objects whose events write lines to a
+// trace, rooms with placed instances, the room order, and a run state with no room started yet. Errors shown
+// are recorded without their event headings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "resources/Object_Main.h"
+#include "resources/Room_Main.h"
+#include "resources/Room_Order.h"
+#include "runtime/Function_Interaction.h"
+#include "runtime/Instance_Class.h"
+#include "runtime/Run_Command.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
+#include "script/Code_Exec.h"
+#include "script/Code_Function.h"
+#include "script/Function_Misc.h"
+#include "script/Function_String.h"
+#include "script/Variable_Main.h"
+#include "startup/Option_Main.h"
+#include "startup/Runner_Load.h"
+#include "startup/Support_Stream.h"
+#include "support/RecordingDialogs.h"
+
+namespace gameworld {
+
+// Event types and the other events' numbers.
+constexpr int32_t kCreate = 0, kDestroy = 1, kOther = 7;
+constexpr int32_t kGameStart = 2, kGameEnd = 3, kRoomStart = 4, kRoomEnd = 5;
+constexpr int32_t kTestGameId = 4242;
+
+inline std::vector<std::string>& Trace() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class GameWorld : public testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered =
+        (RegisterInteractionFunctions(), RegisterMiscFunctions(), RegisterStringFunctions(), true);
+    (void)registered;
+    SetDialogs(std::make_unique<RecordingDialogs>(&errors));
+    CurrentErrorState() = ErrorState{};
+    GameSettings().ShowErrors = true;
+    GameSettings().UninitializedAsZero = false;
+    Trace().clear();
+    SetDebugLineHook([](std::string_view text) { Trace().emplace_back(text); });
+    ResetWorld();
+  }
+  void TearDown() override {
+    ResetWorld();
+    SetDebugLineHook(nullptr);
+    SetDialogs(MakeHeadlessDialogs());
+    CurrentErrorState() = ErrorState{};
+  }
+
+  static void ResetWorld() {
+    SetCurrentInstances(nullptr);
+    RunState() = RRunState{};
+    RoomIds() = RRoomIds{};
+    Objects().Clear();
+    Rooms().Clear();
+    ResetGlobalVariables();
+    LoadedGame().gameId = kTestGameId;
+  }
+
+  // A new object; `persistent` instances travel from room to room.
+  static int32_t AddObject(int32_t sprite = -1, int32_t depth = 0, bool persistent = false) {
+    const int32_t index = NewObjectSlot();
+    CObject& object = *GetObject(index);
+    object.spriteIndex = sprite;
+    object.depth = depth;
+    object.persistent = persistent;
+    return index;
+  }
+  // Gives the object's event (type, number) a code action.
+  static void On(int32_t object, int32_t type, int32_t number, std::string_view code) {
+    GetObject(object)->EventAt(type, number)->AddCodeAction(code);
+  }
+  // The event writes "`name` `what`" to the trace.
+  static void Traced(int32_t object, int32_t type, int32_t number, const std::string& line) {
+    On(object, type, number, "show_debug_message(\"" + line + "\")");
+  }
+
+  static int32_t AddRoom(std::string_view creationCode = "", bool persistent = false) {
+    const int32_t index = NewRoomSlot();
+    GetRoom(index)->creationCode = creationCode;
+    GetRoom(index)->persistent = persistent;
+    return index;
+  }
+  // Places an instance in the room resource with the next id of the game data.
+  static CInstance& Place(int32_t room, int32_t object, double x, double y, std::string_view creationCode = "") {
+    auto instance = std::make_unique<CInstance>(++RoomIds().lastInstanceId, object, x, y);
+    instance->creation_code = creationCode;
+    return GetRoom(room)->instances.AdoptInstance(std::move(instance));
+  }
+  static void SetRoomOrder(const std::vector<int32_t>& order) {
+    CStream s;
+    s.WriteInteger(static_cast<int32_t>(order.size()));
+    for (int32_t room : order) s.WriteInteger(room);
+    s.SetPosition(0);
+    ASSERT_TRUE(ReadRoomOrder(s, RoomExists));
+  }
+
+  // Leaves the current room and enters `index`, as the main loop does for a room change.
+  static void GoTo(int32_t index) {
+    RoomEnd(false);
+    RoomStart(index, false);
+  }
+
+  static CRoomInstances& Live() { return CurrentRoom()->instances; }
+  // The live instances of the current room, in list order.
+  static std::vector<CInstance*> LiveInstances() {
+    std::vector<CInstance*> live;
+    for (int i = 0; i < Live().Count(); ++i)
+      if (!Live().At(i)->destroyed) live.push_back(Live().At(i));
+    return live;
+  }
+
+  // Calls a built-in function by name with `self` as self and other.
+  static RValue Call(std::string_view name, const std::vector<RValue>& args, CInstance* self = nullptr) {
+    int id = -1;
+    if (!FindFunction(name, id)) {
+      ADD_FAILURE() << name << " is not registered";
+      return {};
+    }
+    EXPECT_EQ(FunctionArgumentCount(id), static_cast<int>(args.size())) << name;
+    RValue a[kMaxArguments];
+    for (size_t i = 0; i < args.size(); ++i) a[i] = args[i];
+    RValue result(std::string("not written"));
+    BuiltinFunctionAt(id)(self, self, static_cast<int>(args.size()), result, a);
+    return result;
+  }
+  // Compiles and runs a program for `self`.
+  static void Run(std::string_view text, CInstance* self) {
+    CCode code(text, false);
+    ASSERT_TRUE(code.Compile()) << text << ": " << RecordedCodeError();
+    RValue result;
+    EXPECT_TRUE(RunCode(self, self, code, result)) << text;
+  }
+  // A program's value: the result of `return`.
+  static RValue Value(std::string_view expression, CInstance* self) {
+    CCode code("return " + std::string(expression), false);
+    EXPECT_TRUE(code.Compile()) << expression;
+    RValue result;
+    EXPECT_TRUE(RunCode(self, self, code, result)) << expression;
+    return result;
+  }
+
+  std::vector<std::string> errors;
+};
+
+}  // namespace gameworld
