@@ -36,8 +36,6 @@ struct RRunState {
   // Frames run since the program started, skipped steps and restarts included: the clock of --steps and of
   // the input script.
   int64_t framesRun = 0;
-  // Secure mode: game code may not name folders when it writes files.
-  bool secureMode = false;
   // The view being drawn; 0 outside drawing.
   int32_t viewCurrent = 0;
   int32_t transitionKind = 0;

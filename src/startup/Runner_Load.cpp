@@ -18,6 +18,7 @@
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "resources/TimeLine_Main.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Main.h"
@@ -87,7 +88,14 @@ struct RPreparationStep {
   bool (*run)();
   const char* failure;
 };
+bool ExportIncludedFiles() {
+  ExportAtStart();
+  return true;
+}
+
 constexpr RPreparationStep kPreparationSteps[] = {
+    {50, "Extracting included files", ExportIncludedFiles, nullptr},
+    // The extension packages are prepared here at 54 % "Preparing extension pacakges" once they can be.
     {56, "Preparing constants", DefineGameConstants, "Failed to define the constants."},
     {58, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
     {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines."},
@@ -269,7 +277,13 @@ GameOutcome LoadAndRunGame(const std::string& path) {
   }
   if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
   if (!PrepareGame()) return GameOutcome::StartupFailed;
-  // The game is prepared. The main loop takes over from here once it is part of the runner; until then
-  // the prepared game ends at once.
+  // The debugger window is shown here in debug mode once it exists.
+  RunGame();
+  ReleaseGame();
   return GameOutcome::Ended;
+}
+
+void ReleaseGame() {
+  // The rendering device and the sound system are released here once they exist.
+  RemoveAtEnd();
 }

@@ -107,3 +107,5 @@ enum class GameOutcome {
 
 // The whole loading sequence for `path`; an empty path asks for the game file with the open dialog.
 GameOutcome LoadAndRunGame(const std::string& path);
+// The clean-up after the game: included files marked for it are deleted.
+void ReleaseGame();

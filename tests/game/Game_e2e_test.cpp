@@ -21,8 +21,10 @@ constexpr int kGameStart = 2, kRoomStart = 4, kRoomEnd = 5;
 std::string Quote(const std::string& text) {
   std::string q = "\"";
   for (char c : text) {
-    if (c == '"' || c == '\\') q += '\\';
-    q += c;
+    if (c == '\r') q += "\\r";
+    else if (c == '\n') q += "\\n";
+    else if (c == '"' || c == '\\') q += std::string("\\") + c;
+    else q += c;
   }
   return q + "\"";
 }
