@@ -42,6 +42,10 @@ struct RRunState {
   bool showScore = true, showLives = false, showHealth = false;
   bool scoreAskedFor = false;  // show_score was assigned by the game
   std::string captionScore = "Score: ", captionLives = "Lives: ", captionHealth = "Health: ";
+  // The view the room drawing is drawing; 0 outside its view loop.
+  int32_t viewCurrent = 0;
+  // Set once at start-up when the game runs in secure mode; never cleared.
+  bool secureMode = false;
 };
 RRunState& RunState();
 
