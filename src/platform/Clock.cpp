@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 
@@ -14,7 +16,12 @@ class SystemClock final : public Clock {
  public:
   void StartTimer() override { base_ = MonotonicMicroseconds(); }
   int64_t Now() override { return MonotonicMicroseconds() - base_; }
-  int64_t TickMilliseconds() override { return MonotonicMicroseconds() / 1000; }
+  // The system's tick count: time since boot, sleep included.
+  int64_t TickMilliseconds() override {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  }
 
   // Blocks for all but the last millisecond of a long wait, then keeps the messages serviced until the time
   // has passed: accurate pacing without burning the processor.

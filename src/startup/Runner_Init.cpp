@@ -4,7 +4,10 @@
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Function_Interaction.h"
+#include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
+#include "script/Code_Error.h"
 #include "script/Function_Math.h"
 #include "script/Function_Misc.h"
 #include "script/Function_String.h"
@@ -25,6 +28,10 @@ void RegisterLanguage() {
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
   InstallEventResourceNames();
+  // An error that ends the game asks the main loop through its room change request, and every shown error
+  // clears the input as io_clear does.
+  ErrorHooks().requestRoomChange = [](int request) { RunState().roomChangeRequest = request; };
+  ErrorHooks().clearInput = ClearInput;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -136,6 +137,12 @@ bool IsExecutableFile(const std::string& path) {
 }  // namespace
 
 const std::string& TempDir() { return TempDirPath(); }
+
+std::string ToGamePath(std::string_view path) {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
 
 bool CreateTempDirIn(const std::vector<std::string>& bases) {
   std::string lastTried;

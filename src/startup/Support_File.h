@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+// A path as game code sees it: every '/' becomes a backslash, the separator the game's file-name functions
+// split at.
+std::string ToGamePath(std::string_view path);
+
 // The full path of the temporary folder, without a trailing '/'. Empty before CreateTempDir.
 const std::string& TempDir();
 

@@ -35,14 +35,14 @@ std::string Ev(int type, int number, const std::string& code) {
          ",\"actions\":[{\"code\":" + Quote(code) + "}]}";
 }
 
-std::string Join(std::initializer_list<std::string> parts) {
+std::string Join(const std::vector<std::string>& parts) {
   std::string s;
   for (const std::string& p : parts) s += (s.empty() ? "" : ",") + p;
   return s;
 }
 
 // An object with its events; `extra` adds keys such as "depth":5.
-std::string Obj(const std::string& name, std::initializer_list<std::string> events, const std::string& extra = "") {
+std::string Obj(const std::string& name, const std::vector<std::string>& events, const std::string& extra = "") {
   return "{\"name\":" + Quote(name) + ",\"version\":430" + (extra.empty() ? "" : "," + extra) + ",\"events\":[" +
          Join(events) + "]}";
 }
@@ -88,7 +88,7 @@ TEST_F(GameRun, CreationCodeAndCreateEventPerInstanceThenGameStartRoomCodeAndRoo
 
 TEST_F(GameRun, TheStepRunsItsPassesInOrderAcrossObjects) {
   auto passes = [](const std::string& n) {
-    return std::initializer_list<std::string>{
+    return std::vector<std::string>{
         Ev(kCreate, 0, "alarm[1] = 2;"), Ev(kStep, kBegin, Say("'begin " + n + "'")),
         Ev(kAlarm, 1, Say("'alarm " + n + "'")), Ev(kStep, 0, Say("'step " + n + "'")),
         Ev(kStep, kEnd, Say("'end " + n + "'")), Ev(kDraw, 0, Say("'draw " + n + "'"))};

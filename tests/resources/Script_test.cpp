@@ -103,7 +103,7 @@ TEST_F(ScriptSection, RecoveryOfAGameWithManyScripts) {
 TEST_F(ScriptSection, ProjectScriptsAndTimeLinesAreWrittenAsTheReadersExpect) {
   const gamepack::GameProject project = LoadProjectText(R"({
     "scriptSeed": 3001,
-    "scripts": [null, {"name": "scr_twice", "text": "var x;\r\nx = argument0 * 2;\r\nreturn x + max(1, 2);"}],
+    "scripts": [null, {"name": "scr_twice", "text": "var v;\r\nv = argument0 * 2;\r\nreturn v + max(1, 2);"}],
     "timeLines": [{"name": "tl_go", "moments": [{"time": 5, "actions": [{"code": "x = 1;"}]},
                                                 {"time": 9}]}]
   })");
@@ -111,7 +111,7 @@ TEST_F(ScriptSection, ProjectScriptsAndTimeLinesAreWrittenAsTheReadersExpect) {
   gamepack::WriteSlotList(scripts, project.scripts, gamepack::WriteScriptRecord);
   scripts.SetPosition(0);
   ASSERT_TRUE(ReadScriptSection(scripts));
-  EXPECT_EQ(GetScript(1)->ScriptText(), "var x;\r\nx = argument0 * 2;\r\nreturn x + max(1, 2);");
+  EXPECT_EQ(GetScript(1)->ScriptText(), "var v;\r\nv = argument0 * 2;\r\nreturn v + max(1, 2);");
   EXPECT_EQ(ScriptName(1), "scr_twice");
   CStream timeLines;
   gamepack::WriteSlotList(timeLines, project.timeLines, gamepack::WriteTimeLineRecord);
