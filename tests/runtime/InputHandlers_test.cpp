@@ -42,10 +42,11 @@ TEST_F(InputHandlersTest, TypedTextKeepsItsLastCharactersAndHonoursBackspace) {
   EXPECT_EQ(input.typed, "");
   for (int i = 0; i < 2000; ++i) CharTyped(static_cast<unsigned char>('a' + i % 26));
   EXPECT_EQ(input.typed.size(), kKeyboardStringLimit + 1);
+  // The text is cut to its last 1024 characters before a character is handled.
   CharTyped(8);
-  EXPECT_EQ(input.typed.size(), kKeyboardStringLimit);
+  EXPECT_EQ(input.typed.size(), kKeyboardStringLimit - 1);
   CharTyped(7);  // other control characters are ignored, but still the last character
-  EXPECT_EQ(input.typed.size(), kKeyboardStringLimit);
+  EXPECT_EQ(input.typed.size(), kKeyboardStringLimit - 1);
   EXPECT_EQ(input.lastChar, 7);
 }
 

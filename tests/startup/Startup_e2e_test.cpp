@@ -99,7 +99,7 @@ class StartupRun : public ::testing::Test {
     return path;
   }
 
-  // Starts `runner --headless GAME` with its own TMPDIR, output to files, and a time limit against hangs.
+  // Starts `runner --headless --steps 1 GAME` with its own TMPDIR, output to files, and a time limit against hangs.
   pid_t Start(const fs::path& game) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -110,7 +110,8 @@ class StartupRun : public ::testing::Test {
       dup2(o, 1);
       dup2(e, 2);
       alarm(60);
-      execl(RUNNER_EXE, RUNNER_EXE, "--headless", game.c_str(), static_cast<char*>(nullptr));
+      // A game that loads is played for one step.
+      execl(RUNNER_EXE, RUNNER_EXE, "--headless", "--steps", "1", game.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     return pid;
