@@ -8,6 +8,8 @@
 #include "script/Code_Exec.h"
 
 #include <algorithm>
+#include <charconv>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ struct Context {
   const std::vector<int32_t>* slotIds;  // the name of each slot
   CVariableList extraLocals;
   const CCode* code;
+  // The script argument array of the run. It stays the same array for the whole run: a script call works in
+  // an array of its own and puts the caller's back before it returns.
+  const RValue* arguments;
 };
 
 struct ExecNode;
@@ -57,7 +62,7 @@ struct ExecNode {
   int32_t owner = 0;       // owner code when known before running
   bool ownerKnown = false;
   mutable int cache = -1;  // the variable's last position in the list it was found in
-  int slot = -1;           // for a variable with the local owner: its local slot
+  int slot = -1;           // for a variable with the local owner: its local slot; for argumentN: N
   std::vector<ExecNode> kids;
 
   int position() const { return token->position; }
@@ -79,14 +84,6 @@ inline int Run(const ExecNode& node, Context& ctx, RValue& out) { return node.fn
 int Fail(Context& ctx, int position, std::string_view message) {
   RecordCodeError(ctx.code, position, message);
   return Error;
-}
-
-// Copies a value; a real copies without touching the destination's string buffer.
-inline void CopyValue(RValue& dst, const RValue& src) {
-  if (src.kind == ValueKind::Real)
-    dst.SetReal(src.real);
-  else
-    dst = src;
 }
 
 // The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
@@ -255,6 +252,26 @@ int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   return ReadFailed(ctx, n, n.position(), 0, out);
 }
 
+// argument0 to argument15 of the running instance: those built-in variables only copy a slot of the script
+// argument array, whatever the instance, so they are read from the slot directly.
+int EvalArgument(const ExecNode& n, Context& ctx, RValue& out) {
+  CopyValue(out, ctx.arguments[n.slot]);
+  return Normal;
+}
+
+// The argument slot a built-in variable id stands for when it is one of argument0 to argument15, else -1.
+int ArgumentSlotOf(int id) {
+  constexpr std::string_view kPrefix = "argument";
+  if (id < 0 || id >= kUserVariableIdBase) return -1;
+  std::string_view name = VariableName(id);
+  if (!name.starts_with(kPrefix)) return -1;
+  name.remove_prefix(kPrefix.size());
+  int slot = -1;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), slot);
+  if (error != std::errc() || end != name.data() + name.size() || name.size() > 2) return -1;
+  return slot >= 0 && slot < kMaxArguments ? slot : -1;
+}
+
 // ---- Real forms ---------------------------------------------------------------------------------------
 
 bool RealConstant(const ExecNode& n, Context&, double& out) {
@@ -271,6 +288,13 @@ bool RealConstant(const ExecNode& n, Context&, double& out) {
 
 bool RealLocalSimple(const ExecNode& n, Context& ctx, double& out) {
   return RealElement(FindLocal(n, ctx), 0, out);
+}
+
+bool RealScriptArgument(const ExecNode& n, Context& ctx, double& out) {
+  const RValue& value = ctx.arguments[n.slot];
+  if (value.kind != ValueKind::Real) return false;
+  out = value.real;
+  return true;
 }
 
 // A user variable of the running instance (self, or no prefix when the id is not globalvar).
@@ -618,9 +642,12 @@ template <int N>
 int EvalScriptCall(const ExecNode& n, Context& ctx, RValue& out) {
   RValue args[N];
   int argc = static_cast<int>(n.kids.size());
-  for (int i = 0; i < argc; ++i)
-    if (int status = Run(n.kids[i], ctx, args[i])) return status;
-  out = RValue();
+  for (int i = 0; i < argc; ++i) {
+    const ExecNode& kid = n.kids[i];
+    if (kid.real != nullptr && EvalReal(kid, ctx, args[i].real)) continue;
+    if (int status = Run(kid, ctx, args[i])) return status;
+  }
+  out.SetReal(0.0);
   ScriptCallHandler handler = ScriptCaller();
   if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
   return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
@@ -945,6 +972,11 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     bool self = node.owner == Owner::Self || node.owner == Owner::Unprefixed;
     if (node.owner == Owner::Local) node.real = RealLocalSimple;
     if (self && node.id >= kUserVariableIdBase) node.real = RealSelfSimple;
+    if (self && ArgumentSlotOf(node.id) >= 0) {
+      node.slot = ArgumentSlotOf(node.id);
+      node.fn = EvalArgument;
+      node.real = RealScriptArgument;
+    }
     return;
   }
   BuildKids(node, token, false);
@@ -1119,9 +1151,45 @@ class NestedRun {
   NestedRun(const NestedRun&) = delete;
   NestedRun& operator=(const NestedRun&) = delete;
   bool TooDeep() const { return tooDeep_; }
+  // The depth of this run, 1 for the outermost.
+  int Depth() const { return Nesting().depth; }
 
  private:
   bool tooDeep_ = false;
+};
+
+// The local slots of the runs in progress, one buffer per nesting depth. A run takes its depth's buffer and
+// leaves it cleared, so that a script call allocates nothing once a run of the same depth has had as many
+// slots. The buffers sit in a deque, which keeps the outer runs' buffers in place when a deeper one is added.
+class LocalSlots {
+ public:
+  LocalSlots(int depth, size_t count) : count_(count) {
+    if (count == 0) return;
+    std::deque<std::vector<RVariable>>& buffers = Buffers();
+    if (buffers.size() < static_cast<size_t>(depth)) buffers.resize(depth);
+    std::vector<RVariable>& buffer = buffers[depth - 1];
+    if (buffer.size() < count) buffer.resize(count, RVariable{kUnassigned, {}, {}});
+    slots_ = buffer.data();
+  }
+  ~LocalSlots() {
+    for (size_t i = 0; i < count_; ++i) {
+      RVariable& v = slots_[i];
+      v.id = kUnassigned;
+      v.value.SetReal(0.0);
+      v.rows.clear();
+    }
+  }
+  LocalSlots(const LocalSlots&) = delete;
+  LocalSlots& operator=(const LocalSlots&) = delete;
+  RVariable* data() const { return slots_; }
+
+ private:
+  static std::deque<std::vector<RVariable>>& Buffers() {
+    static std::deque<std::vector<RVariable>> buffers;
+    return buffers;
+  }
+  size_t count_;
+  RVariable* slots_ = nullptr;
 };
 
 }  // namespace
@@ -1148,13 +1216,9 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     return false;
   }
   const ExecProgram& program = ExecutableForm(code);
-  std::unique_ptr<RVariable[]> slots;
-  if (!program.slotIds.empty()) {
-    slots = std::make_unique<RVariable[]>(program.slotIds.size());
-    for (size_t i = 0; i < program.slotIds.size(); ++i) slots[i].id = kUnassigned;
-  }
-  Context ctx{self, other, slots.get(), &program.slotIds, {}, &code};
-  result = RValue();
+  LocalSlots locals(nested.Depth(), program.slotIds.size());
+  Context ctx{self, other, locals.data(), &program.slotIds, {}, &code, CurrentScriptArguments().data()};
+  result.SetReal(0.0);
   return Run(program.root, ctx, result) != Error;
 }
 

@@ -97,10 +97,17 @@ namespace {
 // The argument arrays of the script calls in progress, innermost last; slot 0 is the array outside any script.
 // A call works in an array of its own, so the caller's array is left as it was without being copied; the
 // arrays stay allocated for later calls of the same depth.
+struct ArgumentFrame {
+  std::array<RValue, kMaxArguments> slots;
+  // Every slot from this one on holds the real 0, so a call clears only the slots below it. A call lowers it
+  // to its argument count; ScriptArguments, which hands the array out for writing, raises it to the end.
+  int cleanFrom = kMaxArguments;
+};
+
 struct ArgumentFrames {
-  std::vector<std::unique_ptr<std::array<RValue, kMaxArguments>>> frames;
+  std::vector<std::unique_ptr<ArgumentFrame>> frames;
   size_t depth = 0;
-  ArgumentFrames() { frames.push_back(std::make_unique<std::array<RValue, kMaxArguments>>()); }
+  ArgumentFrames() { frames.push_back(std::make_unique<ArgumentFrame>()); }
 };
 
 ArgumentFrames& Frames() {
@@ -112,21 +119,25 @@ ArgumentFrames& Frames() {
 
 std::array<RValue, kMaxArguments>& ScriptArguments() {
   ArgumentFrames& f = Frames();
-  return *f.frames[f.depth];
+  ArgumentFrame& frame = *f.frames[f.depth];
+  frame.cleanFrom = kMaxArguments;
+  return frame.slots;
+}
+
+const std::array<RValue, kMaxArguments>& CurrentScriptArguments() {
+  ArgumentFrames& f = Frames();
+  return f.frames[f.depth]->slots;
 }
 
 bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
   const CScript* script = GetScript(index);
   if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
   ArgumentFrames& f = Frames();
-  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<std::array<RValue, kMaxArguments>>());
-  auto& arguments = *f.frames[f.depth + 1];
-  for (int i = 0; i < kMaxArguments; ++i) {
-    if (i < argc)
-      arguments[i] = args[i];
-    else
-      arguments[i].SetReal(0);
-  }
+  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<ArgumentFrame>());
+  ArgumentFrame& frame = *f.frames[f.depth + 1];
+  for (int i = 0; i < argc; ++i) CopyValue(frame.slots[i], args[i]);
+  for (int i = argc; i < frame.cleanFrom; ++i) frame.slots[i].SetReal(0);
+  frame.cleanFrom = argc;
   ++f.depth;
   const bool ok = EvaluateCode(self, other, *script->Code(), result);
   --f.depth;
