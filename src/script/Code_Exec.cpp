@@ -365,6 +365,14 @@ bool RealLocalConstant(const ExecNode& n, Context& ctx, double& out) {
   return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
 }
 
+// argumentN on the left and a real constant on the right (argument0 < 2, argument0 - 1, ...).
+template <int Op>
+bool RealArgumentConstant(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0;
+  if (!RealScriptArgument(n.kids[0], ctx, left)) return false;
+  return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
+}
+
 bool RealUnary(const ExecNode& n, Context& ctx, double& out) {
   double x = 0;
   if (!EvalReal(n.kids[0], ctx, x)) return false;
@@ -675,14 +683,19 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
 }
 
 // Evaluates a loop or if condition; a string fails with `message` at the condition's position.
-[[gnu::always_inline]] inline int Condition(const ExecNode& node, Context& ctx, const char* message,
-                                            double& value) {
-  if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
+// The general path of Condition, kept out of line so that the loops and ifs that inline Condition stay small.
+[[gnu::noinline]] int ConditionSlow(const ExecNode& node, Context& ctx, const char* message, double& value) {
   RValue v;
   if (int status = Run(node, ctx, v)) return status;
   if (v.IsString()) return Fail(ctx, node.position(), message);
   value = v.real;
   return Normal;
+}
+
+[[gnu::always_inline]] inline int Condition(const ExecNode& node, Context& ctx, const char* message,
+                                            double& value) {
+  if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
+  return ConditionSlow(node, ctx, message, value);
 }
 
 int ExecIf(const ExecNode& n, Context& ctx, RValue& out) {
@@ -1021,6 +1034,8 @@ void BuildBinary(ExecNode& node, const RToken& token) {
     node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinary<Op>; });
   else if (node.kids[0].real == RealLocalSimple)
     node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealLocalConstant<Op>; });
+  else if (node.kids[0].real == RealScriptArgument)
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealArgumentConstant<Op>; });
   else
     node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinaryConstant<Op>; });
 }
@@ -1116,13 +1131,15 @@ void AssignLocalSlots(ExecNode& node, std::vector<int32_t>& ids) {
   for (ExecNode& kid : node.kids) AssignLocalSlots(kid, ids);
 }
 
+[[gnu::noinline]] void BuildExecutableForm(const CCode& code) {
+  auto program = std::make_unique<ExecProgram>();
+  program->root = Build(code.root(), code.kind() == CCode::kProgram);
+  AssignLocalSlots(program->root, program->slotIds);
+  code.setExecForm(std::move(program));
+}
+
 const ExecProgram& ExecutableForm(const CCode& code) {
-  if (code.execForm() == nullptr) {
-    auto program = std::make_unique<ExecProgram>();
-    program->root = Build(code.root(), code.kind() == CCode::kProgram);
-    AssignLocalSlots(program->root, program->slotIds);
-    code.setExecForm(std::move(program));
-  }
+  if (code.execForm() == nullptr) BuildExecutableForm(code);
   return *static_cast<const ExecProgram*>(code.execForm());
 }
 
@@ -1163,13 +1180,8 @@ class NestedRun {
 // slots. The buffers sit in a deque, which keeps the outer runs' buffers in place when a deeper one is added.
 class LocalSlots {
  public:
-  LocalSlots(int depth, size_t count) : count_(count) {
-    if (count == 0) return;
-    std::deque<std::vector<RVariable>>& buffers = Buffers();
-    if (buffers.size() < static_cast<size_t>(depth)) buffers.resize(depth);
-    std::vector<RVariable>& buffer = buffers[depth - 1];
-    if (buffer.size() < count) buffer.resize(count, RVariable{kUnassigned, {}, {}});
-    slots_ = buffer.data();
+  [[gnu::always_inline]] LocalSlots(int depth, size_t count) : count_(count) {
+    if (count != 0) slots_ = Take(depth, count);
   }
   ~LocalSlots() {
     for (size_t i = 0; i < count_; ++i) {
@@ -1184,9 +1196,12 @@ class LocalSlots {
   RVariable* data() const { return slots_; }
 
  private:
-  static std::deque<std::vector<RVariable>>& Buffers() {
+  static RVariable* Take(int depth, size_t count) {
     static std::deque<std::vector<RVariable>> buffers;
-    return buffers;
+    if (buffers.size() < static_cast<size_t>(depth)) buffers.resize(depth);
+    std::vector<RVariable>& buffer = buffers[depth - 1];
+    if (buffer.size() < count) buffer.resize(count, RVariable{kUnassigned, {}, {}});
+    return buffer.data();
   }
   size_t count_;
   RVariable* slots_ = nullptr;
@@ -1196,30 +1211,37 @@ class LocalSlots {
 
 void SetScriptCallHandler(ScriptCallHandler handler) { ScriptCaller() = handler; }
 
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+namespace {
+
+// Records a run refused before it started.
+[[gnu::noinline]] bool RefuseRun(const CCode& code, std::string_view message) {
+  RecordCodeError(&code, 0, message);
+  return false;
+}
+
+// ExecuteCode's body, inlined into EvaluateCode as well: a script call goes through EvaluateCode, and one
+// native call less per script call matters to deep recursion.
+[[gnu::always_inline]] inline bool Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
   ClearCodeErrorPending();
-  if (!code.compiled()) {
-    RecordCodeError(&code, 0, "Internal Error: Executing non-compiled code.");
-    return false;
-  }
+  if (!code.compiled()) return RefuseRun(code, "Internal Error: Executing non-compiled code.");
   if (code.kind() == CCode::kConstantExpression) {
     result = code.constant();
     return true;
   }
-  if (self == nullptr || other == nullptr) {
-    RecordCodeError(&code, 0, "Internal Error: Executing code for nil instance.");
-    return false;
-  }
+  if (self == nullptr || other == nullptr) return RefuseRun(code, "Internal Error: Executing code for nil instance.");
   NestedRun nested;
-  if (nested.TooDeep()) {
-    RecordCodeError(&code, 0, kRecursionMessage);
-    return false;
-  }
+  if (nested.TooDeep()) return RefuseRun(code, kRecursionMessage);
   const ExecProgram& program = ExecutableForm(code);
   LocalSlots locals(nested.Depth(), program.slotIds.size());
   Context ctx{self, other, locals.data(), &program.slotIds, {}, &code, CurrentScriptArguments().data()};
   result.SetReal(0.0);
   return Run(program.root, ctx, result) != Error;
+}
+
+}  // namespace
+
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  return Execute(self, other, code, result);
 }
 
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
@@ -1229,8 +1251,16 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
   return false;
 }
 
-bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
-  if (ExecuteCode(self, other, code, result)) return true;
+namespace {
+
+[[gnu::noinline]] bool EvaluationFailed(RValue& result) {
   result = RValue(std::string("ERROR"));
   return false;
+}
+
+}  // namespace
+
+bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (Execute(self, other, code, result)) return true;
+  return EvaluationFailed(result);
 }

@@ -107,7 +107,8 @@ struct ArgumentFrame {
 struct ArgumentFrames {
   std::vector<std::unique_ptr<ArgumentFrame>> frames;
   size_t depth = 0;
-  ArgumentFrames() { frames.push_back(std::make_unique<ArgumentFrame>()); }
+  ArgumentFrame* current;  // frames[depth]
+  ArgumentFrames() : current(frames.emplace_back(std::make_unique<ArgumentFrame>()).get()) {}
 };
 
 ArgumentFrames& Frames() {
@@ -118,16 +119,12 @@ ArgumentFrames& Frames() {
 }  // namespace
 
 std::array<RValue, kMaxArguments>& ScriptArguments() {
-  ArgumentFrames& f = Frames();
-  ArgumentFrame& frame = *f.frames[f.depth];
+  ArgumentFrame& frame = *Frames().current;
   frame.cleanFrom = kMaxArguments;
   return frame.slots;
 }
 
-const std::array<RValue, kMaxArguments>& CurrentScriptArguments() {
-  ArgumentFrames& f = Frames();
-  return f.frames[f.depth]->slots;
-}
+const std::array<RValue, kMaxArguments>& CurrentScriptArguments() { return Frames().current->slots; }
 
 bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
   const CScript* script = GetScript(index);
@@ -138,9 +135,12 @@ bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, co
   for (int i = 0; i < argc; ++i) CopyValue(frame.slots[i], args[i]);
   for (int i = argc; i < frame.cleanFrom; ++i) frame.slots[i].SetReal(0);
   frame.cleanFrom = argc;
+  ArgumentFrame* caller = f.current;
+  f.current = &frame;
   ++f.depth;
   const bool ok = EvaluateCode(self, other, *script->Code(), result);
   --f.depth;
+  f.current = caller;
   if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
   return ok;
 }
