@@ -670,9 +670,19 @@ ExecFn CallFunction(const RToken& token) {
 
 // ---- Statements ---------------------------------------------------------------------------------------
 
+int ExecReturn(const ExecNode& n, Context& ctx, RValue& out);
+
+// Runs a statement of a block or an if, with a return statement run in place: script bodies end in one, and
+// each native call saved counts in deep script recursion.
+[[gnu::always_inline]] inline int RunStatement(const ExecNode& statement, Context& ctx, RValue& out) {
+  if (statement.fn != ExecReturn) return Run(statement, ctx, out);
+  if (int status = Run(statement.kids[0], ctx, out)) return status;
+  return Exit;
+}
+
 int ExecBlock(const ExecNode& n, Context& ctx, RValue& out) {
   for (const ExecNode& statement : n.kids)
-    if (int status = Run(statement, ctx, out)) return status;
+    if (int status = RunStatement(statement, ctx, out)) return status;
   return Normal;
 }
 
@@ -701,8 +711,8 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
 int ExecIf(const ExecNode& n, Context& ctx, RValue& out) {
   double c = 0;
   if (int status = Condition(n.kids[0], ctx, "Expression expected", c)) return status;
-  if (c > 0.5) return Run(n.kids[1], ctx, out);
-  if (n.kids.size() > 2) return Run(n.kids[2], ctx, out);
+  if (c > 0.5) return RunStatement(n.kids[1], ctx, out);
+  if (n.kids.size() > 2) return RunStatement(n.kids[2], ctx, out);
   return Normal;
 }
 
