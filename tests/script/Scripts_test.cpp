@@ -25,7 +25,8 @@ TEST_F(ScriptCalls, LeftoverArgumentSlotsReadZeroInTheNextCall) {
                                        " + argument12;"}},
                            {{"fail", "argument7 = 7; return argument0 + \"x\";"}},
                            {{"outer", "x = fill(1, 2, 3); return argument0 + argument1 + x;"}}}));
-  RunOutcome out = Run("a = fill(1, 2, 3); return string(a) + \",\" + string(sum(100)) + \",\" + string(direct(100));");
+  RunOutcome out = Run("a = fill(1, 2, 3); return string(a) + \",\" + string(sum(100)) + \",\" + "
+                       "string(direct(100));");
   ASSERT_TRUE(out.ok) << out.error;
   EXPECT_EQ(out.result.string, "6,100,100");
   EXPECT_EQ(Real("return outer(10);"), 16);
@@ -54,8 +55,8 @@ TEST_F(ScriptCalls, EachCallHasItsOwnLocals) {
   ASSERT_TRUE(LoadScripts({{{"keep", "var t; if (argument0) t = 5; return t;"}},
                            {{"plain", "var a; a[1] = 1; if (argument0) a = 5; return a;"}},
                            {{"cell", "var a; a[1] = 1; if (argument0) a[3] = 7; return a[3];"}},
-                           {{"chain", "var v; v = argument0 * 10;"
-                                      "if (argument0 > 0) return string(v) + chain(argument0 - 1); return string(v);"}}}));
+                           {{"chain", "var v; v = argument0 * 10; if (argument0 > 0)"
+                                      " return string(v) + chain(argument0 - 1); return string(v);"}}}));
   EXPECT_EQ(Real("return keep(1);"), 5);
   EXPECT_EQ(RunError("return keep(0);"), "Unknown variable t");
   EXPECT_EQ(Real("return plain(1);"), 5);
