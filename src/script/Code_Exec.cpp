@@ -692,7 +692,6 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
   return Fail(ctx, n.position(), "Statement expected.");
 }
 
-// Evaluates a loop or if condition; a string fails with `message` at the condition's position.
 // The general path of Condition, kept out of line so that the loops and ifs that inline Condition stay small.
 [[gnu::noinline]] int ConditionSlow(const ExecNode& node, Context& ctx, const char* message, double& value) {
   RValue v;
@@ -702,6 +701,7 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
   return Normal;
 }
 
+// Evaluates a loop or if condition; a string fails with `message` at the condition's position.
 [[gnu::always_inline]] inline int Condition(const ExecNode& node, Context& ctx, const char* message,
                                             double& value) {
   if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;

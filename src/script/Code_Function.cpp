@@ -1,5 +1,6 @@
 #include "script/Code_Function.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,9 +95,6 @@ const std::string& BuiltinFunctionName(int id) {
 
 namespace {
 
-// The argument arrays of the script calls in progress, innermost last; slot 0 is the array outside any script.
-// A call works in an array of its own, so the caller's array is left as it was without being copied; the
-// arrays stay allocated for later calls of the same depth.
 struct ArgumentFrame {
   std::array<RValue, kMaxArguments> slots;
   // Every slot from this one on holds the real 0, so a call clears only the slots below it. A call lowers it
@@ -104,6 +102,9 @@ struct ArgumentFrame {
   int cleanFrom = kMaxArguments;
 };
 
+// The argument arrays of the script calls in progress, innermost last; slot 0 is the array outside any script.
+// A call works in an array of its own, so the caller's array is left as it was without being copied; the
+// arrays stay allocated for later calls of the same depth.
 struct ArgumentFrames {
   std::vector<std::unique_ptr<ArgumentFrame>> frames;
   size_t depth = 0;
@@ -132,6 +133,7 @@ bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, co
   ArgumentFrames& f = Frames();
   if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<ArgumentFrame>());
   ArgumentFrame& frame = *f.frames[f.depth + 1];
+  argc = std::clamp(argc, 0, kMaxArguments);
   for (int i = 0; i < argc; ++i) CopyValue(frame.slots[i], args[i]);
   for (int i = argc; i < frame.cleanFrom; ++i) frame.slots[i].SetReal(0);
   frame.cleanFrom = argc;

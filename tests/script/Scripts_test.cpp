@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LanguageFixture.h"
+#include "script/Code_Function.h"
 
 namespace {
 
@@ -34,6 +35,18 @@ TEST_F(ScriptCalls, LeftoverArgumentSlotsReadZeroInTheNextCall) {
   EXPECT_EQ(RunError("argument7 = 70; v = fail(1);"), "Wrong type of arguments to +.");
   EXPECT_EQ(Real("return sum(100) + direct(100);"), 200);
   EXPECT_EQ(Real("r = argument7; argument7 = 0; return r;"), 70);  // the caller's slot came back
+}
+
+// A direct caller passing more arguments than there are slots fills the sixteen; a negative count passes none.
+TEST_F(ScriptCalls, ArgumentCountsBeyondTheSlotsAreCut) {
+  ASSERT_TRUE(LoadScripts({{{"ends", "return argument0 * 100 + argument15;"}}}));
+  std::vector<RValue> args(20);
+  for (int i = 0; i < 20; ++i) args[i].SetReal(i + 1);
+  RValue result;
+  ASSERT_TRUE(CallScript(FindScript("ends"), self, other, result, args.data(), 20));
+  EXPECT_EQ(result.real, 116);
+  ASSERT_TRUE(CallScript(FindScript("ends"), self, other, result, args.data(), -1));
+  EXPECT_EQ(result.real, 0);
 }
 
 // argument0 to argument15 hold strings as well as reals, and reading them through self is the same slot.
