@@ -8,6 +8,8 @@
 #include "script/Code_Exec.h"
 
 #include <algorithm>
+#include <charconv>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ struct Context {
   const std::vector<int32_t>* slotIds;  // the name of each slot
   CVariableList extraLocals;
   const CCode* code;
+  // The script argument array of the run. It stays the same array for the whole run: a script call works in
+  // an array of its own and puts the caller's back before it returns.
+  const RValue* arguments;
 };
 
 struct ExecNode;
@@ -57,7 +62,7 @@ struct ExecNode {
   int32_t owner = 0;       // owner code when known before running
   bool ownerKnown = false;
   mutable int cache = -1;  // the variable's last position in the list it was found in
-  int slot = -1;           // for a variable with the local owner: its local slot
+  int slot = -1;           // for a variable with the local owner: its local slot; for argumentN: N
   std::vector<ExecNode> kids;
 
   int position() const { return token->position; }
@@ -79,14 +84,6 @@ inline int Run(const ExecNode& node, Context& ctx, RValue& out) { return node.fn
 int Fail(Context& ctx, int position, std::string_view message) {
   RecordCodeError(ctx.code, position, message);
   return Error;
-}
-
-// Copies a value; a real copies without touching the destination's string buffer.
-inline void CopyValue(RValue& dst, const RValue& src) {
-  if (src.kind == ValueKind::Real)
-    dst.SetReal(src.real);
-  else
-    dst = src;
 }
 
 // The local variable of a node with a local slot, or nullptr when it was not assigned in this run.
@@ -255,6 +252,26 @@ int EvalLocalSimple(const ExecNode& n, Context& ctx, RValue& out) {
   return ReadFailed(ctx, n, n.position(), 0, out);
 }
 
+// argument0 to argument15 of the running instance: those built-in variables only copy a slot of the script
+// argument array, whatever the instance, so they are read from the slot directly.
+int EvalArgument(const ExecNode& n, Context& ctx, RValue& out) {
+  CopyValue(out, ctx.arguments[n.slot]);
+  return Normal;
+}
+
+// The argument slot a built-in variable id stands for when it is one of argument0 to argument15, else -1.
+int ArgumentSlotOf(int id) {
+  constexpr std::string_view kPrefix = "argument";
+  if (id < 0 || id >= kUserVariableIdBase) return -1;
+  std::string_view name = VariableName(id);
+  if (!name.starts_with(kPrefix)) return -1;
+  name.remove_prefix(kPrefix.size());
+  int slot = -1;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), slot);
+  if (error != std::errc() || end != name.data() + name.size() || name.size() > 2) return -1;
+  return slot >= 0 && slot < kMaxArguments ? slot : -1;
+}
+
 // ---- Real forms ---------------------------------------------------------------------------------------
 
 bool RealConstant(const ExecNode& n, Context&, double& out) {
@@ -271,6 +288,13 @@ bool RealConstant(const ExecNode& n, Context&, double& out) {
 
 bool RealLocalSimple(const ExecNode& n, Context& ctx, double& out) {
   return RealElement(FindLocal(n, ctx), 0, out);
+}
+
+bool RealScriptArgument(const ExecNode& n, Context& ctx, double& out) {
+  const RValue& value = ctx.arguments[n.slot];
+  if (value.kind != ValueKind::Real) return false;
+  out = value.real;
+  return true;
 }
 
 // A user variable of the running instance (self, or no prefix when the id is not globalvar).
@@ -338,6 +362,14 @@ template <int Op>
 bool RealLocalConstant(const ExecNode& n, Context& ctx, double& out) {
   double left = 0;
   if (!RealLocalSimple(n.kids[0], ctx, left)) return false;
+  return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
+}
+
+// argumentN on the left and a real constant on the right (argument0 < 2, argument0 - 1, ...).
+template <int Op>
+bool RealArgumentConstant(const ExecNode& n, Context& ctx, double& out) {
+  double left = 0;
+  if (!RealScriptArgument(n.kids[0], ctx, left)) return false;
   return ApplyRealBinary(Op, left, n.kids[1].token->value.real, out) == nullptr;
 }
 
@@ -618,9 +650,12 @@ template <int N>
 int EvalScriptCall(const ExecNode& n, Context& ctx, RValue& out) {
   RValue args[N];
   int argc = static_cast<int>(n.kids.size());
-  for (int i = 0; i < argc; ++i)
-    if (int status = Run(n.kids[i], ctx, args[i])) return status;
-  out = RValue();
+  for (int i = 0; i < argc; ++i) {
+    const ExecNode& kid = n.kids[i];
+    if (kid.real != nullptr && EvalReal(kid, ctx, args[i].real)) continue;
+    if (int status = Run(kid, ctx, args[i])) return status;
+  }
+  out.SetReal(0.0);
   ScriptCallHandler handler = ScriptCaller();
   if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
   return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
@@ -635,9 +670,19 @@ ExecFn CallFunction(const RToken& token) {
 
 // ---- Statements ---------------------------------------------------------------------------------------
 
+int ExecReturn(const ExecNode& n, Context& ctx, RValue& out);
+
+// Runs a statement of a block or an if, with a return statement run in place: script bodies end in one, and
+// each native call saved counts in deep script recursion.
+[[gnu::always_inline]] inline int RunStatement(const ExecNode& statement, Context& ctx, RValue& out) {
+  if (statement.fn != ExecReturn) return Run(statement, ctx, out);
+  if (int status = Run(statement.kids[0], ctx, out)) return status;
+  return Exit;
+}
+
 int ExecBlock(const ExecNode& n, Context& ctx, RValue& out) {
   for (const ExecNode& statement : n.kids)
-    if (int status = Run(statement, ctx, out)) return status;
+    if (int status = RunStatement(statement, ctx, out)) return status;
   return Normal;
 }
 
@@ -647,10 +692,8 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
   return Fail(ctx, n.position(), "Statement expected.");
 }
 
-// Evaluates a loop or if condition; a string fails with `message` at the condition's position.
-[[gnu::always_inline]] inline int Condition(const ExecNode& node, Context& ctx, const char* message,
-                                            double& value) {
-  if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
+// The general path of Condition, kept out of line so that the loops and ifs that inline Condition stay small.
+[[gnu::noinline]] int ConditionSlow(const ExecNode& node, Context& ctx, const char* message, double& value) {
   RValue v;
   if (int status = Run(node, ctx, v)) return status;
   if (v.IsString()) return Fail(ctx, node.position(), message);
@@ -658,11 +701,18 @@ int StatementExpected(const ExecNode& n, Context& ctx, RValue&) {
   return Normal;
 }
 
+// Evaluates a loop or if condition; a string fails with `message` at the condition's position.
+[[gnu::always_inline]] inline int Condition(const ExecNode& node, Context& ctx, const char* message,
+                                            double& value) {
+  if (node.real != nullptr && EvalReal(node, ctx, value)) return Normal;
+  return ConditionSlow(node, ctx, message, value);
+}
+
 int ExecIf(const ExecNode& n, Context& ctx, RValue& out) {
   double c = 0;
   if (int status = Condition(n.kids[0], ctx, "Expression expected", c)) return status;
-  if (c > 0.5) return Run(n.kids[1], ctx, out);
-  if (n.kids.size() > 2) return Run(n.kids[2], ctx, out);
+  if (c > 0.5) return RunStatement(n.kids[1], ctx, out);
+  if (n.kids.size() > 2) return RunStatement(n.kids[2], ctx, out);
   return Normal;
 }
 
@@ -945,6 +995,11 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     bool self = node.owner == Owner::Self || node.owner == Owner::Unprefixed;
     if (node.owner == Owner::Local) node.real = RealLocalSimple;
     if (self && node.id >= kUserVariableIdBase) node.real = RealSelfSimple;
+    if (self && ArgumentSlotOf(node.id) >= 0) {
+      node.slot = ArgumentSlotOf(node.id);
+      node.fn = EvalArgument;
+      node.real = RealScriptArgument;
+    }
     return;
   }
   BuildKids(node, token, false);
@@ -989,6 +1044,8 @@ void BuildBinary(ExecNode& node, const RToken& token) {
     node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinary<Op>; });
   else if (node.kids[0].real == RealLocalSimple)
     node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealLocalConstant<Op>; });
+  else if (node.kids[0].real == RealScriptArgument)
+    node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealArgumentConstant<Op>; });
   else
     node.real = ForOperator(node.op, []<int Op>() -> RealFn { return RealBinaryConstant<Op>; });
 }
@@ -1084,48 +1141,85 @@ void AssignLocalSlots(ExecNode& node, std::vector<int32_t>& ids) {
   for (ExecNode& kid : node.kids) AssignLocalSlots(kid, ids);
 }
 
+[[gnu::noinline]] void BuildExecutableForm(const CCode& code) {
+  auto program = std::make_unique<ExecProgram>();
+  program->root = Build(code.root(), code.kind() == CCode::kProgram);
+  AssignLocalSlots(program->root, program->slotIds);
+  code.setExecForm(std::move(program));
+}
+
 const ExecProgram& ExecutableForm(const CCode& code) {
-  if (code.execForm() == nullptr) {
-    auto program = std::make_unique<ExecProgram>();
-    program->root = Build(code.root(), code.kind() == CCode::kProgram);
-    AssignLocalSlots(program->root, program->slotIds);
-    code.setExecForm(std::move(program));
-  }
+  if (code.execForm() == nullptr) BuildExecutableForm(code);
   return *static_cast<const ExecProgram*>(code.execForm());
 }
+
+// The local slots of the runs in progress, one buffer per nesting depth. A run takes its depth's buffer and
+// leaves it cleared, so that a script call allocates nothing once a run of the same depth has had as many
+// slots. The buffers sit in a deque, which keeps the outer runs' buffers in place when a deeper one is added.
+class LocalSlots {
+ public:
+  [[gnu::always_inline]] LocalSlots(int depth, size_t count) : count_(count) {
+    if (count != 0) slots_ = Take(depth, count);
+  }
+  ~LocalSlots() {
+    for (size_t i = 0; i < count_; ++i) {
+      RVariable& v = slots_[i];
+      v.id = kUnassigned;
+      v.value.SetReal(0.0);
+      v.rows.clear();
+    }
+  }
+  LocalSlots(const LocalSlots&) = delete;
+  LocalSlots& operator=(const LocalSlots&) = delete;
+  RVariable* data() const { return slots_; }
+
+ private:
+  static RVariable* Take(int depth, size_t count) {
+    static std::deque<std::vector<RVariable>> buffers;
+    if (buffers.size() < static_cast<size_t>(depth)) buffers.resize(depth);
+    std::vector<RVariable>& buffer = buffers[depth - 1];
+    if (buffer.size() < count) buffer.resize(count, RVariable{kUnassigned, {}, {}});
+    return buffer.data();
+  }
+  size_t count_;
+  RVariable* slots_ = nullptr;
+};
 
 }  // namespace
 
 void SetScriptCallHandler(ScriptCallHandler handler) { ScriptCaller() = handler; }
 
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+namespace {
+
+// Records a run refused before it started.
+[[gnu::noinline]] bool RefuseRun(const CCode& code, std::string_view message) {
+  RecordCodeError(&code, 0, message);
+  return false;
+}
+
+// ExecuteCode's body, inlined into EvaluateCode as well: a script call goes through EvaluateCode, and one
+// native call less per script call matters to deep recursion.
+[[gnu::always_inline]] inline bool Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
   ClearCodeErrorPending();
-  if (!code.compiled()) {
-    RecordCodeError(&code, 0, "Internal Error: Executing non-compiled code.");
-    return false;
-  }
+  if (!code.compiled()) return RefuseRun(code, "Internal Error: Executing non-compiled code.");
   if (code.kind() == CCode::kConstantExpression) {
     result = code.constant();
     return true;
   }
-  if (self == nullptr || other == nullptr) {
-    RecordCodeError(&code, 0, "Internal Error: Executing code for nil instance.");
-    return false;
-  }
+  if (self == nullptr || other == nullptr) return RefuseRun(code, "Internal Error: Executing code for nil instance.");
   CNestedRun nested;
-  if (nested.TooDeep()) {
-    RecordCodeError(&code, 0, kRecursionMessage);
-    return false;
-  }
+  if (nested.TooDeep()) return RefuseRun(code, kRecursionMessage);
   const ExecProgram& program = ExecutableForm(code);
-  std::unique_ptr<RVariable[]> slots;
-  if (!program.slotIds.empty()) {
-    slots = std::make_unique<RVariable[]>(program.slotIds.size());
-    for (size_t i = 0; i < program.slotIds.size(); ++i) slots[i].id = kUnassigned;
-  }
-  Context ctx{self, other, slots.get(), &program.slotIds, {}, &code};
-  result = RValue();
+  LocalSlots locals(nested.Depth(), program.slotIds.size());
+  Context ctx{self, other, locals.data(), &program.slotIds, {}, &code, CurrentScriptArguments().data()};
+  result.SetReal(0.0);
   return Run(program.root, ctx, result) != Error;
+}
+
+}  // namespace
+
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  return Execute(self, other, code, result);
 }
 
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
@@ -1135,8 +1229,16 @@ bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& resul
   return false;
 }
 
-bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
-  if (ExecuteCode(self, other, code, result)) return true;
+namespace {
+
+[[gnu::noinline]] bool EvaluationFailed(RValue& result) {
   result = RValue(std::string("ERROR"));
   return false;
+}
+
+}  // namespace
+
+bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+  if (Execute(self, other, code, result)) return true;
+  return EvaluationFailed(result);
 }

@@ -1,5 +1,6 @@
 #include "script/Code_Function.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -94,13 +95,21 @@ const std::string& BuiltinFunctionName(int id) {
 
 namespace {
 
+struct ArgumentFrame {
+  std::array<RValue, kMaxArguments> slots;
+  // Every slot from this one on holds the real 0, so a call clears only the slots below it. A call lowers it
+  // to its argument count; ScriptArguments, which hands the array out for writing, raises it to the end.
+  int cleanFrom = kMaxArguments;
+};
+
 // The argument arrays of the script calls in progress, innermost last; slot 0 is the array outside any script.
 // A call works in an array of its own, so the caller's array is left as it was without being copied; the
 // arrays stay allocated for later calls of the same depth.
 struct ArgumentFrames {
-  std::vector<std::unique_ptr<std::array<RValue, kMaxArguments>>> frames;
+  std::vector<std::unique_ptr<ArgumentFrame>> frames;
   size_t depth = 0;
-  ArgumentFrames() { frames.push_back(std::make_unique<std::array<RValue, kMaxArguments>>()); }
+  ArgumentFrame* current;  // frames[depth]
+  ArgumentFrames() : current(frames.emplace_back(std::make_unique<ArgumentFrame>()).get()) {}
 };
 
 ArgumentFrames& Frames() {
@@ -111,25 +120,29 @@ ArgumentFrames& Frames() {
 }  // namespace
 
 std::array<RValue, kMaxArguments>& ScriptArguments() {
-  ArgumentFrames& f = Frames();
-  return *f.frames[f.depth];
+  ArgumentFrame& frame = *Frames().current;
+  frame.cleanFrom = kMaxArguments;
+  return frame.slots;
 }
+
+const std::array<RValue, kMaxArguments>& CurrentScriptArguments() { return Frames().current->slots; }
 
 bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
   const CScript* script = GetScript(index);
   if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
   ArgumentFrames& f = Frames();
-  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<std::array<RValue, kMaxArguments>>());
-  auto& arguments = *f.frames[f.depth + 1];
-  for (int i = 0; i < kMaxArguments; ++i) {
-    if (i < argc)
-      arguments[i] = args[i];
-    else
-      arguments[i].SetReal(0);
-  }
+  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<ArgumentFrame>());
+  ArgumentFrame& frame = *f.frames[f.depth + 1];
+  argc = std::clamp(argc, 0, kMaxArguments);
+  for (int i = 0; i < argc; ++i) CopyValue(frame.slots[i], args[i]);
+  for (int i = argc; i < frame.cleanFrom; ++i) frame.slots[i].SetReal(0);
+  frame.cleanFrom = argc;
+  ArgumentFrame* caller = f.current;
+  f.current = &frame;
   ++f.depth;
   const bool ok = EvaluateCode(self, other, *script->Code(), result);
   --f.depth;
+  f.current = caller;
   if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
   return ok;
 }

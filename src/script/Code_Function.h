@@ -43,6 +43,9 @@ class CInstance;
 // The script argument array, the current values of argument0 to argument15; every slot starts as the zero
 // value.
 std::array<RValue, kMaxArguments>& ScriptArguments();
+// The same array for reading only. The executor reads argument0 to argument15 through it; writes go through
+// ScriptArguments.
+const std::array<RValue, kMaxArguments>& CurrentScriptArguments();
 
 // Runs script `index` for self and other with `argc` arguments, which fill the first argument slots while the
 // later ones read 0; the caller's arguments are back in place afterwards, whatever happened. On failure the

@@ -12,15 +12,31 @@ constexpr size_t kMaxExecStackBytes = size_t{4} << 20;
 inline constexpr const char* kRecursionMessage =
     "Recursion too deep: events and scripts nested deeper than the runner allows.";
 
+// The levels in progress and the stack address of the outermost one.
+struct RRunNesting {
+  int depth = 0;
+  const char* stackBase = nullptr;
+};
+RRunNesting& RunNesting();
+
 // Counts one level for its lifetime; the first level also fixes the stack address the budget is measured
-// from.
+// from. Inline: every script call and performed event passes here.
 class CNestedRun {
  public:
-  CNestedRun();
-  ~CNestedRun();
+  [[gnu::always_inline]] CNestedRun() {
+    RRunNesting& n = RunNesting();
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (n.depth == 0) n.stackBase = here;
+    ++n.depth;
+    tooDeep_ = n.depth > kMaxExecDepth ||
+               (n.stackBase > here && static_cast<size_t>(n.stackBase - here) > kMaxExecStackBytes);
+  }
+  ~CNestedRun() { --RunNesting().depth; }
   CNestedRun(const CNestedRun&) = delete;
   CNestedRun& operator=(const CNestedRun&) = delete;
   bool TooDeep() const { return tooDeep_; }
+  // The number of levels in progress, this one included.
+  int Depth() const { return RunNesting().depth; }
 
  private:
   bool tooDeep_ = false;

@@ -27,6 +27,14 @@ struct RValue {
   }
 };
 
+// Copies a value; a real copies without touching the destination's string buffer.
+inline void CopyValue(RValue& dst, const RValue& src) {
+  if (src.kind == ValueKind::Real)
+    dst.SetReal(src.real);
+  else
+    dst = src;
+}
+
 // Truth: a real of 0.5 or more. A string is never true.
 inline bool ValueIsTrue(const RValue& v) { return v.kind == ValueKind::Real && v.real >= 0.5; }
 
