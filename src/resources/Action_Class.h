@@ -1,6 +1,6 @@
 // CAction: one action of an event or a time line moment, as read from the game data: a call of a function
 // with arguments, a piece of code, or a structural element (block, else, exit, repeat). Compiling and running
-// actions build on this record.
+// actions (Event_Action) build on this record.
 #pragma once
 
 #include <array>
@@ -9,11 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "script/Code_Main.h"
+#include "script/RValue.h"
+
 class CStream;
 
 constexpr int32_t kActionVersion = 440;
 // An action has room for this many arguments.
 constexpr int32_t kMaxActionArguments = 8;
+
+// An argument kind after compilation: the argument's value is known (argumentValues).
+constexpr int32_t kArgumentConstant = -1;
+// Argument kinds as stored that are taken as text, not compiled.
+constexpr int32_t kArgumentString = 1;
+constexpr int32_t kArgumentStringOrExpression = 2;
+constexpr int32_t kArgumentStringAlso = 15;
 
 // Action kinds as stored.
 enum : int32_t {
@@ -59,4 +69,10 @@ class CAction {
   bool relative = false;
   std::array<std::string, kMaxActionArguments> argumentTexts;
   bool negated = false;  // a question's answer is inverted
+
+  // Filled by compilation, which empties the texts: the program of a code action, the value of each
+  // constant argument and the expression of each other one.
+  std::unique_ptr<CCode> code;
+  std::array<RValue, kMaxActionArguments> argumentValues;
+  std::array<std::unique_ptr<CCode>, kMaxActionArguments> argumentCodes;
 };

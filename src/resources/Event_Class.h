@@ -13,6 +13,12 @@ class CStream;
 
 constexpr int32_t kEventVersion = 400;
 
+// Bumped by every change of the actions an event holds, of an object's events or of an object's parent.
+// What is resolved from them once and kept (the events the dispatcher finds through parent chains) is stale
+// when this has moved.
+uint64_t ObjectDataGeneration();
+void ObjectDataChanged();
+
 class CEvent {
  public:
   // Reads the event record (version, action count, actions), clearing the event first. False for another
@@ -22,7 +28,13 @@ class CEvent {
   CAction* ActionAt(int32_t index) const;
   // Appends a code action holding `code`.
   void AddCodeAction(std::string_view code);
-  void Clear() { actions_.clear(); }
+  // Compiles every action in order, each in the event context's action index; stops at the first failure,
+  // which has been reported.
+  bool CompileEvent();
+  void Clear() {
+    actions_.clear();
+    ObjectDataChanged();
+  }
   int32_t Count() const { return static_cast<int32_t>(actions_.size()); }
 
  private:

@@ -1,6 +1,10 @@
 #include "resources/Library_Init.h"
 
 #include "resources/Resource_List.h"
+#include "runtime/Instance_Class.h"
+#include "script/Code_Error.h"
+#include "script/Code_Exec.h"
+#include "script/Code_Main.h"
 
 std::vector<std::string>& LibraryInitCode() {
   static std::vector<std::string> texts;
@@ -17,4 +21,19 @@ bool ReadLibraryInitCode(CStream& stream) {
   for (int32_t i = 0; i < count; ++i) read.push_back(stream.ReadString());
   texts = std::move(read);
   return true;
+}
+
+void RunLibraryInitCode() {
+  for (const std::string& text : LibraryInitCode()) {
+    if (text.empty()) continue;
+    CCode code(text, false);
+    if (!code.Compile()) {
+      ShowError("COMPILATION ERROR in library initialization code\r" + RecordedCodeError(), true);
+      ClearCodeErrorPending();
+      continue;
+    }
+    CInstance temporary(0, 0);
+    RValue result;
+    RunCode(&temporary, &temporary, code, result);
+  }
 }

@@ -1,6 +1,7 @@
 #include "resources/Object_Class.h"
 
 #include "resources/Object_Main.h"
+#include "script/Event_Name.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -46,6 +47,8 @@ CEvent* CObject::EventAt(int32_t type, int32_t number) {
   if (!EventTypeValid(type) || number < 0 || number >= kEventNumberLimit) return nullptr;
   std::unique_ptr<CEvent>& event = events_[type][number];
   if (!event) event = std::make_unique<CEvent>();
+  // The caller may fill the event.
+  ObjectDataChanged();
   return event.get();
 }
 
@@ -73,4 +76,16 @@ bool CObject::HasEventOfType(int32_t type) const {
 
 bool CObject::HasAncestor(int32_t object) const {
   return AnyAncestor(*this, [object](int32_t p) { return p == object; });
+}
+
+bool CObject::CompileObject() {
+  REventContext& context = CurrentEventContext();
+  for (int32_t type = 0; type < kEventTypeCount; ++type) {
+    for (const auto& [number, event] : events_[type]) {
+      context.type = type;
+      context.number = number;
+      if (!event->CompileEvent()) return false;
+    }
+  }
+  return true;
 }

@@ -39,7 +39,10 @@ class CObject {
   // beyond the table, an event number outside 0 .. kEventNumberLimit - 1 or a damaged event.
   bool ReadObject(CStream& stream);
   // Back to the defaults, all events freed.
-  void Clear() { *this = CObject(); }
+  void Clear() {
+    *this = CObject();
+    ObjectDataChanged();
+  }
 
   // The event (type, number), made empty when absent; nullptr for a type outside 0 to 10 or a number
   // outside 0 .. kEventNumberLimit - 1.
@@ -53,6 +56,15 @@ class CObject {
   bool HasEventOfType(int32_t type) const;
   // `object` is the parent, the parent's parent and so on. An object is not its own ancestor.
   bool HasAncestor(int32_t object) const;
+  // Compiles the actions of every event, type by type and number by number, with the event context naming
+  // each event; stops at the first failure, which has been reported.
+  bool CompileObject();
+  // Sets parentIndex; the parent is changed only this way once the game runs, so that the events resolved
+  // through the old chain are dropped.
+  void SetParent(int32_t parent) {
+    parentIndex = parent;
+    ObjectDataChanged();
+  }
 
   int32_t spriteIndex = -1;
   bool solid = false;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "script/Event_Name.h"
+
 CResourceList<CObject>& Objects() {
   static CResourceList<CObject> list("object");
   return list;
@@ -36,4 +38,14 @@ bool ReadObjectSection(CStream& stream) {
   if (!AnyParentChainLoops()) return true;
   Objects().Clear();
   return false;
+}
+
+bool CompileObjects() {
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    CObject* object = GetObject(i);
+    if (object == nullptr) continue;
+    CurrentEventContext().object = i;
+    if (!object->CompileObject()) return false;
+  }
+  return true;
 }

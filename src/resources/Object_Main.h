@@ -23,3 +23,6 @@ inline int32_t NewObjectSlot() { return Objects().NewSlot(); }
 inline bool DeleteObject(int32_t index) { return Objects().Delete(index); }
 // The parent of an existing object, or -1 when the object does not exist or has no parent.
 int32_t ObjectParent(int32_t index);
+// Compiles the actions of every object in index order, with the event context naming the object, event and
+// action being compiled; the first failure, already shown, stops the pass.
+bool CompileObjects();

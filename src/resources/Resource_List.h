@@ -31,8 +31,12 @@ class CResourceList {
   void Clear() {
     slots_.clear();
     names_.clear();
+    ++generation_;
   }
   int32_t Count() const { return static_cast<int32_t>(slots_.size()); }
+  // Changes with every slot filled, emptied or replaced, so that what was looked up in the list can be
+  // known to be stale.
+  uint64_t Generation() const { return generation_; }
   bool Exists(int32_t index) const { return index >= 0 && index < Count() && slots_[index] != nullptr; }
   // The resource, or nullptr for an index out of range or an empty slot.
   T* Get(int32_t index) const { return Exists(index) ? slots_[index].get() : nullptr; }
@@ -48,6 +52,7 @@ class CResourceList {
     const int32_t index = Count();
     slots_.push_back(std::make_unique<T>());
     names_.push_back("__new" + kind_ + std::to_string(index));
+    ++generation_;
     return index;
   }
   // Frees the resource and empties its slot; false when it does not exist.
@@ -55,6 +60,7 @@ class CResourceList {
     if (!Exists(index)) return false;
     slots_[index].reset();
     names_[index].clear();
+    ++generation_;
     return true;
   }
 
@@ -77,7 +83,9 @@ class CResourceList {
       if (!readRecord(stream, *resource)) return false;
       read.slots_[i] = std::move(resource);
     }
-    *this = std::move(read);
+    slots_ = std::move(read.slots_);
+    names_ = std::move(read.names_);
+    ++generation_;
     return true;
   }
 
@@ -85,4 +93,5 @@ class CResourceList {
   std::string kind_;
   std::vector<std::unique_ptr<T>> slots_;
   std::vector<std::string> names_;
+  uint64_t generation_ = 0;
 };

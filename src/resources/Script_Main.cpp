@@ -166,6 +166,8 @@ bool FindScriptFunction(std::string_view name, int& index) {
   return index >= 0;
 }
 
+}  // namespace
+
 bool CallScriptOrExtension(int id, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
   if (id >= kExtensionIdBase) {
     RecordCodeError(nullptr, 0, "Internal Error: Calling an extension function without an extension table.");
@@ -174,9 +176,18 @@ bool CallScriptOrExtension(int id, CInstance* self, CInstance* other, int argc, 
   return CallScript(id - kScriptIdBase, self, other, result, args, argc);
 }
 
-}  // namespace
-
 void InstallScriptCalls() {
   SetScriptNameLookup(FindScriptFunction);
   SetScriptCallHandler(CallScriptOrExtension);
+}
+
+bool CompileScripts() {
+  for (int32_t i = 0; i < Scripts().Count(); ++i) {
+    CScript* script = GetScript(i);
+    if (script == nullptr || script->CompileScript()) continue;
+    ShowError("COMPILATION ERROR in Script: " + ScriptName(i) + "\r" + RecordedCodeError(), true);
+    ClearCodeErrorPending();
+    return false;
+  }
+  return true;
 }

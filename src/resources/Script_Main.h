@@ -42,5 +42,14 @@ inline CScript* GetScript(int32_t index) { return Scripts().Get(index); }
 inline std::string ScriptName(int32_t index) { return Scripts().Name(index); }
 inline int32_t FindScript(std::string_view name) { return Scripts().Find(name); }
 
+class CInstance;
+struct RValue;
+// Calls the script (ids from 100000) or extension function (ids from 500000) with that function id, as
+// compiled code calls them; false when the call failed, its error recorded.
+bool CallScriptOrExtension(int id, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);
+// Compiles every script in index order; the first failure shows "COMPILATION ERROR in Script: " with the
+// script's name and the compiler's message as a fatal error and stops the pass.
+bool CompileScripts();
+
 // Makes scripts callable: the function name lookup finds them and the executor calls them through CallScript.
 void InstallScriptCalls();

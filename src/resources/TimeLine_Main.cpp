@@ -1,5 +1,7 @@
 #include "resources/TimeLine_Main.h"
 
+#include "script/Event_Name.h"
+
 CResourceList<CTimeLine>& TimeLines() {
   static CResourceList<CTimeLine> list("timeline");
   return list;
@@ -7,4 +9,19 @@ CResourceList<CTimeLine>& TimeLines() {
 
 bool ReadTimeLineSection(CStream& stream) {
   return TimeLines().ReadSlots(stream, [](CStream& s, CTimeLine& timeLine) { return timeLine.ReadTimeLine(s); });
+}
+
+bool CompileTimeLines() {
+  REventContext& context = CurrentEventContext();
+  for (int32_t i = 0; i < TimeLines().Count(); ++i) {
+    const CTimeLine* line = GetTimeLine(i);
+    if (line == nullptr) continue;
+    context.object = i;
+    context.type = kTimeLineEventType;
+    for (int32_t m = 0; m < line->MomentCount(); ++m) {
+      context.number = line->MomentTime(m);
+      if (!line->MomentEvent(m)->CompileEvent()) return false;
+    }
+  }
+  return true;
 }

@@ -21,3 +21,6 @@ inline std::string TimeLineName(int32_t index) { return TimeLines().Name(index);
 inline int32_t FindTimeLine(std::string_view name) { return TimeLines().Find(name); }
 inline int32_t NewTimeLineSlot() { return TimeLines().NewSlot(); }
 inline bool DeleteTimeLine(int32_t index) { return TimeLines().Delete(index); }
+// Compiles the actions of every moment of every time line in index order, with the event context naming the
+// time line and the moment's step; the first failure, already shown, stops the pass.
+bool CompileTimeLines();

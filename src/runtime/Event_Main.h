@@ -9,7 +9,8 @@ class CInstance;
 
 // The event (type, subtype) as `object` or its nearest ancestor defines it with at least one action, with
 // the index of the object that holds it. For collision events the ancestors of the other object are tried
-// too. `event` is nullptr when nothing is found.
+// too. `event` is nullptr when nothing is found. Every parent walk stops after as many steps as there are
+// objects, so a parent chain that loops in the data cannot hang it.
 struct RFoundEvent {
   CEvent* event = nullptr;
   int32_t object = -1;
@@ -17,7 +18,8 @@ struct RFoundEvent {
 RFoundEvent FindEvent(int32_t object, int32_t type, int32_t subtype);
 
 // Performs the event as found from `object` upwards for `self` with `other`; nothing while a room change
-// is requested.
+// is requested. The event context names the event while it runs and is restored afterwards. Events and
+// code nested too deeply show kRecursionMessage instead of performing the event.
 void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t subtype);
 // PerformObjectEvent from the instance's own object.
 void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t subtype);
@@ -31,3 +33,11 @@ void DispatchPass(int32_t type, int32_t subtype);
 
 // Runs an event's action list from its first action for self and other (the action list interpreter).
 void RunActionList(CEvent& event, CInstance* self, CInstance* other);
+
+// What RunAction and SkipAction give when the list is to end: beyond every list.
+constexpr int32_t kStopAction = 10000000;
+// Runs the action at `index` with everything that belongs to it (a block, a question with its branches, a
+// repeat with its body); the index of the next action to run, or kStopAction.
+int32_t RunAction(CEvent& event, int32_t index, CInstance* self, CInstance* other);
+// The index after the action at `index` with everything that belongs to it, running nothing.
+int32_t SkipAction(const CEvent& event, int32_t index);

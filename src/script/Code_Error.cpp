@@ -126,3 +126,8 @@ void ShowError(std::string_view message, bool fatal) {
 void ShowRuntimeError(std::string_view message, bool fatal) {
   ShowError(RuntimeErrorHeading(fatal) + std::string(message), fatal);
 }
+
+void ShowRecordedError() {
+  ShowRuntimeError(RecordedCodeError(), false);
+  ClearCodeErrorPending();
+}

@@ -24,6 +24,10 @@ void SetRecordedCodeError(std::string message);
 void ShowError(std::string_view message, bool fatal);
 // Puts the heading of the running event (CurrentEventContext) in front of `message` and shows it.
 void ShowRuntimeError(std::string_view message, bool fatal = false);
+// Shows the recorded message as a non-fatal run-time error and clears the pending mark: for a failed call
+// whose caller goes on (a function action, script_execute), so the error is neither lost nor hiding later
+// ones.
+void ShowRecordedError();
 
 // The room change request that ends the game because of an error.
 constexpr int kRequestEndAfterError = -400;

@@ -1094,36 +1094,6 @@ const ExecProgram& ExecutableForm(const CCode& code) {
   return *static_cast<const ExecProgram*>(code.execForm());
 }
 
-// Nesting of runs: a depth count and the stack address of the outermost run.
-struct RunNesting {
-  int depth = 0;
-  const char* stackBase = nullptr;
-};
-
-RunNesting& Nesting() {
-  static RunNesting nesting;
-  return nesting;
-}
-
-class NestedRun {
- public:
-  NestedRun() {
-    RunNesting& n = Nesting();
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (n.depth == 0) n.stackBase = here;
-    ++n.depth;
-    tooDeep_ = n.depth > kMaxExecDepth || (n.stackBase > here && static_cast<size_t>(n.stackBase - here) >
-                                                                      kMaxExecStackBytes);
-  }
-  ~NestedRun() { --Nesting().depth; }
-  NestedRun(const NestedRun&) = delete;
-  NestedRun& operator=(const NestedRun&) = delete;
-  bool TooDeep() const { return tooDeep_; }
-
- private:
-  bool tooDeep_ = false;
-};
-
 }  // namespace
 
 void SetScriptCallHandler(ScriptCallHandler handler) { ScriptCaller() = handler; }
@@ -1142,7 +1112,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
     RecordCodeError(&code, 0, "Internal Error: Executing code for nil instance.");
     return false;
   }
-  NestedRun nested;
+  CNestedRun nested;
   if (nested.TooDeep()) {
     RecordCodeError(&code, 0, kRecursionMessage);
     return false;

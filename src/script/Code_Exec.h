@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/Code_Main.h"
+#include "script/Code_Nesting.h"
 #include "script/RValue.h"
 
 class CInstance;
@@ -15,12 +16,6 @@ constexpr int Exit = -2;   // exit or return
 constexpr int Break = -3;
 constexpr int Continue = -4;
 }  // namespace ExecStatus
-
-// Runs of code nested inside one another (script calls, execute_string) deeper than this, or using more stack
-// than kMaxExecStackBytes, fail with kRecursionMessage instead of overflowing the stack.
-constexpr int kMaxExecDepth = 10000;
-constexpr size_t kMaxExecStackBytes = size_t{4} << 20;
-inline constexpr const char* kRecursionMessage = "Recursion too deep: code runs nested more than allowed.";
 
 // Runs `code` and leaves its result in `result` (the value of the last assignment, call statement or return;
 // the zero value when there was none). Records the error and returns false on failure.

@@ -1,9 +1,10 @@
-// Miscellaneous built-in functions of game code: the debug message output.
+// Miscellaneous built-in functions of game code: the debug message output and the event functions
+// (event_inherited, event_perform, event_perform_object, event_user).
 #pragma once
 
 #include <string_view>
 
-// Registers show_debug_message; called once at program start.
+// Registers the family; called once at program start.
 void RegisterMiscFunctions();
 
 // Receives every debug message for the debugger's message list; nullptr (the default) when there is no

@@ -18,6 +18,7 @@
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "resources/TimeLine_Main.h"
+#include "script/Code_Constant.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
@@ -77,6 +78,21 @@ bool Fail(const char* message) {
   CurrentDialogs().ShowMessage(message);
   return false;
 }
+
+// The preparation steps after the priority, in order: the progress step shown before each, what it does,
+// and the message shown when it fails.
+struct RPreparationStep {
+  int percent;
+  const char* caption;
+  bool (*run)();
+  const char* failure;
+};
+constexpr RPreparationStep kPreparationSteps[] = {
+    {56, "Preparing constants", DefineGameConstants, "Failed to define the constants."},
+    {58, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
+    {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines."},
+    {72, "Compiling object actions", CompileObjects, "Failed to compile the actions in the objects."},
+};
 
 }  // namespace
 
@@ -233,6 +249,17 @@ bool ReadSections(CStream& stream, std::span<const RGameSection> sections) {
   return true;
 }
 
+bool PrepareGame() {
+  ApplyPriority(GameSettings());
+  for (const RPreparationStep& step : kPreparationSteps) {
+    LoadForm().SetLoadProgress(step.percent, step.caption);
+    if (!step.run()) return Fail(step.failure);
+  }
+  LoadForm().SetLoadProgress(100, "Ready");
+  LoadForm().HideLoadForm();
+  return true;
+}
+
 GameOutcome LoadAndRunGame(const std::string& path) {
   std::string gamePath = path;
   if (gamePath.empty()) {
@@ -241,8 +268,8 @@ GameOutcome LoadAndRunGame(const std::string& path) {
     gamePath = *chosen;
   }
   if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
-  // Every section has been read. The preparation phase and the main loop take over from here once they
-  // are part of the runner; until then the loaded game ends at once.
-  LoadForm().HideLoadForm();
+  if (!PrepareGame()) return GameOutcome::StartupFailed;
+  // The game is prepared. The main loop takes over from here once it is part of the runner; until then
+  // the prepared game ends at once.
   return GameOutcome::Ended;
 }

@@ -381,4 +381,63 @@ TEST_F(StartupRun, EveryResourceKindLoads) {
   ExpectTempFolderGone();
 }
 
+// Code that does not compile stops the game at preparation: the compile error (with the event heading for
+// actions) is shown first, then the step's message, and the runner ends with status 1.
+TEST_F(StartupRun, GamesWhoseCodeDoesNotCompileStopAtPreparation) {
+  const ActionRecord bad = CodeAction("x = ");
+  const struct {
+    const char* name;
+    std::function<void(GameProject&)> spoil;
+    const char* error;  // the error line, up to the compiler's own message
+    const char* message;
+  } cases[] = {
+      {"constant", [](GameProject& p) { p.settings.Constants = {{"LIMIT", "1 +"}}; }, nullptr,
+       "Failed to define the constants."},
+      {"script",
+       [](GameProject& p) {
+         ScriptRecord ok, bad;
+         ok.text = "return 1";
+         bad.text = "return )";
+         p.scripts = {{{"scr_ok", ok}}, {{"scr_bad", bad}}};
+       },
+       "[error] COMPILATION ERROR in Script: scr_bad\\n", "Failed to compile the scripts."},
+      {"time line action",
+       [&](GameProject& p) {
+         TimeLineRecord line;
+         line.moments.resize(1);
+         line.moments[0].time = 25;
+         line.moments[0].event.actions = {bad};
+         p.timeLines = {{{"tl_intro", line}}};
+       },
+       "[error] FATAL ERROR in\\naction number 1\\nat time step 25\\nof time line tl_intro:\\n\\n"
+       "COMPILATION ERROR in code action\\n",
+       "Failed to compile the actions in the time lines."},
+      {"object action",
+       [&](GameProject& p) {
+         ObjectRecord object;
+         object.events.resize(1);
+         object.events[0].event.actions = {CodeAction("a = 1"), bad};
+         p.objects = {std::nullopt, {{"obj_player", object}}};
+       },
+       "[error] FATAL ERROR in\\naction number 2\\nof Create Event\\nfor object obj_player:\\n\\n"
+       "COMPILATION ERROR in code action\\n",
+       "Failed to compile the actions in the objects."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProject project;
+    project.rooms = {{{"rm_first", RoomRecord()}}};
+    project.roomOrder = {0};
+    c.spoil(project);
+    const RunResult r = Run(Game(project));
+    EXPECT_EQ(r.status, 1);
+    if (c.error) {
+      EXPECT_TRUE(r.err.starts_with(c.error)) << r.err;
+    }
+    EXPECT_TRUE(r.err.ends_with(Message(c.message))) << r.err;
+    EXPECT_EQ(r.out, "");
+    ExpectTempFolderGone();
+  }
+}
+
 }  // namespace
