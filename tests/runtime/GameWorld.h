@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
-#include "runtime/Function_Interaction.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Main.h"
@@ -22,9 +22,9 @@
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
 #include "script/Function_Misc.h"
-#include "script/Function_String.h"
 #include "script/Variable_Main.h"
 #include "startup/Option_Main.h"
+#include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
 #include "startup/Support_Stream.h"
 #include "support/RecordingDialogs.h"
@@ -44,9 +44,7 @@ inline std::vector<std::string>& Trace() {
 class GameWorld : public testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered =
-        (RegisterInteractionFunctions(), RegisterMiscFunctions(), RegisterStringFunctions(), true);
-    (void)registered;
+    InitializeProgram(0);
     SetDialogs(std::make_unique<RecordingDialogs>(&errors));
     CurrentErrorState() = ErrorState{};
     GameSettings().ShowErrors = true;
@@ -81,9 +79,11 @@ class GameWorld : public testing::Test {
     object.persistent = persistent;
     return index;
   }
-  // Gives the object's event (type, number) a code action.
+  // Gives the object's event (type, number) a code action, compiled.
   static void On(int32_t object, int32_t type, int32_t number, std::string_view code) {
-    GetObject(object)->EventAt(type, number)->AddCodeAction(code);
+    CEvent* event = GetObject(object)->EventAt(type, number);
+    event->AddCodeAction(code);
+    ASSERT_TRUE(CompileAction(*event->ActionAt(event->Count() - 1))) << code;
   }
   // The event writes "`name` `what`" to the trace.
   static void Traced(int32_t object, int32_t type, int32_t number, const std::string& line) {
