@@ -11,6 +11,7 @@
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "resources/Background_Main.h"
 #include "resources/Object_Class.h"
@@ -128,8 +129,11 @@ bool SetAlarm(CInstance* instance, int index, const RValue& value) {
 
 // image_single: -1 while the instance animates, else the image it stays on.
 bool GetImageSingle(CInstance* instance, int, RValue& result) {
-  if (instance == nullptr) result.SetReal(0);
-  else result.SetReal(instance->image_speed != 0 ? -1.0 : instance->image_index);
+  if (instance == nullptr) {
+    result.SetReal(0);
+  } else {
+    result.SetReal(instance->image_speed != 0 ? -1.0 : instance->image_index);
+  }
   return true;
 }
 
