@@ -11,12 +11,15 @@
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "resources/Background_Main.h"
+#include "resources/Object_Class.h"
 #include "resources/Room_Class.h"
 #include "resources/Room_Order.h"
 #include "resources/Sprite_Main.h"
+#include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Handle_Interaction.h"
@@ -127,8 +130,11 @@ bool SetAlarm(CInstance* instance, int index, const RValue& value) {
 
 // image_single: -1 while the instance animates, else the image it stays on.
 bool GetImageSingle(CInstance* instance, int, RValue& result) {
-  if (instance == nullptr) result.SetReal(0);
-  else result.SetReal(instance->image_speed != 0 ? -1.0 : instance->image_index);
+  if (instance == nullptr) {
+    result.SetReal(0);
+  } else {
+    result.SetReal(instance->image_speed != 0 ? -1.0 : instance->image_index);
+  }
   return true;
 }
 
@@ -211,19 +217,18 @@ bool GetOrderEnd(CInstance*, int, RValue& result) {
   return true;
 }
 
-// The other events told to every instance when lives or health run out.
+// The other events every instance receives when lives or health run out.
 constexpr int32_t kOtherNoMoreLives = 6;
 constexpr int32_t kOtherNoMoreHealth = 9;
 
-// The no more lives and no more health events are not performed yet: the event dispatcher that performs
-// them for every instance is built next.
-bool SetLives(CInstance*, int, const RValue& value) {
-  Store(RunState().lives, value);
-  return true;
-}
-
-bool SetHealth(CInstance*, int, const RValue& value) {
-  Store(RunState().health, value);
+// An assignment that takes the value from above 0 to 0 or below tells every instance once; further
+// assignments at or below 0 do not.
+template <auto Field, int32_t Event>
+bool SetCountdown(CInstance*, int, const RValue& value) {
+  auto& field = RunState().*Field;
+  const bool wasAlive = field > 0;
+  Store(field, value);
+  if (wasAlive && field <= 0) PerformEventForAll(kEventOther, Event);
   return true;
 }
 
@@ -424,8 +429,8 @@ constexpr Row kGlobalRows[] = {
     Plain<Run, &RRunState::transitionKind>("transition_kind"),
     Plain<Run, &RRunState::transitionSteps>("transition_steps"),
     Plain<Run, &RRunState::score>("score"),
-    {"lives", GetField<Run, &RRunState::lives>, SetLives},
-    {"health", GetField<Run, &RRunState::health>, SetHealth},
+    {"lives", GetField<Run, &RRunState::lives>, SetCountdown<&RRunState::lives, kOtherNoMoreLives>},
+    {"health", GetField<Run, &RRunState::health>, SetCountdown<&RRunState::health, kOtherNoMoreHealth>},
     ReadOnly<Game, &RLoadedGame::gameId>("game_id"),
     {"working_directory", GetWorkingDirectory, nullptr},
     {"temp_directory", GetTempDirectory, nullptr},

@@ -15,8 +15,11 @@
 #include "InstanceSprites.h"
 #include "platform/Dialogs.h"
 #include "resources/Background_Main.h"
+#include "resources/Event_Action.h"
+#include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
+#include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
@@ -57,6 +60,8 @@ class BuiltinVariables : public LanguageFixture {
     Rooms().Clear();
     Sprites().Clear();
     Backgrounds().Clear();
+    Objects().Clear();
+    BuildEventLists();
     CStream noOrder;
     noOrder.WriteInteger(0);
     noOrder.SetPosition(0);
@@ -556,6 +561,33 @@ TEST_F(BuiltinVariables, ShowScoreMarksTheScoreAsAskedFor) {
   ASSERT_TRUE(Set("show_score", 0, 1));
   EXPECT_TRUE(RunState().scoreAskedFor);
   EXPECT_TRUE(RunState().showScore);
+}
+
+// Both instances of the room count the no more lives and no more health events they receive.
+TEST_F(BuiltinVariables, LivesAndHealthRunningOutTellEveryInstance) {
+  for (int32_t object = 0; object < 2; ++object) {
+    ASSERT_EQ(NewObjectSlot(), object);
+    for (const auto& [subtype, counter] : {std::pair{6, "global.lives_out"}, std::pair{9, "global.health_out"}}) {
+      CEvent* event = GetObject(object)->EventAt(kEventOther, subtype);
+      event->AddCodeAction(std::string(counter) + " += 1;");
+      ASSERT_TRUE(CompileAction(*event->ActionAt(0)));
+    }
+  }
+  BuildEventLists();
+  Real("global.lives_out = 0; global.health_out = 0;");
+  const struct {
+    const char* code;
+    double livesOut, healthOut;  // events received so far, over both instances
+  } steps[] = {
+      {"lives = 3;", 0, 0},      {"lives = 0;", 2, 0},       {"lives = -1;", 2, 0},
+      {"lives = 0.6;", 2, 0},    {"lives = 0.4;", 4, 0},     {"health = 0.5;", 4, 0},
+      {"health = 0;", 4, 2},     {"health = -3;", 4, 2},     {"health = 1; health -= 1;", 4, 4},
+  };
+  for (const auto& step : steps) {
+    Real(step.code);
+    EXPECT_EQ(Real("return global.lives_out;"), step.livesOut) << step.code;
+    EXPECT_EQ(Real("return global.health_out;"), step.healthOut) << step.code;
+  }
 }
 
 TEST_F(BuiltinVariables, ErrorRows) {
