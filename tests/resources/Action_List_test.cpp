@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "GamePack_Objects.h"
-#include "platform/Dialogs.h"
 #include "resources/Event_Action.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Main.h"
 #include "resources/ScriptPack.h"
-#include "resources/TimeLine_Main.h"
 #include "runtime/Event_Main.h"
-#include "runtime/Instance_Class.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Event_Name.h"
-#include "script/Variable_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Runner_Init.h"
+#include "support/GameFixture.h"
 
 using gamepack::ActionRecord;
 
@@ -114,62 +108,26 @@ std::unique_ptr<CEvent> ReadActions(const std::vector<ActionRecord>& actions) {
   return event;
 }
 
-class ActionList : public testing::Test {
+class ActionList : public GameFixture {
  protected:
   void SetUp() override {
-    InitializeProgram(0);
+    GameFixture::SetUp();
     static const bool registered = [] {
       RegisterFunction("action_log", LogFunction, -1);
       RegisterFunction("action_answer", AnswerFunction, 1);
       return true;
     }();
     (void)registered;
-    Objects().Clear();
-    TimeLines().Clear();
-    Scripts().Clear();
-    ResetGlobalVariables();
     Calls().clear();
-    SetCurrentInstances(&room);
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-    GameSettings().ShowErrors = true;
-    SetDialogs(std::make_unique<FullTextDialogs>(&messages));
+    dialogs->keepHeadings = true;
     for (int i = 0; i < 4; ++i) NewObjectSlot();  // object 3 has no instances
     self = &room.AddInstance(0);
     other = &room.AddInstance(1);
   }
   void TearDown() override {
-    SetCurrentInstances(nullptr);
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-    Objects().Clear();
-    TimeLines().Clear();
-    Scripts().Clear();
     LibraryInitCode().clear();
-    SetDialogs(MakeHeadlessDialogs());
+    GameFixture::TearDown();
   }
-
-  // Error windows and messages recorded whole, headings included.
-  class FullTextDialogs final : public Dialogs {
-   public:
-    explicit FullTextDialogs(std::vector<std::string>* messages) : messages_(messages) {}
-    void ShowMessage(std::string_view text) override { messages_->emplace_back(text); }
-    bool Confirm(std::string_view text) override {
-      messages_->emplace_back(text);
-      return false;
-    }
-    std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
-                                        std::string_view) override {
-      return std::nullopt;
-    }
-    ErrorChoice ErrorWindow(std::string_view text, bool canIgnore) override {
-      messages_->emplace_back(text);
-      return canIgnore ? ErrorChoice::Ignore : ErrorChoice::Abort;
-    }
-
-   private:
-    std::vector<std::string>* messages_;
-  };
 
   // Reads, compiles and runs the actions for self and other; the texts the calls logged.
   std::vector<std::string> Run(const std::vector<ActionRecord>& actions) {
@@ -182,11 +140,9 @@ class ActionList : public testing::Test {
     return texts;
   }
 
-  CRoomInstances room;
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   std::unique_ptr<CEvent> event;
-  std::vector<std::string> messages;
 };
 
 using Texts = std::vector<std::string>;
