@@ -15,6 +15,7 @@
 #include "runtime/Event_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
 #include "support/GameFixture.h"
 
@@ -181,6 +182,24 @@ TEST_F(ActionList, QuestionsBlocksElseAndRepeat) {
       {"stray end blocks and elses do nothing", {kEnd, Log("1"), kElse, Log("2")}, {"1 ", "2 "}},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.actions), c.calls) << c.name;
+}
+
+// Damaged data may chain questions far beyond what any game does: skipping them takes no stack, and running
+// them ends in the nesting error instead of a stack overflow.
+TEST_F(ActionList, ChainsOfQuestionsBeyondReason) {
+  std::vector<ActionRecord> no(20000, Ask("0"));
+  no.push_back(Log("1"));
+  no.push_back(Log("2"));
+  EXPECT_EQ(Run(no).size(), 2u);  // the first question, then its body is skipped whole
+  EXPECT_EQ(Calls().back().text, "2 ");
+  EXPECT_TRUE(messages.empty());
+
+  std::vector<ActionRecord> yes(20000, Ask("1"));
+  yes.push_back(Log("1"));
+  Run(yes);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(kRecursionMessage), std::string::npos);
+  EXPECT_NE(Calls().back().text, "1 ");
 }
 
 TEST_F(ActionList, EventActionNamesTheRunningActionFromZero) {
