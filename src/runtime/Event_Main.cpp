@@ -28,9 +28,13 @@ RFoundEvent FindInChain(int32_t object, int32_t type, int32_t subtype) {
 class CEventCache {
  public:
   RFoundEvent Find(int32_t object, int32_t type, int32_t subtype) {
-    if (!ObjectExists(object) || type < 0 || type >= kEventTypeCount) return {};
+    // No object holds an event outside these.
+    if (!ObjectExists(object) || type < 0 || type >= kEventTypeCount || subtype < 0 || subtype >= kEventNumberLimit)
+      return {};
     const uint64_t objects = Objects().Generation(), data = ObjectDataGeneration();
-    if (objects != objectsGeneration_ || data != dataGeneration_) {
+    // Game code can ask for any number of distinct events (event_perform with computed numbers); the cache
+    // starts afresh rather than grow without end.
+    if (objects != objectsGeneration_ || data != dataGeneration_ || found_.size() >= kMaxEntries) {
       found_.clear();
       objectsGeneration_ = objects;
       dataGeneration_ = data;
@@ -43,6 +47,7 @@ class CEventCache {
   }
 
  private:
+  static constexpr size_t kMaxEntries = size_t{1} << 16;
   std::unordered_map<uint64_t, RFoundEvent> found_;
   uint64_t objectsGeneration_ = ~uint64_t{0}, dataGeneration_ = ~uint64_t{0};
 };

@@ -8,21 +8,16 @@
 #include <vector>
 
 #include "GamePack_Objects.h"
-#include "platform/Dialogs.h"
 #include "resources/Event_Action.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Main.h"
 #include "resources/ScriptPack.h"
-#include "resources/TimeLine_Main.h"
 #include "runtime/Event_Main.h"
-#include "runtime/Instance_Class.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
-#include "script/Variable_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Runner_Init.h"
+#include "support/GameFixture.h"
 
 using gamepack::ActionRecord;
 
@@ -114,62 +109,26 @@ std::unique_ptr<CEvent> ReadActions(const std::vector<ActionRecord>& actions) {
   return event;
 }
 
-class ActionList : public testing::Test {
+class ActionList : public GameFixture {
  protected:
   void SetUp() override {
-    InitializeProgram(0);
+    GameFixture::SetUp();
     static const bool registered = [] {
       RegisterFunction("action_log", LogFunction, -1);
       RegisterFunction("action_answer", AnswerFunction, 1);
       return true;
     }();
     (void)registered;
-    Objects().Clear();
-    TimeLines().Clear();
-    Scripts().Clear();
-    ResetGlobalVariables();
     Calls().clear();
-    SetCurrentInstances(&room);
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-    GameSettings().ShowErrors = true;
-    SetDialogs(std::make_unique<FullTextDialogs>(&messages));
+    dialogs->keepHeadings = true;
     for (int i = 0; i < 4; ++i) NewObjectSlot();  // object 3 has no instances
     self = &room.AddInstance(0);
     other = &room.AddInstance(1);
   }
   void TearDown() override {
-    SetCurrentInstances(nullptr);
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-    Objects().Clear();
-    TimeLines().Clear();
-    Scripts().Clear();
     LibraryInitCode().clear();
-    SetDialogs(MakeHeadlessDialogs());
+    GameFixture::TearDown();
   }
-
-  // Error windows and messages recorded whole, headings included.
-  class FullTextDialogs final : public Dialogs {
-   public:
-    explicit FullTextDialogs(std::vector<std::string>* messages) : messages_(messages) {}
-    void ShowMessage(std::string_view text) override { messages_->emplace_back(text); }
-    bool Confirm(std::string_view text) override {
-      messages_->emplace_back(text);
-      return false;
-    }
-    std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
-                                        std::string_view) override {
-      return std::nullopt;
-    }
-    ErrorChoice ErrorWindow(std::string_view text, bool canIgnore) override {
-      messages_->emplace_back(text);
-      return canIgnore ? ErrorChoice::Ignore : ErrorChoice::Abort;
-    }
-
-   private:
-    std::vector<std::string>* messages_;
-  };
 
   // Reads, compiles and runs the actions for self and other; the texts the calls logged.
   std::vector<std::string> Run(const std::vector<ActionRecord>& actions) {
@@ -182,11 +141,9 @@ class ActionList : public testing::Test {
     return texts;
   }
 
-  CRoomInstances room;
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   std::unique_ptr<CEvent> event;
-  std::vector<std::string> messages;
 };
 
 using Texts = std::vector<std::string>;
@@ -225,6 +182,24 @@ TEST_F(ActionList, QuestionsBlocksElseAndRepeat) {
       {"stray end blocks and elses do nothing", {kEnd, Log("1"), kElse, Log("2")}, {"1 ", "2 "}},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.actions), c.calls) << c.name;
+}
+
+// Damaged data may chain questions far beyond what any game does: skipping them takes no stack, and running
+// them ends in the nesting error instead of a stack overflow.
+TEST_F(ActionList, ChainsOfQuestionsBeyondReason) {
+  std::vector<ActionRecord> no(20000, Ask("0"));
+  no.push_back(Log("1"));
+  no.push_back(Log("2"));
+  EXPECT_EQ(Run(no).size(), 2u);  // the first question, then its body is skipped whole
+  EXPECT_EQ(Calls().back().text, "2 ");
+  EXPECT_TRUE(messages.empty());
+
+  std::vector<ActionRecord> yes(20000, Ask("1"));
+  yes.push_back(Log("1"));
+  Run(yes);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(kRecursionMessage), std::string::npos);
+  EXPECT_NE(Calls().back().text, "1 ");
 }
 
 TEST_F(ActionList, EventActionNamesTheRunningActionFromZero) {

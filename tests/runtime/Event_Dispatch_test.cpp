@@ -5,21 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
-#include "resources/TimeLine_Main.h"
 #include "runtime/Event_Main.h"
-#include "runtime/Instance_Class.h"
-#include "runtime/Object_Lists.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
-#include "startup/Option_Main.h"
-#include "startup/Runner_Init.h"
-#include "support/RecordingDialogs.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -64,10 +57,10 @@ void OnceFunction(CInstance*, CInstance*, int, RValue& result, RValue*) {
 // dispatch_request_room(): asks for a room change.
 void RequestRoomFunction(CInstance*, CInstance*, int, RValue&, RValue*) { RunState().roomChangeRequest = 0; }
 
-class Dispatch : public testing::Test {
+class Dispatch : public GameFixture {
  protected:
   void SetUp() override {
-    InitializeProgram(0);
+    GameFixture::SetUp();
     static const bool registered = [] {
       RegisterFunction("dispatch_log", LogFunction, 1);
       RegisterFunction("dispatch_create", CreateFunction, 1);
@@ -78,23 +71,7 @@ class Dispatch : public testing::Test {
       return true;
     }();
     (void)registered;
-    Objects().Clear();
-    TimeLines().Clear();
     Visits().clear();
-    SetCurrentInstances(&room);
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-    GameSettings().ShowErrors = true;
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
-  }
-  void TearDown() override {
-    SetCurrentInstances(nullptr);
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-    Objects().Clear();
-    TimeLines().Clear();
-    BuildEventLists();
-    SetDialogs(MakeHeadlessDialogs());
   }
 
   static int32_t NewObject(int32_t parent = -1) {
@@ -121,9 +98,6 @@ class Dispatch : public testing::Test {
     for (const RVisit& v : Visits()) ids.push_back(v.self);
     return ids;
   }
-
-  CRoomInstances room;
-  std::vector<std::string> messages;
 };
 
 TEST_F(Dispatch, InheritedEventsRunInTheObjectThatHoldsThem) {

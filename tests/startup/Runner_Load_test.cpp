@@ -7,6 +7,11 @@
 #include <fstream>
 
 #include "TestGameData.h"
+#include "resources/Object_Main.h"
+#include "resources/Script_Main.h"
+#include "resources/TimeLine_Main.h"
+#include "script/Code_Constant.h"
+#include "script/Code_Error.h"
 #include "startup/Option_Main.h"
 #include "startup/Support_Stream.h"
 
@@ -229,6 +234,35 @@ TEST_F(LoadingTest, FirstFailingSectionStopsTheWalk) {
     ASSERT_EQ(LoadForm().Steps().size(), failing + 1) << c.what;
     EXPECT_EQ(LoadForm().Steps().back().caption, "Loading fonts") << c.what;
   }
+}
+
+// After loading, the constants are defined and every script, time line and object compiled, each behind its
+// progress step, and the window ends at 100 % "Ready". The first failing step stops the rest.
+TEST_F(LoadingTest, PreparationStepsRunInOrder) {
+  Objects().Clear();
+  TimeLines().Clear();
+  Scripts().Clear();
+  GameSettings().Constants = {{"PREPARED_LIMIT", "6 * 7"}};
+  EXPECT_TRUE(PrepareGame());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(LoadForm().Steps(), Steps({{56, "Preparing constants"},
+                                       {58, "Compiling scripts"},
+                                       {70, "Compiling time line actions"},
+                                       {72, "Compiling object actions"},
+                                       {100, "Ready"}}));
+  RValue limit;
+  ASSERT_TRUE(FindConstant("PREPARED_LIMIT", limit));
+  EXPECT_EQ(limit.real, 42);
+
+  LoadForm().Reset();
+  messages.clear();
+  GetTimeLine(NewTimeLineSlot())->AddMoment(0).AddCodeAction("x = = 1");
+  EXPECT_FALSE(PrepareGame());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Failed to compile the actions in the time lines.");
+  EXPECT_EQ(LoadForm().Steps().back().caption, "Compiling time line actions");
+  TimeLines().Clear();
+  CurrentErrorState() = ErrorState();
 }
 
 TEST(GameSectionTable, MatchesTheSectionsOfTheGameContent) {

@@ -23,14 +23,15 @@ class RecordingDialogs final : public Dialogs {
   }
 
   // Errors are recorded like messages, without the heading of the running event that comes before them
-  // (everything up to the first empty line), so tests compare the message itself.
+  // (everything up to the first empty line) unless `keepHeadings` is set, so tests compare the message itself.
   ErrorChoice ErrorWindow(std::string_view text, bool canIgnore) override {
-    const bool headed = text.starts_with("ERROR in") || text.starts_with("FATAL ERROR in");
+    const bool headed = !keepHeadings && (text.starts_with("ERROR in") || text.starts_with("FATAL ERROR in"));
     const size_t body = headed ? text.find("\r\n\r\n") : std::string_view::npos;
     messages_->emplace_back(body == std::string_view::npos ? text : text.substr(body + 4));
     return canIgnore ? errorAnswer : ErrorChoice::Abort;
   }
 
+  bool keepHeadings = false;
   bool confirmAnswer = false;
   ErrorChoice errorAnswer = ErrorChoice::Ignore;
   std::optional<std::string> chosenFile;

@@ -1,0 +1,55 @@
+// A game in memory for tests that run events and actions: the language registered, no objects, time lines or
+// scripts, an empty current room, no room change requested, errors shown to recording dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "resources/Object_Main.h"
+#include "resources/Script_Main.h"
+#include "resources/TimeLine_Main.h"
+#include "runtime/Instance_Class.h"
+#include "runtime/Object_Lists.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
+#include "script/Variable_Main.h"
+#include "startup/Option_Main.h"
+#include "startup/Runner_Init.h"
+#include "support/RecordingDialogs.h"
+
+class GameFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeProgram(0);
+    ClearGame();
+    ResetGlobalVariables();
+    SetCurrentInstances(&room);
+    GameSettings().ShowErrors = true;
+    auto recording = std::make_unique<RecordingDialogs>(&messages);
+    dialogs = recording.get();
+    SetDialogs(std::move(recording));
+  }
+  void TearDown() override {
+    SetCurrentInstances(nullptr);
+    ClearGame();
+    SetDialogs(MakeHeadlessDialogs());
+  }
+
+  CRoomInstances room;
+  std::vector<std::string> messages;
+  RecordingDialogs* dialogs = nullptr;
+
+ private:
+  static void ClearGame() {
+    Objects().Clear();
+    TimeLines().Clear();
+    Scripts().Clear();
+    BuildEventLists();
+    RunState().roomChangeRequest = kRequestNone;
+    CurrentErrorState() = ErrorState();
+  }
+};
