@@ -265,6 +265,11 @@ void GameLoad(CInstance*, CInstance*, int, RValue&, RValue* args) {
 
 void GameSave(CInstance*, CInstance*, int, RValue&, RValue* args) { SaveGame(StringArgument(args[0])); }
 
+// Waits the milliseconds with the window's messages handled, as the main loop's pacing waits.
+void Sleep(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  WaitMicroseconds(RoundToInt64(RealArgument(args[0]) * 1000.0));
+}
+
 constexpr FunctionDefinition kFunctions[] = {
     {"instance_find", InstanceFind, 2},
     {"instance_exists", InstanceExists, 1},
@@ -292,6 +297,7 @@ constexpr FunctionDefinition kFunctions[] = {
     {"game_restart", GameRequest<kRequestRestart>, 0},
     {"game_load", GameLoad, 1},
     {"game_save", GameSave, 1},
+    {"sleep", Sleep, 1},
 };
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/Room_Draw.h"
+#include "platform/GraphicsDevice.h"
 #include "resources/Object_Main.h"
 #include "resources/Resource_List.h"
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
@@ -94,7 +97,7 @@ void RoomStart(int32_t index, bool gameStart) {
   if (index < 0) return;
   RRunState& state = RunState();
   state.roomChangeRequest = kRequestNone;
-  // The input is cleared here (io_clear) once keyboard and mouse input exist.
+  ClearInput();
   // The particles of the effect systems are removed here once particle systems exist.
   bool revisit = false;
   CRoom& room = EnterRoomState(index, revisit);
@@ -113,8 +116,9 @@ void RoomStart(int32_t index, bool gameStart) {
   }
   PerformEventForAll(kOtherEvent, kRoomStartEvent);
   if (!RoomChangeRequested() && state.automaticDraw) {
-    // The room is drawn and its transition performed here once room drawing and transitions exist; the
-    // transition kind is used up either way.
+    DrawRoom();
+    // The transition of the current kind is performed here once transitions exist.
+    CurrentDevice().BeginScene();
     state.transitionKind = 0;
   }
 }

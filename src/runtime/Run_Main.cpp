@@ -78,6 +78,7 @@ void RunnerKeys() {
     SaveGame(QuickSaveName());
   } else if (key == kKeyF6 && settings.F5F6SaveLoad) {
     input.lastKey = 0;
+    ClearInput();
     LoadGame(QuickSaveName());
   } else if (key == kKeyF9 && settings.F9Screenshot) {
     // The screen image under ScreenshotName() is written here once the rendering device exists.

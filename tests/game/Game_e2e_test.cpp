@@ -93,12 +93,12 @@ TEST_F(GameRun, TheStepRunsItsPassesInOrderAcrossObjects) {
         Ev(kAlarm, 1, Say("'alarm " + n + "'")), Ev(kStep, 0, Say("'step " + n + "'")),
         Ev(kStep, kEnd, Say("'end " + n + "'")), Ev(kDraw, 0, Say("'draw " + n + "'"))};
   };
-  // b is drawn before a: it lies deeper, whatever the object order.
+  // b is drawn before a: it lies deeper, whatever the object order. The room is drawn once at its start.
   const GameRunResult r =
       Play(Game({Obj("a", passes("a"), "\"depth\":0"), Obj("b", passes("b"), "\"depth\":10")}, {Room("r", {At(0), At(1)})}),
            {"--steps", "2"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"begin a", "begin b", "step a", "step b", "end a", "end b",
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"draw b", "draw a", "begin a", "begin b", "step a", "step b", "end a", "end b",
                                                     "draw b", "draw a", "begin a", "begin b", "alarm a", "alarm b",
                                                     "step a", "step b", "end a", "end b", "draw b", "draw a"}));
 }
@@ -178,6 +178,15 @@ TEST_F(GameRun, VirtualTimePacesToTheRoomSpeed) {
   // Frames of 1000000 div 30 microseconds; the frame count of a second is known once its last frame has
   // ended, and the step of frame k has seen k - 1 waits.
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"32: fps 30, 1033 ms", "62: fps 30, 2033 ms"}));
+}
+
+TEST_F(GameRun, SleepWaitsOnTheGameClock) {
+  const GameRunResult r =
+      Play(Game({Obj("a", {Ev(kCreate, 0, "t = current_time; sleep(250); " + Say("string(current_time - t)"))})},
+                {Room("r", {At(0)})}),
+           {"--steps", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"250"}));
 }
 
 TEST_F(GameRun, ErrorsShowTheirEventHeadingAndAreLogged) {
