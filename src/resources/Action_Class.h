@@ -18,8 +18,10 @@ constexpr int32_t kActionVersion = 440;
 // An action has room for this many arguments.
 constexpr int32_t kMaxActionArguments = 8;
 
-// An argument kind after compilation: the argument's value is known (argumentValues).
+// Argument kinds after compilation: the argument's value is known (argumentValues), or its expression is run
+// each time (argumentCodes).
 constexpr int32_t kArgumentConstant = -1;
+constexpr int32_t kArgumentExpression = 0;
 // Argument kinds as stored that are taken as text, not compiled.
 constexpr int32_t kArgumentString = 1;
 constexpr int32_t kArgumentStringOrExpression = 2;

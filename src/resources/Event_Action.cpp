@@ -23,7 +23,7 @@ bool CompileArgument(CAction& action, int32_t i) {
   int32_t& kind = action.argumentKinds[i];
   std::string& text = action.argumentTexts[i];
   if (kind == kArgumentStringOrExpression)
-    kind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? kActionNormal : kArgumentString;
+    kind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? kArgumentExpression : kArgumentString;
   if (kind == kArgumentString || kind == kArgumentStringAlso) {
     action.argumentValues[i] = RValue(text);
     kind = kArgumentConstant;
@@ -35,7 +35,7 @@ bool CompileArgument(CAction& action, int32_t i) {
       kind = kArgumentConstant;
     } else {
       action.argumentCodes[i] = std::move(code);
-      kind = 0;
+      kind = kArgumentExpression;
     }
   }
   return true;
