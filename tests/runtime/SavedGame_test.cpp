@@ -207,7 +207,9 @@ TEST_F(SavedGame, FileCutAtAnyByteIsRefusedWithoutChange) {
     // A load that went through would have brought the saved score back; the whole state is compared now and
     // then, since saving it every time costs more than the rest of the loop.
     ASSERT_EQ(RunState().score, 1) << "cut at " << length;
-    if (length % 101 == 0 || length + 1 == good.size()) ASSERT_EQ(Snapshot(), changed) << "cut at " << length;
+    if (length % 101 == 0 || length + 1 == good.size()) {
+      ASSERT_EQ(Snapshot(), changed) << "cut at " << length;
+    }
   }
 }
 
