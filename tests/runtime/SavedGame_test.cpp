@@ -60,11 +60,16 @@ class SavedGame : public GameWorld {
     GetRoom(kept)->tiles[1].id = 10000002;
     SetRoomOrder({kept, current});
     RoomStart(kept, true);
-    const auto live = LiveInstances();  // the traveller, then the three blocks
-    Run("grid[3, 4] = \"cell\"; grid[0, 1] = 2.5;", live[1]);
-    live[1]->SetHspeed(3);
-    Run("globalvar counter; counter = 9; global.table[2] = \"t\";", live[2]);
-    Call("instance_deactivate_object", {RValue(double(Owner::Self))}, live[3]);
+    // The room was drawn at its start, which sorted the list by depth: the three blocks lie deeper than the
+    // traveller and come first.
+    std::vector<CInstance*> blocks;
+    for (CInstance* instance : LiveInstances())
+      if (instance->object_index == block) blocks.push_back(instance);
+    ASSERT_EQ(blocks.size(), 3u);
+    Run("grid[3, 4] = \"cell\"; grid[0, 1] = 2.5;", blocks[0]);
+    blocks[0]->SetHspeed(3);
+    Run("globalvar counter; counter = 9; global.table[2] = \"t\";", blocks[1]);
+    Call("instance_deactivate_object", {RValue(double(Owner::Self))}, blocks[2]);
     RunState().score = 120;
     RunState().health = 42.5;
     GoTo(current);
@@ -133,7 +138,7 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
 
   const CRoom& kept = *RunState().roomStates[0];
   EXPECT_EQ(kept.instances.Count(), 3) << "the traveller that left is stored too, flagged destroyed";
-  EXPECT_TRUE(kept.instances.At(0)->destroyed);
+  EXPECT_TRUE(kept.instances.At(2)->destroyed);  // last: the list was sorted by depth
   ASSERT_EQ(kept.instances.DeactivatedCount(), 1);
   EXPECT_EQ(kept.instances.DeactivatedAt(0)->x, 70);
   EXPECT_EQ(kept.instances.Exact(1).size(), 2u) << "the tables are rebuilt";
