@@ -1224,8 +1224,7 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
 
 bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
   if (ExecuteCode(self, other, code, result)) return true;
-  ShowRuntimeError(RecordedCodeError(), false);
-  ClearCodeErrorPending();
+  ShowRecordedError();
   return false;
 }
 

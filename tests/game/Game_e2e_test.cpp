@@ -225,6 +225,26 @@ TEST_F(GameRun, InputScriptKeysEndTheGameAndSaveAndLoadIt) {
   EXPECT_TRUE(fs::exists(dir_ / "_save4711.sav"));
 }
 
+TEST_F(GameRun, TheCloseButtonIsEscapeOrTheCloseButtonEvent) {
+  const fs::path input = WriteFile("input.txt", "1 close\n");
+  const std::string objects =
+      Obj("a", {Ev(kStep, 0, Say("'step'")), Ev(kOther, 30, Say("'close button'"))});
+  const struct {
+    const char* settings;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"{}", {"step"}},  // Escape: the game ends in the next step
+      {"{\"CloseAsEsc\": false}", {"step", "close button", "step", "step"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const GameRunResult r = Play(Game({objects}, {Room("r", {At(0)})}, std::string("\"settings\":") + c.settings),
+                                 {"--steps", "3", "--input", input.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), c.lines);
+  }
+}
+
 TEST_F(GameRun, AMalformedInputScriptIsAUsageError) {
   const fs::path input = WriteFile("input.txt", "1 press the button\n");
   const GameRunResult r = Play(Game({Obj("a", {})}, {Room("r", {At(0)})}), {"--input", input.string()});
