@@ -62,7 +62,7 @@ CEventCache& Cache() {
 void RunInContext(CEvent& event, CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number) {
   CNestedRun nested;
   if (nested.TooDeep()) {
-    ShowRuntimeError(kRecursionMessage);
+    if (nested.FirstRefusal()) ShowRuntimeError(kRecursionMessage);
     return;
   }
   REventContext& context = CurrentEventContext();
@@ -228,7 +228,7 @@ int32_t RunAction(CEvent& event, int32_t index, CInstance* self, CInstance* othe
   // Questions and blocks run their bodies nested; a list that nests beyond reason must not take the stack.
   CNestedRun nested;
   if (nested.TooDeep()) {
-    ShowRuntimeError(kRecursionMessage);
+    if (nested.FirstRefusal()) ShowRuntimeError(kRecursionMessage);
     return kStopAction;
   }
   const CAction& action = *event.ActionAt(index);

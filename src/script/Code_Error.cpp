@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 #include "script/Code_Main.h"
+#include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
 #include "startup/Option_Main.h"
 
@@ -128,6 +129,6 @@ void ShowRuntimeError(std::string_view message, bool fatal) {
 }
 
 void ShowRecordedError() {
-  ShowRuntimeError(RecordedCodeError(), false);
+  if (!RepeatedRecursionRefusal(RecordedCodeError())) ShowRuntimeError(RecordedCodeError(), false);
   ClearCodeErrorPending();
 }

@@ -26,7 +26,7 @@ void ShowError(std::string_view message, bool fatal);
 void ShowRuntimeError(std::string_view message, bool fatal = false);
 // Shows the recorded message as a non-fatal run-time error and clears the pending mark: for a failed call
 // whose caller goes on (a function action, script_execute), so the error is neither lost nor hiding later
-// ones.
+// ones. A repeated refusal of a runaway recursion that was already reported is not shown again.
 void ShowRecordedError();
 
 // The room change request that ends the game because of an error.

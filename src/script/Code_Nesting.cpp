@@ -4,3 +4,7 @@ RRunNesting& RunNesting() {
   static RRunNesting nesting;
   return nesting;
 }
+
+bool RepeatedRecursionRefusal(const std::string& recordedMessage) {
+  return RunNesting().refusals > 1 && recordedMessage.ends_with(kRecursionMessage);
+}

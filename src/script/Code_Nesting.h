@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Nested runs and events deeper than this, or using more stack than kMaxExecStackBytes below the outermost
 // one, fail with kRecursionMessage.
@@ -12,10 +13,13 @@ constexpr size_t kMaxExecStackBytes = size_t{4} << 20;
 inline constexpr const char* kRecursionMessage =
     "Recursion too deep: events and scripts nested deeper than the runner allows.";
 
-// The levels in progress and the stack address of the outermost one.
+// The levels in progress, the stack address of the outermost one, and how many levels were refused since the
+// outermost one began: a runaway recursion is refused at every level it tries while it unwinds, and only the
+// first refusal is reported.
 struct RRunNesting {
   int depth = 0;
   const char* stackBase = nullptr;
+  int refusals = 0;
 };
 RRunNesting& RunNesting();
 
@@ -30,14 +34,24 @@ class CNestedRun {
     ++n.depth;
     tooDeep_ = n.depth > kMaxExecDepth ||
                (n.stackBase > here && static_cast<size_t>(n.stackBase - here) > kMaxExecStackBytes);
+    if (tooDeep_) firstRefusal_ = ++n.refusals == 1;
   }
-  ~CNestedRun() { --RunNesting().depth; }
+  ~CNestedRun() {
+    RRunNesting& n = RunNesting();
+    if (--n.depth == 0) n.refusals = 0;
+  }
   CNestedRun(const CNestedRun&) = delete;
   CNestedRun& operator=(const CNestedRun&) = delete;
   bool TooDeep() const { return tooDeep_; }
+  // This level is the first refused since the outermost level began; later refusals are not reported.
+  bool FirstRefusal() const { return firstRefusal_; }
   // The number of levels in progress, this one included.
   int Depth() const { return RunNesting().depth; }
 
  private:
   bool tooDeep_ = false;
+  bool firstRefusal_ = false;
 };
+
+// A recorded error that is a repeated refusal of the same runaway recursion, which is not shown again.
+bool RepeatedRecursionRefusal(const std::string& recordedMessage);

@@ -287,14 +287,23 @@ TEST_F(Dispatch, EndlessEventRecursionEndsInOneClearError) {
   Compile();
   CInstance* instance = Instance(object);
 
-  CurrentEventContext() = REventContext{5, kEventDraw, 0, 0, false};
-  PerformEvent(instance, instance, kEventStep, 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(kRecursionMessage), std::string::npos) << messages[0];
-  EXPECT_FALSE(GameAbortedByError());
-  EXPECT_FALSE(Visits().empty());  // every level goes on with its next action
-  EXPECT_EQ(CurrentEventContext().object, 5);
-  EXPECT_EQ(CurrentEventContext().type, kEventDraw);
+  // An event, its action and the action's code each take a level, so where the bound is met depends on the
+  // depth the recursion starts at; every start reports once.
+  for (int outer = 0; outer < 3; ++outer) {
+    SCOPED_TRACE(outer);
+    messages.clear();
+    Visits().clear();
+    std::vector<std::unique_ptr<CNestedRun>> levels;
+    for (int i = 0; i < outer; ++i) levels.push_back(std::make_unique<CNestedRun>());
+    CurrentEventContext() = REventContext{5, kEventDraw, 0, 0, false};
+    PerformEvent(instance, instance, kEventStep, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(kRecursionMessage), std::string::npos) << messages[0];
+    EXPECT_FALSE(GameAbortedByError());
+    EXPECT_FALSE(Visits().empty());  // every level goes on with its next action
+    EXPECT_EQ(CurrentEventContext().object, 5);
+    EXPECT_EQ(CurrentEventContext().type, kEventDraw);
+  }
 }
 
 TEST_F(Dispatch, MomentsRunUnderTheTimeLinesName) {
