@@ -21,7 +21,11 @@ struct RRunNesting {
   const char* stackBase = nullptr;
   int refusals = 0;
 };
-RRunNesting& RunNesting();
+// One for the program; inline, as every script call and performed event reads it.
+inline RRunNesting& RunNesting() {
+  static RRunNesting nesting;
+  return nesting;
+}
 
 // Counts one level for its lifetime; the first level also fixes the stack address the budget is measured
 // from. Inline: every script call and performed event passes here.
