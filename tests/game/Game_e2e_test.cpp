@@ -211,6 +211,14 @@ TEST_F(GameRun, AbortOnErrorsEndsTheGameWithTheFatalStatus) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"step"}));
 }
 
+TEST_F(GameRun, TheInputScriptAnswersTheErrorWindow) {
+  const fs::path input = WriteFile("input.txt", "0 answer ignore\n2 answer abort\n");
+  const GameRunResult r = Play(Game({Obj("thing", {Ev(kStep, 0, Say("'step'") + "y = nothing;")})}, {Room("r", {At(0)})}),
+                               {"--steps", "5", "--input", input.string()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"step", "step", "step"}));
+}
+
 TEST_F(GameRun, InputScriptKeysEndTheGameAndSaveAndLoadIt) {
   const fs::path input = WriteFile("input.txt",
                                    "# save at 2, load at 4, Escape at 6\n"
