@@ -27,20 +27,20 @@ void ExpectValue(const RunOutcome& out, const ValueCase& c) {
 
 TEST_F(Executor, OperatorsOnVariables) {
   const ValueCase cases[] = {
-      {"x = 1; y = 0.1; return x mod y;", 0.0},
-      {"x = 5.5; y = 2; return x mod y;", 1.5},
-      {"x = -7; y = 3; return x mod y;", -1.0},
-      {"x = -7; y = 2; return x div y;", -3.0},
-      {"x = 7; y = 2; return x div y;", 3.0},
-      {"x = 1; y = 64; return x << y;", 0.0},
-      {"x = 1; y = 100; return x << y;", 0.0},
-      {"x = -1; y = 1; return x >> y;", 9223372036854775808.0},
-      {"x = 0; return ~x;", -1.0},
-      {"x = 5; y = 3.5; return x & y;", 4.0},
-      {"x = 0.5; return !x;", 0.0},
-      {"x = 3; s = 'ab'; return x * s;", S("ababab")},
-      {"x = 2.5; s = 'x'; return x * s;", S("xx")},
-      {"x = 0; s = 'x'; return x * s;", S("")},
+      {"u = 1; p = 0.1; return u mod p;", 0.0},
+      {"u = 5.5; p = 2; return u mod p;", 1.5},
+      {"u = -7; p = 3; return u mod p;", -1.0},
+      {"u = -7; p = 2; return u div p;", -3.0},
+      {"u = 7; p = 2; return u div p;", 3.0},
+      {"u = 1; p = 64; return u << p;", 0.0},
+      {"u = 1; p = 100; return u << p;", 0.0},
+      {"u = -1; p = 1; return u >> p;", 9223372036854775808.0},
+      {"u = 0; return ~u;", -1.0},
+      {"u = 5; p = 3.5; return u & p;", 4.0},
+      {"u = 0.5; return !u;", 0.0},
+      {"u = 3; s = 'ab'; return u * s;", S("ababab")},
+      {"u = 2.5; s = 'x'; return u * s;", S("xx")},
+      {"u = 0; s = 'x'; return u * s;", S("")},
       {"a = 'ab'; b = 'cd'; return a + b;", S("abcd")},
       {"a = 'abc'; b = 'abd'; return a < b;", 1.0},
       {"a = 'B'; b = 'a'; return a < b;", 1.0},
@@ -64,25 +64,25 @@ struct ErrorCase {
 
 TEST_F(Executor, OperatorErrorsOnVariables) {
   const ErrorCase cases[] = {
-      {"x = 1; y = 0; return x / y;", "Division by 0."},
-      {"x = 1; y = 0; return x div y;", "Division by 0."},
-      {"x = 1; y = 0; return x mod y;", "Modulo by 0."},
+      {"u = 1; p = 0; return u / p;", "Division by 0."},
+      {"u = 1; p = 0; return u div p;", "Division by 0."},
+      {"u = 1; p = 0; return u mod p;", "Modulo by 0."},
       {"a = 0; b = 'text'; return a && b;", "Wrong type of arguments for &&."},
       {"a = 'text'; b = 0; return a || b;", "Wrong type of arguments for ||."},
       {"a = 'text'; b = 0; return a ^^ b;", "Wrong type of arguments for ^^."},
-      {"s = 'a'; x = 1; return s + x;", "Wrong type of arguments to +."},
-      {"s = 'a'; x = 1; return x + s;", "Wrong type of arguments to +."},
-      {"s = 'a'; x = 1; return s - x;", "Wrong type of arguments to -."},
-      {"s = 'ab'; x = 3; return s * x;", "Wrong type of arguments to *."},
-      {"s = 'a'; x = 1; return s / x;", "Wrong type of arguments to /."},
-      {"s = 'a'; x = 1; return s div x;", "Wrong type of arguments to div."},
-      {"s = 'a'; x = 1; return s mod x;", "Wrong type of arguments to mod."},
-      {"s = 'a'; x = 1; return s | x;", "Wrong type of arguments for |."},
-      {"s = 'a'; x = 1; return s & x;", "Wrong type of arguments for &."},
-      {"s = 'a'; x = 1; return s ^ x;", "Wrong type of arguments for ^."},
-      {"s = 'a'; x = 1; return s << x;", "Wrong type of arguments for <<."},
-      {"s = 'a'; x = 1; return x >> s;", "Wrong type of arguments for >>."},
-      {"s = 'a'; x = 1; return s == x;", "Cannot compare arguments."},
+      {"s = 'a'; u = 1; return s + u;", "Wrong type of arguments to +."},
+      {"s = 'a'; u = 1; return u + s;", "Wrong type of arguments to +."},
+      {"s = 'a'; u = 1; return s - u;", "Wrong type of arguments to -."},
+      {"s = 'ab'; u = 3; return s * u;", "Wrong type of arguments to *."},
+      {"s = 'a'; u = 1; return s / u;", "Wrong type of arguments to /."},
+      {"s = 'a'; u = 1; return s div u;", "Wrong type of arguments to div."},
+      {"s = 'a'; u = 1; return s mod u;", "Wrong type of arguments to mod."},
+      {"s = 'a'; u = 1; return s | u;", "Wrong type of arguments for |."},
+      {"s = 'a'; u = 1; return s & u;", "Wrong type of arguments for &."},
+      {"s = 'a'; u = 1; return s ^ u;", "Wrong type of arguments for ^."},
+      {"s = 'a'; u = 1; return s << u;", "Wrong type of arguments for <<."},
+      {"s = 'a'; u = 1; return u >> s;", "Wrong type of arguments for >>."},
+      {"s = 'a'; u = 1; return s == u;", "Cannot compare arguments."},
       {"s = 'a'; return -s;", "Wrong type of arguments to unary operator."},
       {"s = 'a'; return !s;", "Wrong type of arguments to unary operator."},
       {"s = 'a'; return ~s;", "Wrong type of arguments to unary operator."},
@@ -92,9 +92,9 @@ TEST_F(Executor, OperatorErrorsOnVariables) {
 
 TEST_F(Executor, ConstantOperandsFailAtCompileTime) {
   const ErrorCase cases[] = {
-      {"x = 1 / 0;", "Division by 0."},
-      {"x = 'a' - 1;", "Wrong type of arguments to -."},
-      {"x = 1 mod 0;", "Modulo by 0."},
+      {"u = 1 / 0;", "Division by 0."},
+      {"u = 'a' - 1;", "Wrong type of arguments to -."},
+      {"u = 1 mod 0;", "Modulo by 0."},
   };
   for (const ErrorCase& c : cases) {
     RunOutcome out = Run(c.code);
@@ -104,15 +104,15 @@ TEST_F(Executor, ConstantOperandsFailAtCompileTime) {
 }
 
 TEST_F(Executor, OperatorErrorIsReportedAtTheRightOperand) {
-  RunOutcome out = Run("x = 1; y = 0;\r\nz = x / y;");
+  RunOutcome out = Run("u = 1; p = 0;\r\nz = u / p;");
   EXPECT_EQ(out.error, "Division by 0.");
-  EXPECT_EQ(out.position, 10);  // "y" on the second line; the column counts the line feed
+  EXPECT_EQ(out.position, 10);  // "p" on the second line; the column counts the line feed
 }
 
 TEST_F(Executor, BothOperandsOfLogicalOperatorsAreEvaluated) {
   // An unset variable on the right fails the run although the left side already decides the result.
-  EXPECT_EQ(RunError("x = 0; y = x && z;"), "Unknown variable z");
-  EXPECT_EQ(RunError("x = 1; y = x || z;"), "Unknown variable z");
+  EXPECT_EQ(RunError("u = 0; p = u && z;"), "Unknown variable z");
+  EXPECT_EQ(RunError("u = 1; p = u || z;"), "Unknown variable z");
 }
 
 TEST_F(Executor, Arrays) {
@@ -150,11 +150,11 @@ TEST_F(Executor, ArrayErrors) {
 
 TEST_F(Executor, ResultOfCode) {
   const ValueCase cases[] = {
-      {"x = 5;", 5.0},
+      {"u = 5;", 5.0},
       {"", 0.0},
-      {"x = 5; if (x > 10) y = 1;", 5.0},
-      {"x = 'a'; exit; x = 'b';", S("a")},
-      {"return 3; x = 4;", 3.0},
+      {"u = 5; if (u > 10) p = 1;", 5.0},
+      {"u = 'a'; exit; u = 'b';", S("a")},
+      {"return 3; u = 4;", 3.0},
       {"for (i = 0; i < 3; i += 1) {}", 0.0},  // the loop's own statements use a scratch result
   };
   for (const ValueCase& c : cases) ExpectValue(Run(c.code), c);
@@ -162,8 +162,8 @@ TEST_F(Executor, ResultOfCode) {
 
 TEST_F(Executor, Statements) {
   const ValueCase cases[] = {
-      {"if 0.5 x = 1 else x = 2; return x;", 2.0},
-      {"n = 0; x = 0.5; while (x) { n += 1; if (n == 3) x = 0; } return n;", 3.0},
+      {"if 0.5 u = 1 else u = 2; return u;", 2.0},
+      {"n = 0; u = 0.5; while (u) { n += 1; if (n == 3) u = 0; } return n;", 3.0},
       {"n = 0; repeat (2.5) n += 1; return n;", 2.0},
       {"n = 0; repeat (3.5) n += 1; return n;", 4.0},
       {"n = 0; repeat (-1) n += 1; return n;", 0.0},
@@ -172,15 +172,15 @@ TEST_F(Executor, Statements) {
       {"n = 0; for (i = 0; i < 10; i += 1) { if (i == 2) continue; if (i == 5) break; n += 1; } return n;", 4.0},
       {"n = 0; for (i = 10; i > 0; i -= 3) n += 1; return n;", 4.0},
       {"n = 0; while (true) { n += 1; if (n > 2) break; } return n;", 3.0},
-      {"x = 1; switch (x) { default: a = 1; case 1: a += 1; } return a;", 2.0},
-      {"x = 2; switch (x) { case 1: a = 1; break; case 2: a = 2; case 3: a *= 10; break; case 4: a = 4; }"
+      {"u = 1; switch (u) { default: a = 1; case 1: a += 1; } return a;", 2.0},
+      {"u = 2; switch (u) { case 1: a = 1; break; case 2: a = 2; case 3: a *= 10; break; case 4: a = 4; }"
        "return a;",
        20.0},
-      {"x = '1'; a = 0; switch (x) { case 1: a = 1; } return a;", 0.0},
-      {"x = 'k'; a = 0; switch (x) { case 'k': a = 'yes'; } return a;", S("yes")},
-      {"x = 9; a = 0; switch (x) { case 1: a = 1; } return a;", 0.0},
+      {"u = '1'; a = 0; switch (u) { case 1: a = 1; } return a;", 0.0},
+      {"u = 'k'; a = 0; switch (u) { case 'k': a = 'yes'; } return a;", S("yes")},
+      {"u = 9; a = 0; switch (u) { case 1: a = 1; } return a;", 0.0},
       {"n = 0; for (i = 0; i < 3; i += 1) { switch (i) { case 1: continue; } n += 1; } return n;", 2.0},
-      {"var x; x = 1; var x; return x;", 1.0},
+      {"var u; u = 1; var u; return u;", 1.0},
   };
   for (const ValueCase& c : cases) ExpectValue(Run(c.code), c);
 }
@@ -188,19 +188,19 @@ TEST_F(Executor, Statements) {
 TEST_F(Executor, StatementErrors) {
   const ErrorCase cases[] = {
       {"i = 0; for (; i < 3; i += 1) {}", "Statement expected."},
-      {"x = 'a'; if (x) y = 1;", "Expression expected"},
-      {"x = 'a'; while (x) y = 1;", "Boolean expression expected"},
-      {"x = 'a'; do y = 1 until x;", "Boolean expression expected"},
-      {"x = 'a'; for (i = 0; x; i += 1) {}", "Expression expected"},
-      {"x = 'a'; repeat (x) y = 1;", "Repeat count must be a number"},
-      {"case 1: x = 1;", "Case statement only allowed inside switch statement."},
-      {"default: x = 1;", "Default statement only allowed inside switch statement."},
-      {"x = 1; switch (x) { case unset_label: a = 1; }", "Unknown variable unset_label"},
-      {"noone.x = 1;", "Cannot assign to the variable"},
-      {"s = 'a'; s.x = 1;", "Wrong type of variable index"},
-      {"x = 'a'; with (x) y = 1;", "Object id expected"},
-      {"with (local) y = 1;", "Cannot use local in with statement."},
-      {"with (global) y = 1;", "Cannot use global in with statement."},
+      {"u = 'a'; if (u) p = 1;", "Expression expected"},
+      {"u = 'a'; while (u) p = 1;", "Boolean expression expected"},
+      {"u = 'a'; do p = 1 until u;", "Boolean expression expected"},
+      {"u = 'a'; for (i = 0; u; i += 1) {}", "Expression expected"},
+      {"u = 'a'; repeat (u) p = 1;", "Repeat count must be a number"},
+      {"case 1: u = 1;", "Case statement only allowed inside switch statement."},
+      {"default: u = 1;", "Default statement only allowed inside switch statement."},
+      {"u = 1; switch (u) { case unset_label: a = 1; }", "Unknown variable unset_label"},
+      {"noone.u = 1;", "Cannot assign to the variable"},
+      {"s = 'a'; s.u = 1;", "Wrong type of variable index"},
+      {"u = 'a'; with (u) p = 1;", "Object id expected"},
+      {"with (local) p = 1;", "Cannot use local in with statement."},
+      {"with (global) p = 1;", "Cannot use global in with statement."},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(RunError(c.code), c.message) << c.code;
 }
@@ -212,12 +212,12 @@ TEST_F(Executor, StatementExpectedIsReportedAtTheEmptyStatement) {
 }
 
 TEST_F(Executor, CompoundAssignment) {
-  EXPECT_EQ(RunError("x += 1;"), "Unknown variable x");
+  EXPECT_EQ(RunError("u += 1;"), "Unknown variable u");
   EXPECT_EQ(RunError("var t; t += 1;"), "Unknown variable t");
   // A failing operator leaves the variable unchanged.
   EXPECT_EQ(RunError("s = 'a'; s += 1;"), "Wrong type of arguments to +.");
   EXPECT_EQ(Instance(self, "s").string, "a");
-  EXPECT_EQ(Real("x = 6; x |= 1; x &= 5; x ^= 1; x *= 3; x -= 1; x /= 2; return x;"), 5.5);
+  EXPECT_EQ(Real("u = 6; u |= 1; u &= 5; u ^= 1; u *= 3; u -= 1; u /= 2; return u;"), 5.5);
   EXPECT_EQ(Run("s = 'a'; s += 'b'; return s;").result.string, "ab");
   GameSettings().UninitializedAsZero = true;
   EXPECT_EQ(Real("fresh += 1; return fresh;"), 1.0);
@@ -227,8 +227,8 @@ TEST_F(Executor, CompoundAssignment) {
 }
 
 TEST_F(Executor, LocalsAndInstanceVariables) {
-  EXPECT_EQ(Real("x = 1; var x; x = 2; return x;"), 2.0);
-  EXPECT_EQ(Instance(self, "x").real, 1.0);
+  EXPECT_EQ(Real("u = 1; var u; u = 2; return u;"), 2.0);
+  EXPECT_EQ(Instance(self, "u").real, 1.0);
   EXPECT_EQ(Real("if (false) { var t; } t = 5; return t;"), 5.0);
   RValue ignored;
   EXPECT_FALSE(GetInstanceVariable(self, FindVariableId("t"), 0, ignored));
@@ -250,16 +250,16 @@ TEST_F(Executor, GlobalVariables) {
 }
 
 TEST_F(Executor, OwnersSelectInstances) {
-  EXPECT_EQ(Real("other.x = 4; self.x = 2; return other.x * 10 + x;"), 42.0);
-  EXPECT_EQ(Instance(other, "x").real, 4.0);
+  EXPECT_EQ(Real("other.u = 4; self.u = 2; return other.u * 10 + u;"), 42.0);
+  EXPECT_EQ(Instance(other, "u").real, 4.0);
   std::string id = std::to_string(other->id);
-  EXPECT_EQ(Real("(" + id + ").y = 8; return (" + id + ").y;"), 8.0);
+  EXPECT_EQ(Real("(" + id + ").p = 8; return (" + id + ").p;"), 8.0);
   // A missing instance id: the assignment succeeds and does nothing, the read fails.
-  EXPECT_EQ(Real("(199999).y = 1; return 1;"), 1.0);
-  EXPECT_EQ(RunError("return (199999).y;"), "Unknown variable y");
-  EXPECT_EQ(RunError("return noone.y;"), "Unknown variable y");
+  EXPECT_EQ(Real("(199999).p = 1; return 1;"), 1.0);
+  EXPECT_EQ(RunError("return (199999).p;"), "Unknown variable p");
+  EXPECT_EQ(RunError("return noone.p;"), "Unknown variable p");
   other->destroyed = true;
-  EXPECT_EQ(RunError("return (" + id + ").y;"), "Unknown variable y");
+  EXPECT_EQ(RunError("return (" + id + ").p;"), "Unknown variable p");
   // all: writes every live instance, reads the first.
   other->destroyed = false;
   EXPECT_EQ(Real("all.z = 5; return all.z;"), 5.0);
@@ -278,11 +278,11 @@ TEST_F(Executor, ObjectSelectionFollowsTheFamily) {
 
 TEST_F(Executor, WithSwapsSelfAndOther) {
   std::string otherId = std::to_string(other->id);
-  EXPECT_EQ(Real("x = 'self'; with (" + otherId + ") { x = 'inner'; y = other.x; } return 0;"), 0.0);
-  EXPECT_EQ(Instance(other, "y").string, "self");
-  EXPECT_EQ(Instance(self, "x").string, "self");
+  EXPECT_EQ(Real("u = 'self'; with (" + otherId + ") { u = 'inner'; p = other.u; } return 0;"), 0.0);
+  EXPECT_EQ(Instance(other, "p").string, "self");
+  EXPECT_EQ(Instance(self, "u").string, "self");
   EXPECT_EQ(Real("var t; t = 0; with (all) t += 1; return t;"), 2.0);  // locals stay shared
-  EXPECT_EQ(Real("with (noone) x = 1; return 3;"), 3.0);
+  EXPECT_EQ(Real("with (noone) u = 1; return 3;"), 3.0);
 }
 
 TEST_F(Executor, WithAndBreakOrContinue) {
@@ -320,18 +320,18 @@ TEST_F(Executor, ExpressionsAndEvaluation) {
 }
 
 TEST_F(Executor, InternalErrors) {
-  CCode uncompiled("x = 1;", false);
+  CCode uncompiled("u = 1;", false);
   RValue result;
   EXPECT_FALSE(ExecuteCode(self, other, uncompiled, result));
   EXPECT_NE(RecordedCodeError().find("Internal Error: Executing non-compiled code."), std::string::npos);
-  CCode code("x = 1;", false);
+  CCode code("u = 1;", false);
   ASSERT_TRUE(code.Compile());
   EXPECT_FALSE(ExecuteCode(nullptr, other, code, result));
   EXPECT_NE(RecordedCodeError().find("Internal Error: Executing code for nil instance."), std::string::npos);
 }
 
 TEST_F(Executor, OnlyTheFirstErrorOfARunIsRecorded) {
-  RunOutcome out = Run("x = 1; y = 0; z = x / y;");
+  RunOutcome out = Run("u = 1; p = 0; z = u / p;");
   EXPECT_EQ(out.error, "Division by 0.");
   RecordCodeError(codes.back().get(), 1, "second");
   EXPECT_NE(RecordedCodeError().find("Division by 0."), std::string::npos);
@@ -346,7 +346,7 @@ void RunNested(CInstance* self, CInstance* other, int, RValue& result, RValue*) 
 
 TEST_F(Executor, EndlessNestingOfRunsFailsCleanly) {
   RegisterFunction("executor_test_nested", RunNested, 0);
-  CCode code("x = 1; executor_test_nested();", false);
+  CCode code("u = 1; executor_test_nested();", false);
   ASSERT_TRUE(code.Compile());
   nestedCode = &code;
   deepestError.clear();
@@ -356,9 +356,9 @@ TEST_F(Executor, EndlessNestingOfRunsFailsCleanly) {
 }
 
 TEST_F(Executor, CodeRunsAgainWithFreshLocals) {
-  CCode code("var n; if (x > 0) n += 1; n = 5; x += 1; return n;", false);
+  CCode code("var n; if (u > 0) n += 1; n = 5; u += 1; return n;", false);
   ASSERT_TRUE(code.Compile());
-  self->locals.SetValue(FindVariableId("x"), 0, RValue(0.0));
+  self->locals.SetValue(FindVariableId("u"), 0, RValue(0.0));
   RValue result;
   EXPECT_TRUE(ExecuteCode(self, other, code, result));
   EXPECT_EQ(result.real, 5.0);
@@ -390,7 +390,7 @@ namespace {
 
 TEST_F(Executor, DeeplyNestedCodeRuns) {
   // Close to the parser's nesting limit: statements, parentheses and unary operators.
-  std::string text = "x = 0;";
+  std::string text = "u = 0;";
   for (int i = 0; i < 150; ++i) text = "if (true) { " + text + " }";
   std::string expression = "1";
   for (int i = 0; i < 150; ++i) expression = "-(" + expression + ")";
@@ -399,7 +399,7 @@ TEST_F(Executor, DeeplyNestedCodeRuns) {
 }
 
 TEST_F(Executor, RunCodeShowsTheErrorAndClearsThePendingMark) {
-  CCode code("x = 1; y = 0; z = x mod y;", false);
+  CCode code("u = 1; p = 0; z = u mod p;", false);
   ASSERT_TRUE(code.Compile());
   CurrentErrorState() = ErrorState{};
   RValue result;
