@@ -16,15 +16,11 @@ namespace {
 constexpr int32_t kEventNumberDraw = 0;
 constexpr int32_t kFollowById = 100000;  // a followed value above 99999 is an instance id
 
-// The instance a view follows: by id the first live instance with it, else the first live one of the
-// object's own instances.
+// The instance a view follows: by id the live instance with it, else the first live one of the object's own
+// instances.
 CInstance* FollowedInstance(const CRoom& room, int32_t target) {
   const CRoomInstances& instances = room.instances;
-  if (target >= kFollowById) {
-    for (int i = 0; i < instances.Count(); ++i)
-      if (instances.At(i)->id == target && !instances.At(i)->destroyed) return instances.At(i);
-    return nullptr;
-  }
+  if (target >= kFollowById) return instances.FindLiveById(target);
   if (!ObjectExists(target)) return nullptr;
   for (CInstance* instance : instances.Exact(target))
     if (!instance->destroyed) return instance;

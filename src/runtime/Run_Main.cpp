@@ -331,10 +331,7 @@ void GameEnd() {
 
 void RunGame() {
   RRunState& state = RunState();
-  if (!state.running) {
-    GameStart();
-    state.running = true;
-  }
+  if (!state.running) GameStart();
   state.running = true;
   state.paused = false;
   MainLoop();

@@ -180,6 +180,24 @@ TEST_F(GameRun, VirtualTimePacesToTheRoomSpeed) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"32: fps 30, 1033 ms", "62: fps 30, 2033 ms"}));
 }
 
+// Drawing moves the views that follow an instance, by object or by id, within the room and their speed.
+TEST_F(GameRun, ViewsFollowTheirInstanceWhenTheRoomIsDrawn) {
+  const std::string views =
+      "\"width\":1000,\"height\":1000,\"viewsEnabled\":true,\"views\":["
+      "{\"visible\":true,\"follow\":0,\"viewWidth\":200,\"viewHeight\":100},"
+      "{\"visible\":true,\"follow\":100001,\"viewWidth\":200,\"viewHeight\":100,\"hspeed\":50},"
+      "{\"visible\":true,\"follow\":0,\"viewWidth\":200,\"viewHeight\":100,\"hborder\":150}]";
+  const GameRunResult r = Play(
+      Game({Obj("a", {Ev(kStep, 0, Say("string(view_xview[0]) + ',' + string(view_yview[0]) + ' ' + "
+                                       "string(view_xview[1]) + ' ' + string(view_xview[2])") + "x = 990;")})},
+           {Room("r", {At(0, 500, 50)}, "", views)}),
+      {"--steps", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // 500 + 32 - 200 = 332; the second moves at most 50 a step; a border of half the width or more centres.
+  // Then at x = 990 the view stops at the room's edge, 1000 - 200.
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"332,0 50 400", "800,0 100 800"}));
+}
+
 TEST_F(GameRun, SleepWaitsOnTheGameClock) {
   const GameRunResult r =
       Play(Game({Obj("a", {Ev(kCreate, 0, "t = current_time; sleep(250); " + Say("string(current_time - t)"))})},
