@@ -4,7 +4,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
@@ -42,7 +42,7 @@ int RunRunner(const RRunnerOptions& options) {
         return kExitStartupFailed;
     }
   } catch (const std::exception&) {
-    CurrentDialogs().ShowMessage("Unexpected error occured when running the game.");
+    Platform().Dialogs().ShowMessage("Unexpected error occured when running the game.");
   }
   return kExitFatal;
 }

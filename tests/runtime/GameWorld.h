@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
@@ -28,6 +27,7 @@
 #include "startup/Runner_Load.h"
 #include "startup/Support_Stream.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 namespace gameworld {
 
@@ -45,7 +45,7 @@ class GameWorld : public testing::Test {
  protected:
   void SetUp() override {
     InitializeProgram(0);
-    SetDialogs(std::make_unique<RecordingDialogs>(&errors));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&errors));
     CurrentErrorState() = ErrorState{};
     GameSettings().ShowErrors = true;
     GameSettings().UninitializedAsZero = false;
@@ -56,7 +56,7 @@ class GameWorld : public testing::Test {
   void TearDown() override {
     ResetWorld();
     SetDebugLineHook(nullptr);
-    SetDialogs(MakeHeadlessDialogs());
+    InstallTestPlatform();
     CurrentErrorState() = ErrorState{};
   }
 
