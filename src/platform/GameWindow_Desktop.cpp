@@ -78,9 +78,14 @@ class DesktopWindow final : public GameWindow {
       : window_(window), id_(SDL_GetWindowID(window)), script_(std::move(script)) {}
   ~DesktopWindow() override { SDL_DestroyWindow(window_); }
 
+  // A shown window takes typed text: the other windows of the runner may have turned text input off.
   void Show(bool visible) override {
-    if (visible) SDL_ShowWindow(window_);
-    else SDL_HideWindow(window_);
+    if (!visible) {
+      SDL_HideWindow(window_);
+      return;
+    }
+    SDL_ShowWindow(window_);
+    SDL_StartTextInput();
   }
   bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
   void SetCaption(std::string_view caption) override {
@@ -132,10 +137,8 @@ class DesktopWindow final : public GameWindow {
   void Deliver(const SDL_Event& e, InputSink& sink) const {
     switch (e.type) {
       case SDL_KEYDOWN:
-        if (e.key.windowID == id_) KeyDown(VirtualKey(e.key.keysym.sym), sink);
-        break;
       case SDL_KEYUP:
-        if (e.key.windowID == id_ && VirtualKey(e.key.keysym.sym) != 0) sink.KeyUp(VirtualKey(e.key.keysym.sym));
+        if (e.key.windowID == id_) Key(e.type == SDL_KEYDOWN, VirtualKey(e.key.keysym.sym), sink);
         break;
       case SDL_TEXTINPUT:
         if (e.text.windowID == id_)
@@ -161,8 +164,13 @@ class DesktopWindow final : public GameWindow {
     }
   }
 
-  static void KeyDown(int key, InputSink& sink) {
+  // A key going down (auto-repeats included, as they repeat the key's message) or up.
+  static void Key(bool down, int key, InputSink& sink) {
     if (key == 0) return;
+    if (!down) {
+      sink.KeyUp(key);
+      return;
+    }
     sink.KeyDown(key);
     for (const auto& [vk, c] : kControlCharacters)
       if (vk == key) sink.CharTyped(c);

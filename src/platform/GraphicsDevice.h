@@ -91,8 +91,8 @@ struct RViewport {
   bool operator==(const RViewport&) const = default;
 };
 
-// What Clear clears, as bits.
-enum ClearFlags : uint32_t { kClearTarget = 1, kClearZBuffer = 2 };
+// What Clear clears, as bits of its flags.
+inline constexpr uint32_t kClearTarget = 1, kClearZBuffer = 2;
 
 // The primitive kinds, numbered as pr_pointlist (1) to pr_trianglefan (6).
 enum class PrimitiveType : uint32_t {

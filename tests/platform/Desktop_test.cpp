@@ -224,7 +224,8 @@ TEST_F(DesktopTest, GameWindowShowsItsCaptionAndSize) {
   window->SetCursor(kCursorDefault);
 
   window->SetFullScreen(true);  // where the driver can: a window covering the screen
-  EXPECT_EQ(window->FullScreen(), (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const Uint32 fullScreen = SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  EXPECT_EQ(window->FullScreen(), fullScreen == SDL_WINDOW_FULLSCREEN_DESKTOP);
   window.reset();
   EXPECT_EQ(WindowTitled("Caf\xC3\xA9 - Score: 10"), nullptr);
 }
