@@ -11,6 +11,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Event_Name.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ class CEventCache {
 };
 
 CEventCache& Cache() {
-  static CEventCache cache;
-  return cache;
+  static CRunnerState<CEventCache> cache;
+  return *cache;
 }
 
 // Runs the event's actions for self and other with the event context naming (object, type, number), and

@@ -8,6 +8,7 @@
 #include "resources/Object_Main.h"
 #include "resources/Sprite_Main.h"
 #include "script/RValue.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -205,8 +206,8 @@ ParentLookup& ParentOf() {
 }
 
 CRoomInstances*& Current() {
-  static CRoomInstances* current = nullptr;
-  return current;
+  static CRunnerState<CRoomInstances*> current;
+  return *current;
 }
 
 bool ValidObjectIndex(int32_t object) { return object >= 0 && object < kInstanceIdBase; }

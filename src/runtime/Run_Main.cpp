@@ -25,6 +25,7 @@
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -286,8 +287,8 @@ void MainLoop() {
 }  // namespace
 
 RRunState& RunState() {
-  static RRunState state;
-  return state;
+  static CRunnerState<RRunState> state;
+  return *state;
 }
 
 CRoom* CurrentRoom() {

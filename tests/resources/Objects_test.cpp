@@ -25,10 +25,7 @@ class ObjectSection : public testing::Test {
     int id = -1;
     if (!FindFunction("action_for_objects_test", id)) RegisterFunction("action_for_objects_test", DoNothing, 2);
   }
-  void TearDown() override {
-    Objects().Clear();
-    SetDialogs(MakeHeadlessDialogs());
-  }
+  void TearDown() override { SetDialogs(MakeHeadlessDialogs()); }
 
   static bool ReadSection(const std::vector<Slot<ObjectRecord>>& objects) {
     CStream s;

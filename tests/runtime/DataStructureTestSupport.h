@@ -53,14 +53,11 @@ inline void ExpectString(const RValue& v, std::string_view expected, std::string
 }
 
 
-// Records every message shown and restores the default precision after each test.
+// Records every message shown.
 class DataStructureTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDialogs(std::make_unique<RecordingDialogs>(&messages_)); }
-  void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
-    SetDataStructurePrecision(0.00000001);
-  }
+  void TearDown() override { SetDialogs(MakeHeadlessDialogs()); }
   std::vector<std::string> messages_;
 };
 

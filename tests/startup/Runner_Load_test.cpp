@@ -29,8 +29,6 @@ class LoadingTest : public ::testing::Test {
     dialogs_ = dialogs.get();
     SetDialogs(std::move(dialogs));
     LoadForm().Reset();
-    GameSettings() = RGameSettings{};
-    LoadedGame() = RLoadedGame{};
   }
   void TearDown() override {
     SetDialogs(MakeHeadlessDialogs());
