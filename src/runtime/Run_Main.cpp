@@ -1,7 +1,6 @@
 #include "runtime/Run_Main.h"
 
 #include <algorithm>
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -276,10 +275,14 @@ void MainLoop() {
   state.fps = 0;
   ProcessMessages();
   while (state.running && !state.paused) {
-    // An unexpected error inside an iteration loses the rest of it; the game goes on with the next.
+    // A failure nothing below handled leaves the game in an unknown state: it is reported and ends the game
+    // as a fatal error, never passed over.
     try {
       if (!Iterate(pacing)) return;
-    } catch (const std::exception&) {
+    } catch (...) {
+      ShowUnexpectedError();
+      HandleRequest();
+      return;
     }
   }
 }

@@ -125,6 +125,14 @@ void ShowError(std::string_view message, bool fatal) {
   if (hooks.requestRoomChange) hooks.requestRoomChange(kRequestEndAfterError);
 }
 
+void ShowUnexpectedError() {
+  ErrorState& state = CurrentErrorState();
+  if (!state.unexpectedShown) CurrentDialogs().ShowMessage("Unexpected error occured when running the game.");
+  state.unexpectedShown = true;
+  state.aborting = true;
+  if (ErrorHooks().requestRoomChange) ErrorHooks().requestRoomChange(kRequestEndAfterError);
+}
+
 void ShowRuntimeError(std::string_view message, bool fatal) {
   ShowError(RuntimeErrorHeading(fatal) + std::string(message), fatal);
 }
