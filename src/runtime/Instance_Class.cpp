@@ -367,6 +367,25 @@ const std::vector<CInstance*>& CRoomInstances::Exact(int32_t objectIndex) const 
   return TableEntry(exact_, objectIndex);
 }
 
+size_t CRoomInstances::TableSize(Table table, int32_t objectIndex) const {
+  switch (table) {
+    case Table::Active: return active_.size();
+    case Table::Family: return Family(objectIndex).size();
+    case Table::Exact: return Exact(objectIndex).size();
+  }
+  return 0;
+}
+
+CInstance* CRoomInstances::TableAt(Table table, int32_t objectIndex, size_t position) const {
+  if (position >= TableSize(table, objectIndex)) return nullptr;
+  switch (table) {
+    case Table::Active: return active_[position].get();
+    case Table::Family: return Family(objectIndex)[position];
+    case Table::Exact: return Exact(objectIndex)[position];
+  }
+  return nullptr;
+}
+
 CInstance* CRoomInstances::FirstOfFamily(int32_t objectIndex) const {
   for (CInstance* instance : Family(objectIndex))
     if (!instance->destroyed) return instance;

@@ -103,18 +103,14 @@ void RunTimeLines(CRoomInstances& instances) {
 
 // Alarms: counted down only for objects with that alarm event, in object order, each object's instances
 // counted when its turn begins.
-void RunAlarms(CRoomInstances& instances) {
+void RunAlarms() {
   for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
     for (int32_t object : EventList(kEventAlarm, alarm)) {
-      const size_t count = instances.Exact(object).size();
-      for (size_t position = 0; position < count; ++position) {
-        // The table may shrink under the events performed here; it is looked at afresh every time.
-        const std::vector<CInstance*>& exact = instances.Exact(object);
-        if (position >= exact.size()) break;
-        CInstance* instance = exact[position];
-        if (instance->destroyed || instance->alarm[alarm] < 0) continue;
-        if (--instance->alarm[alarm] == 0) PerformEvent(instance, instance, kEventAlarm, alarm);
-      }
+      ForEachCountedInstance(CRoomInstances::Table::Exact, object, [alarm](CInstance* instance) {
+        if (instance->alarm[alarm] >= 0 && --instance->alarm[alarm] == 0)
+          PerformEvent(instance, instance, kEventAlarm, alarm);
+        return true;
+      });
     }
   }
 }
@@ -161,7 +157,7 @@ void Step() {
   if (RoomChangeRequested()) return;
   RunTimeLines(*instances);
   if (RoomChangeRequested()) return;
-  RunAlarms(*instances);
+  RunAlarms();
   if (RoomChangeRequested()) return;
   RunKeyboardEvents();
   if (RoomChangeRequested()) return;
