@@ -1,8 +1,10 @@
 #include "resources/Background_Main.h"
 
+#include "startup/Support_Reset.h"
+
 CResourceList<CBackground>& Backgrounds() {
-  static CResourceList<CBackground> list("background");
-  return list;
+  static CRunnerState<CResourceList<CBackground>> list("background");
+  return *list;
 }
 
 bool ReadBackgroundSection(CStream& stream) {

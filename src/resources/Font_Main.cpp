@@ -1,8 +1,10 @@
 #include "resources/Font_Main.h"
 
+#include "startup/Support_Reset.h"
+
 CResourceList<CFont>& Fonts() {
-  static CResourceList<CFont> list("font");
-  return list;
+  static CRunnerState<CResourceList<CFont>> list("font");
+  return *list;
 }
 
 bool ReadFontSection(CStream& stream) {

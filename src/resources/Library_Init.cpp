@@ -5,10 +5,11 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
+#include "startup/Support_Reset.h"
 
 std::vector<std::string>& LibraryInitCode() {
-  static std::vector<std::string> texts;
-  return texts;
+  static CRunnerState<std::vector<std::string>> texts;
+  return *texts;
 }
 
 bool ReadLibraryInitCode(CStream& stream) {

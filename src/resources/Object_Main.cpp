@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "script/Event_Name.h"
+#include "startup/Support_Reset.h"
 
 CResourceList<CObject>& Objects() {
-  static CResourceList<CObject> list("object");
-  return list;
+  static CRunnerState<CResourceList<CObject>> list("object");
+  return *list;
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #include "resources/Path_Main.h"
 
+#include "startup/Support_Reset.h"
+
 CResourceList<CPath>& Paths() {
-  static CResourceList<CPath> list("path");
-  return list;
+  static CRunnerState<CResourceList<CPath>> list("path");
+  return *list;
 }
 
 bool ReadPathSection(CStream& stream) {

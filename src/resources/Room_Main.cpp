@@ -1,13 +1,15 @@
 #include "resources/Room_Main.h"
 
+#include "startup/Support_Reset.h"
+
 CResourceList<CRoom>& Rooms() {
-  static CResourceList<CRoom> list("room");
-  return list;
+  static CRunnerState<CResourceList<CRoom>> list("room");
+  return *list;
 }
 
 RRoomIds& RoomIds() {
-  static RRoomIds ids;
-  return ids;
+  static CRunnerState<RRoomIds> ids;
+  return *ids;
 }
 
 bool ReadRoomSection(CStream& stream) {

@@ -1,11 +1,12 @@
 #include "resources/Room_Order.h"
 
 #include "resources/Resource_List.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 std::vector<int32_t>& Order() {
-  static std::vector<int32_t> order;
-  return order;
+  static CRunnerState<std::vector<int32_t>> order;
+  return *order;
 }
 }  // namespace
 

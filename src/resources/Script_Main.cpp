@@ -8,17 +8,23 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
+#include "startup/Support_Reset.h"
 
 CResourceList<CScript>& Scripts() {
-  static CResourceList<CScript> list("script");
-  return list;
+  static CRunnerState<CResourceList<CScript>> list("script");
+  return *list;
 }
 
 namespace {
 
+// The seed found in the game data; a new game starts from the fixed one.
+struct RScriptSeed {
+  int32_t seed = kScriptSeed;
+};
+
 int32_t& CurrentScriptSeed() {
-  static int32_t seed = kScriptSeed;
-  return seed;
+  static CRunnerState<RScriptSeed> seed;
+  return seed->seed;
 }
 
 // Whether `block`, mapped through `reverse`, is an Integer length equal to the rest of the block followed by

@@ -1,8 +1,10 @@
 #include "resources/Sprite_Main.h"
 
+#include "startup/Support_Reset.h"
+
 CResourceList<CSprite>& Sprites() {
-  static CResourceList<CSprite> list("sprite");
-  return list;
+  static CRunnerState<CResourceList<CSprite>> list("sprite");
+  return *list;
 }
 
 bool ReadSpriteSection(CStream& stream) {

@@ -1,10 +1,11 @@
 #include "resources/TimeLine_Main.h"
 
 #include "script/Event_Name.h"
+#include "startup/Support_Reset.h"
 
 CResourceList<CTimeLine>& TimeLines() {
-  static CResourceList<CTimeLine> list("timeline");
-  return list;
+  static CRunnerState<CResourceList<CTimeLine>> list("timeline");
+  return *list;
 }
 
 bool ReadTimeLineSection(CStream& stream) {

@@ -11,6 +11,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Event_Name.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ class CEventCache {
 };
 
 CEventCache& Cache() {
-  static CEventCache cache;
-  return cache;
+  static CRunnerState<CEventCache> cache;
+  return *cache;
 }
 
 // Runs the event's actions for self and other with the event context naming (object, type, number), and
@@ -76,21 +77,15 @@ void RunInContext(CEvent& event, CInstance* self, CInstance* other, int32_t obje
   context.number = savedNumber;
 }
 
-// Calls `visit` for every live instance of the family of `object`, up to the count the family had at the
-// start; the table is looked up afresh at every step because code run by `visit` may change it. False when
-// a room change was requested (the walk then stops), or when `visit` answers false.
+// Calls `visit` for every live instance of the family of `object` (ForEachCountedInstance). False when a
+// room change was requested (the walk then stops), or when `visit` answers false.
 template <class Visit>
 bool ForEachOfFamily(int32_t object, Visit visit) {
-  const CRoomInstances* room = CurrentInstances();
-  const size_t count = room ? room->Family(object).size() : 0;
-  for (size_t i = 0; i < count; ++i) {
-    room = CurrentInstances();
-    if (room == nullptr || i >= room->Family(object).size()) break;
-    CInstance* instance = room->Family(object)[i];
-    if (instance->destroyed) continue;
-    if (!visit(instance) || RoomChangeRequested()) return false;
-  }
-  return true;
+  bool completed = true;
+  ForEachCountedInstance(CRoomInstances::Table::Family, object, [&](CInstance* instance) {
+    return completed = visit(instance) && !RoomChangeRequested();
+  });
+  return completed;
 }
 
 // Starts an action that runs: records its index as the event action. False when the list is to end.
@@ -187,14 +182,11 @@ void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t s
 }
 
 void PerformEventForAll(int32_t type, int32_t subtype) {
-  const CRoomInstances* room = CurrentInstances();
-  const int count = room ? room->Count() : 0;
-  for (int i = 0; i < count && !RoomChangeRequested(); ++i) {
-    room = CurrentInstances();
-    if (room == nullptr || i >= room->Count()) break;
-    CInstance* instance = room->At(i);
-    if (!instance->destroyed) PerformObjectEvent(instance, instance, instance->object_index, type, subtype);
-  }
+  if (RoomChangeRequested()) return;
+  ForEachCountedInstance(CRoomInstances::Table::Active, 0, [&](CInstance* instance) {
+    PerformObjectEvent(instance, instance, instance->object_index, type, subtype);
+    return !RoomChangeRequested();
+  });
 }
 
 void PerformMoment(CInstance* instance, CInstance* other, int32_t timeline, int32_t moment) {
@@ -207,15 +199,10 @@ void PerformMoment(CInstance* instance, CInstance* other, int32_t timeline, int3
 void DispatchPass(int32_t type, int32_t subtype) {
   const std::vector<int32_t>& objects = EventList(type, subtype);
   for (size_t k = 0; k < objects.size() && !RoomChangeRequested(); ++k) {
-    const int32_t object = objects[k];
-    const CRoomInstances* room = CurrentInstances();
-    const size_t count = room ? room->Exact(object).size() : 0;
-    for (size_t i = 0; i < count && !RoomChangeRequested(); ++i) {
-      room = CurrentInstances();
-      if (room == nullptr || i >= room->Exact(object).size()) break;
-      CInstance* instance = room->Exact(object)[i];
-      if (!instance->destroyed) PerformEvent(instance, instance, type, subtype);
-    }
+    ForEachCountedInstance(CRoomInstances::Table::Exact, objects[k], [&](CInstance* instance) {
+      PerformEvent(instance, instance, type, subtype);
+      return !RoomChangeRequested();
+    });
   }
 }
 

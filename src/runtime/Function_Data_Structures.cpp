@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "runtime/Support_Data_Structures.h"
+#include "runtime/Support_Slot_Table.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -15,27 +17,22 @@ constexpr std::string_view kGridTooLargeMessage = "Grid size is too large.";
 
 // One table of slots per kind; an id is a slot index and a destroyed container's slot is reused.
 template <class T>
-std::vector<std::unique_ptr<T>> g_slots;
+CSlotTable<T>& Slots() {
+  static CRunnerState<CSlotTable<T>> slots;
+  return *slots;
+}
 
 // The container named by an id argument, or nullptr after reporting that it does not exist.
 template <class T>
 T* Get(const RValue& id) {
-  auto& slots = g_slots<T>;
-  const int64_t i = RoundToInt64(id.real);
-  if (i >= 0 && i < static_cast<int64_t>(slots.size()) && slots[static_cast<size_t>(i)])
-    return slots[static_cast<size_t>(i)].get();
-  ShowRuntimeError(kMissingMessage);
-  return nullptr;
+  T* ds = Slots<T>().Get(RoundToInt64(id.real));
+  if (ds == nullptr) ShowRuntimeError(kMissingMessage);
+  return ds;
 }
 
-// Takes the first empty slot, else appends one.
 template <class T>
 RValue Store(std::unique_ptr<T> ds) {
-  auto& slots = g_slots<T>;
-  auto free = std::find(slots.begin(), slots.end(), nullptr);
-  if (free == slots.end()) free = slots.insert(slots.end(), nullptr);
-  *free = std::move(ds);
-  return static_cast<double>(free - slots.begin());
+  return static_cast<double>(Slots<T>().Add(std::move(ds)));
 }
 
 RValue Real(double v) { return v; }
@@ -65,7 +62,7 @@ RValue Create(RValue*) {
 
 template <class T>
 RValue Destroy(RValue* a) {
-  if (Get<T>(a[0]) != nullptr) g_slots<T>[static_cast<size_t>(RoundToInt64(a[0].real))].reset();
+  if (Get<T>(a[0]) != nullptr) Slots<T>().Remove(RoundToInt64(a[0].real));
   return {};
 }
 

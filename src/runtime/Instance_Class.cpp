@@ -8,6 +8,7 @@
 #include "resources/Object_Main.h"
 #include "resources/Sprite_Main.h"
 #include "script/RValue.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -205,8 +206,8 @@ ParentLookup& ParentOf() {
 }
 
 CRoomInstances*& Current() {
-  static CRoomInstances* current = nullptr;
-  return current;
+  static CRunnerState<CRoomInstances*> current;
+  return *current;
 }
 
 bool ValidObjectIndex(int32_t object) { return object >= 0 && object < kInstanceIdBase; }
@@ -364,6 +365,25 @@ const std::vector<CInstance*>& CRoomInstances::Family(int32_t objectIndex) const
 
 const std::vector<CInstance*>& CRoomInstances::Exact(int32_t objectIndex) const {
   return TableEntry(exact_, objectIndex);
+}
+
+size_t CRoomInstances::TableSize(Table table, int32_t objectIndex) const {
+  switch (table) {
+    case Table::Active: return active_.size();
+    case Table::Family: return Family(objectIndex).size();
+    case Table::Exact: return Exact(objectIndex).size();
+  }
+  return 0;
+}
+
+CInstance* CRoomInstances::TableAt(Table table, int32_t objectIndex, size_t position) const {
+  if (position >= TableSize(table, objectIndex)) return nullptr;
+  switch (table) {
+    case Table::Active: return active_[position].get();
+    case Table::Family: return Family(objectIndex)[position];
+    case Table::Exact: return Exact(objectIndex)[position];
+  }
+  return nullptr;
 }
 
 CInstance* CRoomInstances::FirstOfFamily(int32_t objectIndex) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/Variable_Class.h"
+#include "startup/Support_Check.h"
 
 constexpr int kInstanceIdBase = 100000;
 
@@ -166,9 +167,15 @@ class CRoomInstances {
   void Clear();
 
   int Count() const { return static_cast<int>(active_.size()); }
-  CInstance* At(int position) const { return active_[position].get(); }
+  CInstance* At(int position) const {
+    RUNNER_CHECK(position >= 0 && position < Count());
+    return active_[position].get();
+  }
   int DeactivatedCount() const { return static_cast<int>(deactivated_.size()); }
-  CInstance* DeactivatedAt(int position) const { return deactivated_[position].get(); }
+  CInstance* DeactivatedAt(int position) const {
+    RUNNER_CHECK(position >= 0 && position < DeactivatedCount());
+    return deactivated_[position].get();
+  }
   // The first instance in the active list not marked destroyed, or nullptr.
   CInstance* FirstLive() const;
 
@@ -179,6 +186,12 @@ class CRoomInstances {
   const std::vector<CInstance*>& Exact(int32_t objectIndex) const;
   // The first instance of the family not marked destroyed, or nullptr.
   CInstance* FirstOfFamily(int32_t objectIndex) const;
+
+  // The tables a walk can go over: the active list, or the family or exact table of an object.
+  enum class Table { Active, Family, Exact };
+  size_t TableSize(Table table, int32_t objectIndex) const;
+  // The instance at `position` of the table, or nullptr past its end.
+  CInstance* TableAt(Table table, int32_t objectIndex, size_t position) const;
 
   // Active instances by id, destroyed or not, in constant time. Two instances share an id for a moment
   // when one takes over the id of another that it replaces (the old one destroyed, earlier in the list);
@@ -217,3 +230,19 @@ class CRoomInstances {
 // room runs (then every selection is empty).
 CRoomInstances* CurrentInstances();
 void SetCurrentInstances(CRoomInstances* instances);
+
+// Visits the instances of a table of the current room that are not marked destroyed, at the positions the
+// table had when the walk began: what a visit adds is not visited. Since a visit may change the table (create,
+// destroy, deactivate or change instances), the table is read afresh at every position and the walk stops
+// where it has become shorter, or when `visit` answers false.
+template <class Visit>
+void ForEachCountedInstance(CRoomInstances::Table table, int32_t objectIndex, Visit visit) {
+  const CRoomInstances* room = CurrentInstances();
+  const size_t count = room != nullptr ? room->TableSize(table, objectIndex) : 0;
+  for (size_t position = 0; position < count; ++position) {
+    room = CurrentInstances();
+    CInstance* instance = room != nullptr ? room->TableAt(table, objectIndex, position) : nullptr;
+    if (instance == nullptr) return;
+    if (!instance->destroyed && !visit(instance)) return;
+  }
+}

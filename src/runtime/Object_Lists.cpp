@@ -4,6 +4,7 @@
 
 #include "resources/Object_Main.h"
 #include "runtime/Event_Main.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ struct REventLists {
 };
 
 REventLists& Lists() {
-  static REventLists lists;
-  return lists;
+  static CRunnerState<REventLists> lists;
+  return *lists;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "runtime/Event_Main.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Main.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ RInputState::RInputState() {
 }
 
 RInputState& InputState() {
-  static RInputState state;
-  return state;
+  static CRunnerState<RInputState> state;
+  return *state;
 }
 
 void KeyDown(int key) {

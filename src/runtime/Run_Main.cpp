@@ -1,7 +1,6 @@
 #include "runtime/Run_Main.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "graphics/Room_Draw.h"
@@ -23,6 +22,7 @@
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -96,18 +96,14 @@ void RunTimeLines(CRoomInstances& instances) {
 
 // Alarms: counted down only for objects with that alarm event, in object order, each object's instances
 // counted when its turn begins.
-void RunAlarms(CRoomInstances& instances) {
+void RunAlarms() {
   for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
     for (int32_t object : EventList(kEventAlarm, alarm)) {
-      const size_t count = instances.Exact(object).size();
-      for (size_t position = 0; position < count; ++position) {
-        // The table may shrink under the events performed here; it is looked at afresh every time.
-        const std::vector<CInstance*>& exact = instances.Exact(object);
-        if (position >= exact.size()) break;
-        CInstance* instance = exact[position];
-        if (instance->destroyed || instance->alarm[alarm] < 0) continue;
-        if (--instance->alarm[alarm] == 0) PerformEvent(instance, instance, kEventAlarm, alarm);
-      }
+      ForEachCountedInstance(CRoomInstances::Table::Exact, object, [alarm](CInstance* instance) {
+        if (instance->alarm[alarm] >= 0 && --instance->alarm[alarm] == 0)
+          PerformEvent(instance, instance, kEventAlarm, alarm);
+        return true;
+      });
     }
   }
 }
@@ -154,7 +150,7 @@ void Step() {
   if (RoomChangeRequested()) return;
   RunTimeLines(*instances);
   if (RoomChangeRequested()) return;
-  RunAlarms(*instances);
+  RunAlarms();
   if (RoomChangeRequested()) return;
   RunKeyboardEvents();
   if (RoomChangeRequested()) return;
@@ -272,10 +268,14 @@ void MainLoop() {
   state.fps = 0;
   ProcessMessages();
   while (state.running && !state.paused) {
-    // An unexpected error inside an iteration loses the rest of it; the game goes on with the next.
+    // A failure nothing below handled leaves the game in an unknown state: it is reported and ends the game
+    // as a fatal error, never passed over.
     try {
       if (!Iterate(pacing)) return;
-    } catch (const std::exception&) {
+    } catch (...) {
+      ShowUnexpectedError();
+      HandleRequest();
+      return;
     }
   }
 }
@@ -283,8 +283,8 @@ void MainLoop() {
 }  // namespace
 
 RRunState& RunState() {
-  static RRunState state;
-  return state;
+  static CRunnerState<RRunState> state;
+  return *state;
 }
 
 CRoom* CurrentRoom() {

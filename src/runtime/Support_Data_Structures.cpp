@@ -4,6 +4,7 @@
 
 #include "script/Support_Random.h"
 #include "script/Variable_Class.h"
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -84,7 +85,18 @@ bool ReadCountedValues(std::string_view text, int32_t format, std::vector<RValue
 
 }  // namespace
 
-double g_dataStructurePrecision = 0.00000001;
+namespace {
+constexpr double kDefaultPrecision = 0.00000001;
+}  // namespace
+
+double g_dataStructurePrecision = kDefaultPrecision;
+
+namespace {
+// Kept as a plain variable for the comparison's sake, and set back to its default with the rest of the game.
+const bool precisionRegistered = (RegisterStateReset(&g_dataStructurePrecision,
+                                                     [](void* p) { *static_cast<double*>(p) = kDefaultPrecision; }),
+                                  true);
+}  // namespace
 
 void SetDataStructurePrecision(double precision) { g_dataStructurePrecision = std::fabs(precision); }
 

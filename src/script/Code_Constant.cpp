@@ -9,6 +9,7 @@
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
 #include "startup/Option_Main.h"
+#include "startup/Support_Reset.h"
 
 #include "script/Code_NameMap.h"
 
@@ -100,9 +101,14 @@ ConstantTable MakeBuiltinConstants() {
   return table;
 }
 
+// The game's constants come after the built-in ones and go with the game.
+struct RConstants {
+  ConstantTable table = MakeBuiltinConstants();
+};
+
 ConstantTable& Constants() {
-  static ConstantTable table = MakeBuiltinConstants();
-  return table;
+  static CRunnerState<RConstants> constants;
+  return constants->table;
 }
 
 ResourceNameLookup& ResourceLookup() {

@@ -8,6 +8,7 @@
 #include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
 #include "startup/Option_Main.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ struct CodeErrorState {
 };
 
 CodeErrorState& CodeErrors() {
-  static CodeErrorState state;
-  return state;
+  static CRunnerState<CodeErrorState> state;
+  return *state;
 }
 
 }  // namespace
@@ -64,8 +65,8 @@ void RecordCodeError(const CCode* code, int position, std::string_view message) 
 }
 
 ErrorState& CurrentErrorState() {
-  static ErrorState state;
-  return state;
+  static CRunnerState<ErrorState> state;
+  return *state;
 }
 
 bool GameAbortedByError() { return CurrentErrorState().aborting; }
@@ -122,6 +123,14 @@ void ShowError(std::string_view message, bool fatal) {
   if (!fatal) return;
   state.aborting = true;
   if (hooks.requestRoomChange) hooks.requestRoomChange(kRequestEndAfterError);
+}
+
+void ShowUnexpectedError() {
+  ErrorState& state = CurrentErrorState();
+  if (!state.unexpectedShown) Platform().Dialogs().ShowMessage("Unexpected error occured when running the game.");
+  state.unexpectedShown = true;
+  state.aborting = true;
+  if (ErrorHooks().requestRoomChange) ErrorHooks().requestRoomChange(kRequestEndAfterError);
 }
 
 void ShowRuntimeError(std::string_view message, bool fatal) {

@@ -41,11 +41,16 @@ struct ErrorState {
   bool occurred = false;    // error_occurred
   bool aborting = false;    // the game is being ended because of an error
   bool logStarted = false;  // the log was written (or tried) in this run, so later errors append
+  bool unexpectedShown = false;  // the message of an unhandled failure was shown
 };
 ErrorState& CurrentErrorState();
 
 // True once an error has ended the game: the runner then exits with its status for a fatal error.
 bool GameAbortedByError();
+
+// A failure that no part of the runner handled (an exception out of a step, of loading or of preparation):
+// shows "Unexpected error occured when running the game." once, and ends the game as a fatal error does.
+void ShowUnexpectedError();
 
 // What the display reaches in the rest of the runner. The input and the main loop install these when they
 // start; a hook not installed does nothing.

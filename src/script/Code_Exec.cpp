@@ -21,6 +21,7 @@
 #include "script/Code_Variable.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
+#include "startup/Support_Check.h"
 
 namespace {
 
@@ -925,19 +926,16 @@ int WithOne(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out
   return status == Continue ? Normal : status;
 }
 
-// Over several instances: break ends the with, continue goes to the next instance. Only the instances present
-// before the loop are visited; the list is indexed afresh each time, since the body may add instances.
-template <typename Select>
-int WithMany(const ExecNode& body, Context& ctx, int count, Select select, RValue& out) {
-  for (int i = 0; i < count; ++i) {
-    CInstance* instance = select(i);
-    if (instance == nullptr) break;
-    if (instance->destroyed) continue;
-    int status = RunWithBody(body, ctx, instance, out);
-    if (status == Break) return Normal;
-    if (status == Error || status == Exit) return status;
-  }
-  return Normal;
+// Over several instances, those of the table present before the loop (ForEachCountedInstance): break ends
+// the with, continue goes to the next instance.
+int WithMany(const ExecNode& body, Context& ctx, CRoomInstances::Table table, int32_t object, RValue& out) {
+  int result = Normal;
+  ForEachCountedInstance(table, object, [&](CInstance* instance) {
+    const int status = RunWithBody(body, ctx, instance, out);
+    if (status == Error || status == Exit) result = status;
+    return status != Break && status != Error && status != Exit;
+  });
+  return result;
 }
 
 int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
@@ -956,8 +954,7 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
     case Owner::Unprefixed: return WithOne(body, ctx, ctx.self, out);
     case Owner::All:
       if (room == nullptr) return Normal;
-      return WithMany(body, ctx, room->Count(),
-                      [room](int i) { return i < room->Count() ? room->At(i) : nullptr; }, out);
+      return WithMany(body, ctx, CRoomInstances::Table::Active, 0, out);
     default: break;
   }
   if (room == nullptr) return Normal;
@@ -966,13 +963,7 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
     if (instance == nullptr || instance->destroyed) return Normal;
     return WithOne(body, ctx, instance, out);
   }
-  int count = static_cast<int>(room->Family(selector).size());
-  return WithMany(body, ctx, count,
-                  [room, selector](int i) {
-                    const auto& family = room->Family(selector);
-                    return i < static_cast<int>(family.size()) ? family[i] : nullptr;
-                  },
-                  out);
+  return WithMany(body, ctx, CRoomInstances::Table::Family, selector, out);
 }
 
 // ---- Building the executable tree ---------------------------------------------------------------------
@@ -1088,7 +1079,24 @@ bool ChildIsStatement(int kind, size_t index) {
   }
 }
 
+// The children a node of each kind has, as the parser makes them; the executor reads them without asking.
+[[maybe_unused]] bool ChildCountFits(const RToken& token) {
+  struct RChildren {
+    int32_t kind, least, most;
+  };
+  static constexpr RChildren kChildren[] = {
+      {Node::Variable, 1, 3}, {Node::Assignment, 2, 2}, {Node::If, 2, 3},    {Node::While, 2, 2},
+      {Node::Do, 2, 2},       {Node::For, 4, 4},        {Node::Repeat, 2, 2}, {Node::With, 2, 2},
+      {Node::Return, 1, 1},   {Node::Switch, 1, INT32_MAX}, {Node::Case, 1, 1}, {Node::Unary, 1, 1},
+      {Node::Binary, 2, 2},   {Node::Call, 0, kMaxArguments},
+  };
+  for (const RChildren& c : kChildren)
+    if (c.kind == token.kind) return token.count() >= c.least && token.count() <= c.most;
+  return true;
+}
+
 ExecNode Build(const RToken& token, bool statement) {
+  RUNNER_CHECK(ChildCountFits(token));
   ExecNode node;
   node.token = &token;
   switch (token.kind) {

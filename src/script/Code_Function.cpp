@@ -8,6 +8,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_NameMap.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ struct ArgumentFrames {
 };
 
 ArgumentFrames& Frames() {
-  static ArgumentFrames frames;
-  return frames;
+  static CRunnerState<ArgumentFrames> frames;
+  return *frames;
 }
 
 }  // namespace

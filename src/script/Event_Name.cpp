@@ -1,5 +1,7 @@
 #include "script/Event_Name.h"
 
+#include "startup/Support_Reset.h"
+
 #include <array>
 #include <span>
 #include <string_view>
@@ -97,8 +99,8 @@ EventResourceNames& NameLookup() {
 }  // namespace
 
 REventContext& CurrentEventContext() {
-  static REventContext context;
-  return context;
+  static CRunnerState<REventContext> context;
+  return *context;
 }
 
 void SetEventResourceNames(EventResourceNames lookup) { NameLookup() = std::move(lookup); }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "startup/Support_Reset.h"
+
 namespace {
 
 struct RandomState {
@@ -10,8 +12,8 @@ struct RandomState {
 };
 
 RandomState& Random() {
-  static RandomState state;
-  return state;
+  static CRunnerState<RandomState> state;
+  return *state;
 }
 
 uint32_t NextSeed() {

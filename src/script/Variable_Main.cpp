@@ -7,6 +7,7 @@
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
 #include "startup/Option_Main.h"
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -61,8 +62,8 @@ struct GlobalState {
 };
 
 GlobalState& Globals() {
-  static GlobalState state;
-  return state;
+  static CRunnerState<GlobalState> state;
+  return *state;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sound/Sound_Class.h"
 
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -21,8 +22,8 @@ bool CSound::ReadSound(CStream& stream) {
 }
 
 CResourceList<CSound>& Sounds() {
-  static CResourceList<CSound> list("sound");
-  return list;
+  static CRunnerState<CResourceList<CSound>> list("sound");
+  return *list;
 }
 
 bool ReadSoundSection(CStream& stream) {

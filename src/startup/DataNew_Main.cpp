@@ -5,6 +5,7 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -13,8 +14,8 @@ constexpr size_t kMinRecordBytes = 11 * 4;
 }
 
 std::vector<CDataFile>& IncludedFiles() {
-  static std::vector<CDataFile> files;
-  return files;
+  static CRunnerState<std::vector<CDataFile>> files;
+  return *files;
 }
 
 bool ReadIncludedFiles(CStream& stream) {

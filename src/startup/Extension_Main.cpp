@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "resources/Resource_List.h"
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -9,8 +10,8 @@ constexpr size_t kMinPackageBytes = 5 * 4;  // version, name, folder name, file 
 }
 
 std::vector<std::unique_ptr<CExtensionPackage>>& ExtensionPackages() {
-  static std::vector<std::unique_ptr<CExtensionPackage>> packages;
-  return packages;
+  static CRunnerState<std::vector<std::unique_ptr<CExtensionPackage>>> packages;
+  return *packages;
 }
 
 bool ReadExtensionPackages(CStream& stream) {

@@ -1,10 +1,11 @@
 #include "startup/Help_Main.h"
 
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 RGameInformation& GameInformation() {
-  static RGameInformation information;
-  return information;
+  static CRunnerState<RGameInformation> information;
+  return *information;
 }
 
 bool ReadGameInformation(CStream& stream) {

@@ -2,11 +2,12 @@
 
 #include <sys/resource.h>
 
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 RGameSettings& GameSettings() {
-  static RGameSettings settings;
-  return settings;
+  static CRunnerState<RGameSettings> settings;
+  return *settings;
 }
 
 bool ReadGameSettings(CStream& stream, RGameSettings& settings) {

@@ -1,10 +1,8 @@
 #include "startup/Runner_Form.h"
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 
-#include "platform/Platform.h"
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
@@ -41,8 +39,8 @@ int RunRunner(const RRunnerOptions& options) {
       case GameOutcome::StartupFailed:
         return kExitStartupFailed;
     }
-  } catch (const std::exception&) {
-    Platform().Dialogs().ShowMessage("Unexpected error occured when running the game.");
+  } catch (...) {
+    ShowUnexpectedError();
   }
   return kExitFatal;
 }

@@ -14,6 +14,7 @@
 #include "script/Support_Random.h"
 #include "script/Variable_BuiltIn.h"
 #include "startup/DataNew_Main.h"
+#include "startup/Support_Reset.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void RegisterLanguage() {
 }  // namespace
 
 void InitializeProgram(std::optional<int64_t> seed) {
+  ResetRunnerState();
   FixRandomizeSeed(seed);
   Randomize();
   static const bool registered = (RegisterLanguage(), true);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-// Seeds the random generator (with `seed` when given, so that a run repeats exactly, else from the clock)
-// and registers everything game code can name. The registrations happen once, however often it is called.
+// Puts every piece of run-time state back to its start (ResetRunnerState), seeds the random generator (with
+// `seed` when given, so that a run repeats exactly, else from the clock) and registers everything game code
+// can name. The registrations happen once, however often it is called.
 void InitializeProgram(std::optional<int64_t> seed);

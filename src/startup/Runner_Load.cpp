@@ -25,6 +25,7 @@
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
 #include "startup/Option_Main.h"
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 
 namespace {
@@ -105,8 +106,8 @@ constexpr RPreparationStep kPreparationSteps[] = {
 }  // namespace
 
 RLoadedGame& LoadedGame() {
-  static RLoadedGame game;
-  return game;
+  static CRunnerState<RLoadedGame> game;
+  return *game;
 }
 
 std::span<const RGameSection> GameSections() { return kGameSections; }

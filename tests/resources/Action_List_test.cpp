@@ -125,10 +125,6 @@ class ActionList : public GameFixture {
     self = &room.AddInstance(0);
     other = &room.AddInstance(1);
   }
-  void TearDown() override {
-    LibraryInitCode().clear();
-    GameFixture::TearDown();
-  }
 
   // Reads, compiles and runs the actions for self and other; the texts the calls logged.
   std::vector<std::string> Run(const std::vector<ActionRecord>& actions) {

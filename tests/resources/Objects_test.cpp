@@ -26,10 +26,7 @@ class ObjectSection : public testing::Test {
     int id = -1;
     if (!FindFunction("action_for_objects_test", id)) RegisterFunction("action_for_objects_test", DoNothing, 2);
   }
-  void TearDown() override {
-    Objects().Clear();
-    InstallTestPlatform();
-  }
+  void TearDown() override { InstallTestPlatform(); }
 
   static bool ReadSection(const std::vector<Slot<ObjectRecord>>& objects) {
     CStream s;

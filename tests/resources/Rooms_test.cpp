@@ -61,12 +61,6 @@ class RoomSection : public testing::Test {
     ReadList<ObjectRecord>({{{"wall", wall}}, {{"ball", ball}}, std::nullopt}, WriteObjectRecord,
                            ReadObjectSection);
   }
-  void TearDown() override {
-    Rooms().Clear();
-    Objects().Clear();
-    Backgrounds().Clear();
-    Sprites().Clear();
-  }
 
   static bool ReadSection(const GameProject& project) {
     CStream s;

@@ -12,10 +12,6 @@ namespace {
 class ScriptSection : public ::testing::Test {
  protected:
   void SetUp() override { InitializeProgram(std::nullopt); }
-  void TearDown() override {
-    Scripts().Clear();
-    SetScriptSeed(kScriptSeed);
-  }
 };
 
 TEST_F(ScriptSection, TextIsKeptScrambledAndGivenBackExactly) {

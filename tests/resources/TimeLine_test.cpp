@@ -25,7 +25,6 @@ TimeLineRecord Moments(std::initializer_list<int32_t> times) {
 class TimeLineTest : public ::testing::Test {
  protected:
   void SetUp() override { InitializeProgram(std::nullopt); }
-  void TearDown() override { TimeLines().Clear(); }
 };
 
 TEST_F(TimeLineTest, SectionIsReadWithItsMoments) {

@@ -39,7 +39,7 @@ class BuiltinVariables : public LanguageFixture {
   void SetUp() override {
     LanguageFixture::SetUp();
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
-    ResetState();
+    RunnerOptions().gamePath.clear();
     for (int i = 0; i < 3; ++i) NewRoomSlot();
     RRunState& run = RunState();
     run.roomStates.resize(3);
@@ -56,26 +56,8 @@ class BuiltinVariables : public LanguageFixture {
     ASSERT_TRUE(ReadBackgroundSection(s));
   }
   void TearDown() override {
-    ResetState();
-    Rooms().Clear();
-    Sprites().Clear();
-    Backgrounds().Clear();
-    Objects().Clear();
-    BuildEventLists();
-    CStream noOrder;
-    noOrder.WriteInteger(0);
-    noOrder.SetPosition(0);
-    ReadRoomOrder(noOrder, RoomExists);
     InstallTestPlatform();
     LanguageFixture::TearDown();
-  }
-  static void ResetState() {
-    RunState() = RRunState();
-    InputState() = RInputState();
-    CurrentErrorState() = ErrorState();
-    CurrentEventContext() = REventContext();
-    RunnerOptions().gamePath.clear();
-    LoadedGame().gameId = 0;
   }
 
   CRoom& LiveRoom() { return *CurrentRoom(); }

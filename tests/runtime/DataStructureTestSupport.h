@@ -53,14 +53,11 @@ inline void ExpectString(const RValue& v, std::string_view expected, std::string
 }
 
 
-// Records every message shown and restores the default precision after each test.
+// Records every message shown.
 class DataStructureTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages_)); }
-  void TearDown() override {
-    InstallTestPlatform();
-    SetDataStructurePrecision(0.00000001);
-  }
+  void TearDown() override { InstallTestPlatform(); }
   std::vector<std::string> messages_;
 };
 

@@ -25,6 +25,7 @@
 #include "startup/Option_Main.h"
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
+#include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
@@ -46,28 +47,20 @@ class GameWorld : public testing::Test {
   void SetUp() override {
     InitializeProgram(0);
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&errors));
-    CurrentErrorState() = ErrorState{};
-    GameSettings().ShowErrors = true;
-    GameSettings().UninitializedAsZero = false;
     Trace().clear();
     SetDebugLineHook([](std::string_view text) { Trace().emplace_back(text); });
     ResetWorld();
   }
   void TearDown() override {
-    ResetWorld();
     SetDebugLineHook(nullptr);
     InstallTestPlatform();
-    CurrentErrorState() = ErrorState{};
   }
 
+  // No game loaded but the test game's id, errors shown; for each case of a table as for each test.
   static void ResetWorld() {
-    SetCurrentInstances(nullptr);
-    RunState() = RRunState{};
-    RoomIds() = RRoomIds{};
-    Objects().Clear();
-    Rooms().Clear();
-    ResetGlobalVariables();
+    ResetRunnerState();
     LoadedGame().gameId = kTestGameId;
+    GameSettings().ShowErrors = true;
   }
 
   // A new object; `persistent` instances travel from room to room.

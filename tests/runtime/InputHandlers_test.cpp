@@ -8,8 +8,6 @@ namespace {
 
 class InputHandlersTest : public ::testing::Test {
  protected:
-  void SetUp() override { InputState() = RInputState(); }
-  void TearDown() override { InputState() = RInputState(); }
   RInputState& input = InputState();
 };
 

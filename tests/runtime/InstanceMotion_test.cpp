@@ -121,7 +121,6 @@ class InstanceSprite : public testing::Test {
                      {16, 16, 0, 0, {0, 0, 15, 15}, 3, true},
                      {8, 4, 2, 1, {1, 0, 6, 3}, 1, true}});
   }
-  void TearDown() override { Sprites().Clear(); }
 };
 
 struct BoxCase {

@@ -97,7 +97,7 @@ TEST_F(CompiledCode, FoldingErrorsAreCompileErrors) {
 
 TEST_F(CompiledCode, LocalsAndSimpleVariables) {
   const std::pair<const char*, const char*> cases[] = {
-      {"x = 1; var x; x = 2;", "{x := 1; var(x); -7.x := 2}"},
+      {"n = 1; var n; n = 2;", "{n := 1; var(n); -7.n := 2}"},
       {"if (c) { var t; } t = 5;", "{if(c, {var(t)}); -7.t := 5}"},
       {"var v; v[1] = v + other.v", "{var(v); (-7).v[1] := (+ -7.v -2.v)}"},
       {"other.x = global.y + self.z + local.w", "{-2.x := (+ (+ -5.y -1.z) -7.w)}"},

@@ -25,15 +25,12 @@ struct RunOutcome {
 class ExecFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetGlobalVariables();
-    GameSettings().UninitializedAsZero = false;
     SetCurrentInstances(&room);
     self = &room.AddInstance(0);
     other = &room.AddInstance(1);
   }
   void TearDown() override {
     SetCurrentInstances(nullptr);
-    GameSettings().UninitializedAsZero = false;
     SetParentLookup(nullptr);
   }
 

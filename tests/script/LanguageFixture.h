@@ -1,5 +1,5 @@
 // ExecFixture with the whole language registered as at program start, scripts callable and resource names
-// resolved; the scripts and game constants a test loads are dropped afterwards.
+// resolved.
 #pragma once
 
 #include "ExecFixture.h"
@@ -12,15 +12,10 @@
 class LanguageFixture : public ExecFixture {
  protected:
   void SetUp() override {
-    ExecFixture::SetUp();
     InitializeProgram(std::nullopt);
+    ExecFixture::SetUp();
     // Other tests of this program take the look-ups away; scripts and resources must be found here.
     InstallScriptCalls();
     SetResourceNameLookup(FindResourceName);
-  }
-  void TearDown() override {
-    Scripts().Clear();
-    GameSettings().Constants.clear();
-    ExecFixture::TearDown();
   }
 };

@@ -27,14 +27,10 @@ class IncludedFileTest : public ::testing::Test {
     fs::current_path(scratch);
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
     GameSettings().ShowErrors = true;
-    CurrentErrorState() = {};
   }
   void TearDown() override {
     fs::current_path(previous);
     InstallTestPlatform();
-    RunState().secureMode = false;
-    IncludedFiles().clear();
-    CurrentErrorState() = {};
   }
   static CDataFile File(std::string name, int32_t mode, std::string contents = "data") {
     CDataFile file;

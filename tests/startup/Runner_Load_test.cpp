@@ -30,8 +30,6 @@ class LoadingTest : public ::testing::Test {
     dialogs_ = dialogs.get();
     InstallTestPlatform(std::move(dialogs));
     LoadForm().Reset();
-    GameSettings() = RGameSettings{};
-    LoadedGame() = RLoadedGame{};
   }
   void TearDown() override {
     InstallTestPlatform();

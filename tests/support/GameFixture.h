@@ -25,8 +25,6 @@ class GameFixture : public testing::Test {
  protected:
   void SetUp() override {
     InitializeProgram(0);
-    ClearGame();
-    ResetGlobalVariables();
     SetCurrentInstances(&room);
     GameSettings().ShowErrors = true;
     auto recording = std::make_unique<RecordingDialogs>(&messages);
@@ -35,21 +33,10 @@ class GameFixture : public testing::Test {
   }
   void TearDown() override {
     SetCurrentInstances(nullptr);
-    ClearGame();
     InstallTestPlatform();
   }
 
   CRoomInstances room;
   std::vector<std::string> messages;
   RecordingDialogs* dialogs = nullptr;
-
- private:
-  static void ClearGame() {
-    Objects().Clear();
-    TimeLines().Clear();
-    Scripts().Clear();
-    BuildEventLists();
-    RunState().roomChangeRequest = kRequestNone;
-    CurrentErrorState() = ErrorState();
-  }
 };
