@@ -49,7 +49,6 @@ class Pacing : public GameRunTest {
     ASSERT_TRUE(PrepareGame());
   }
   void TearDown() override {
-    InstallTestPlatform();
     RunnerOptions().steps.reset();
     RemoveTempDir();
     GameRunTest::TearDown();

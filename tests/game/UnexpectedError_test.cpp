@@ -36,7 +36,6 @@ class UnexpectedError : public GameRunTest {
   }
   void TearDown() override {
     SetDebugLineHook(nullptr);
-    InstallTestPlatform();
     RunnerOptions() = RRunnerOptions{};
     GameRunTest::TearDown();
   }

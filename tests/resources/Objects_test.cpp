@@ -26,8 +26,6 @@ class ObjectSection : public testing::Test {
     int id = -1;
     if (!FindFunction("action_for_objects_test", id)) RegisterFunction("action_for_objects_test", DoNothing, 2);
   }
-  void TearDown() override { InstallTestPlatform(); }
-
   static bool ReadSection(const std::vector<Slot<ObjectRecord>>& objects) {
     CStream s;
     WriteSlotList(s, objects, WriteObjectRecord);

@@ -55,11 +55,6 @@ class BuiltinVariables : public LanguageFixture {
     s.SetPosition(0);
     ASSERT_TRUE(ReadBackgroundSection(s));
   }
-  void TearDown() override {
-    InstallTestPlatform();
-    LanguageFixture::TearDown();
-  }
-
   CRoom& LiveRoom() { return *CurrentRoom(); }
 
   static int Id(const std::string& name) {

@@ -13,10 +13,6 @@ class DsCode : public ExecFixture {
     ExecFixture::SetUp();
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
-  void TearDown() override {
-    InstallTestPlatform();
-    ExecFixture::TearDown();
-  }
   std::vector<std::string> messages;
 };
 

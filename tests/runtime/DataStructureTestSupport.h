@@ -57,7 +57,6 @@ inline void ExpectString(const RValue& v, std::string_view expected, std::string
 class DataStructureTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages_)); }
-  void TearDown() override { InstallTestPlatform(); }
   std::vector<std::string> messages_;
 };
 

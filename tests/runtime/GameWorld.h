@@ -53,7 +53,6 @@ class GameWorld : public testing::Test {
   }
   void TearDown() override {
     SetDebugLineHook(nullptr);
-    InstallTestPlatform();
   }
 
   // No game loaded but the test game's id, errors shown; for each case of a table as for each test.

@@ -4,21 +4,10 @@
 #include "platform/Platform.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
-#include "support/TestPlatform.h"
 
 namespace {
 
-class WindowMessages : public ::testing::Test {
- protected:
-  void SetUp() override { InputState() = RInputState(); }
-  void TearDown() override {
-    InputState() = RInputState();
-    RunState().framesRun = 0;
-    InstallTestPlatform();
-  }
-};
-
-TEST_F(WindowMessages, AWaitDeliversTheScriptEventsDueAtTheFrame) {
+TEST(WindowMessages, AWaitDeliversTheScriptEventsDueAtTheFrame) {
   RPlatformSetup setup;
   setup.script = std::make_unique<InputScript>();
   std::string error;

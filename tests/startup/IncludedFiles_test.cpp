@@ -30,7 +30,6 @@ class IncludedFileTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous);
-    InstallTestPlatform();
   }
   static CDataFile File(std::string name, int32_t mode, std::string contents = "data") {
     CDataFile file;

@@ -40,7 +40,6 @@ class LoadWindowTest : public ::testing::Test {
     parts.loadView = std::make_unique<RecordingView>(&calls);
     InstallTestPlatform(std::move(parts));
   }
-  void TearDown() override { InstallTestPlatform(); }
   TLoadForm form;
   std::vector<RecordingView::Call> calls;
 };

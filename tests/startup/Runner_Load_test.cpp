@@ -32,7 +32,6 @@ class LoadingTest : public ::testing::Test {
     LoadForm().Reset();
   }
   void TearDown() override {
-    InstallTestPlatform();
     LoadForm().Reset();
   }
 

@@ -34,7 +34,6 @@ class PackageTest : public ::testing::Test {
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
-    InstallTestPlatform();
     RemoveTempDir();
     fs::remove_all(base_);
   }

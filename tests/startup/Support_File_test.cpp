@@ -38,7 +38,6 @@ class FileTest : public ::testing::Test {
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
-    InstallTestPlatform();
     fs::remove_all(scratch);
   }
   fs::path scratch;

@@ -33,7 +33,6 @@ class GameFixture : public testing::Test {
   }
   void TearDown() override {
     SetCurrentInstances(nullptr);
-    InstallTestPlatform();
   }
 
   CRoomInstances room;
