@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint32_t kTrue = 1, kFalse = 0;
 
+// The states of a new device, as the device's own defaults without a depth buffer.
 constexpr std::pair<RenderState, uint32_t> kRenderStateDefaults[] = {
     {RenderState::ZEnable, kFalse},
     {RenderState::ShadeMode, static_cast<uint32_t>(ShadeMode::Gouraud)},
@@ -39,13 +40,6 @@ constexpr std::pair<TextureStageState, uint32_t> kTextureStageDefaults[] = {
     {TextureStageState::MinFilter, static_cast<uint32_t>(TextureFilter::Point)},
     {TextureStageState::MipFilter, static_cast<uint32_t>(TextureFilter::None)},
 };
-
-template <typename Key, size_t N>
-uint32_t Lookup(const std::pair<Key, uint32_t> (&table)[N], Key key) {
-  for (const auto& [k, value] : table)
-    if (k == key) return value;
-  return 0;
-}
 
 // The null device's largest texture side; large enough for any texture a game makes, small enough that a
 // texture of that size could be held in memory.
@@ -174,9 +168,6 @@ class NullDevice final : public GraphicsDevice {
 };
 
 }  // namespace
-
-uint32_t DefaultRenderState(RenderState state) { return Lookup(kRenderStateDefaults, state); }
-uint32_t DefaultTextureStageState(TextureStageState state) { return Lookup(kTextureStageDefaults, state); }
 
 uint32_t VertexCountFor(PrimitiveType type, uint32_t primitiveCount) {
   if (primitiveCount == 0) return 0;

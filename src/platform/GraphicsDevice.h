@@ -1,8 +1,8 @@
-// The rendering device as the graphics code sees it, shaped like the Direct3D 8 device the drawing rules
-// are written for: scenes and presentation, render and texture stage states, transforms, the viewport,
-// clearing, primitives drawn from vertices in memory, textures, render targets and reading pixels back. The
-// numbering of states, values, primitive types and formats is Direct3D 8's, so that numbers from game code
-// (blend factors, primitive kinds) pass through unchanged.
+// The rendering device as the graphics code sees it, shaped like a Direct3D 8 device: scenes and
+// presentation, render and texture stage states, transforms, the viewport, clearing, primitives drawn from
+// vertices in memory, textures, render targets and reading pixels back. The numbering of states, values,
+// primitive types and formats is Direct3D 8's, so that numbers from game code (blend factors, primitive
+// kinds) pass through unchanged.
 //
 // The null device draws nothing: it accepts every call, checks its arguments as a real device would, keeps
 // what can be read back (transforms, viewport, render target, render states) and has no pixels to give.
@@ -44,8 +44,6 @@ enum class RenderState : uint32_t {
   FogVertexMode = 140,
 };
 inline constexpr size_t kRenderStateSlots = 141;  // one past the highest RenderState
-// The value a state has on a new device: the device's own defaults, without a depth buffer.
-uint32_t DefaultRenderState(RenderState state);
 
 // Values of the render states (D3DBLEND, D3DCULL, D3DSHADEMODE, D3DFOGMODE).
 enum class BlendFactor : uint32_t {
@@ -72,7 +70,6 @@ enum class TextureStageState : uint32_t {
   MipFilter = 18,
 };
 inline constexpr size_t kTextureStageStateSlots = 19;  // one past the highest TextureStageState
-uint32_t DefaultTextureStageState(TextureStageState state);
 
 // Values of the texture stage states (D3DTEXTUREOP, D3DTA_*, D3DTEXTUREADDRESS, D3DTEXTUREFILTERTYPE).
 enum class TextureOp : uint32_t { Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4 };
