@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kEventNumberDraw = 0;
 constexpr int32_t kFollowById = 100000;  // a followed value above 99999 is an instance id
 
 // The instance a view follows: by id the live instance with it, else the first live one of the object's own
@@ -51,8 +50,8 @@ void DrawRegion(CRoom& room) {
   for (int i = 0; i < instances.Count(); ++i) {
     CInstance* instance = instances.At(i);
     if (instance->destroyed || !instance->visible) continue;
-    if (FindEvent(instance->object_index, kEventDraw, kEventNumberDraw).event != nullptr)
-      PerformEvent(instance, instance, kEventDraw, kEventNumberDraw);
+    if (HasEvent(instance->object_index, kEventDraw, kDrawNormal))
+      PerformEvent(instance, instance, kEventDraw, kDrawNormal);
   }
 }
 

@@ -8,27 +8,9 @@
 #include <memory>
 
 #include "resources/Event_Class.h"
+#include "resources/Event_Numbers.h"
 
 class CStream;
-
-// Event types: the index of an object's event table.
-enum : int32_t {
-  kEventCreate = 0,
-  kEventDestroy = 1,
-  kEventAlarm = 2,
-  kEventStep = 3,
-  kEventCollision = 4,
-  kEventKeyboard = 5,
-  kEventMouse = 6,
-  kEventOther = 7,
-  kEventDraw = 8,
-  kEventKeyPress = 9,
-  kEventKeyRelease = 10,
-};
-constexpr int32_t kEventTypeCount = 11;
-// Event numbers stay below this: the largest are collision events, numbered by object index, and object
-// indices stop where instance ids begin.
-constexpr int32_t kEventNumberLimit = 100000;
 
 constexpr int32_t kObjectVersion400 = 400;  // event types 0 to 8 only
 constexpr int32_t kObjectVersion430 = 430;  // the last event type is stored

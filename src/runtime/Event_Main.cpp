@@ -170,6 +170,10 @@ RFoundEvent FindEvent(int32_t object, int32_t type, int32_t subtype) {
   return {};
 }
 
+bool HasEvent(int32_t object, int32_t type, int32_t subtype) {
+  return Cache().Find(object, type, subtype).event != nullptr;
+}
+
 void PerformObjectEvent(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t subtype) {
   if (RoomChangeRequested()) return;
   const RFoundEvent found = Cache().Find(object, type, subtype);

@@ -16,6 +16,9 @@ struct RFoundEvent {
   int32_t object = -1;
 };
 RFoundEvent FindEvent(int32_t object, int32_t type, int32_t subtype);
+// Whether FindEvent finds an event, answered from the cache of events found (which the objects' changes
+// invalidate), so that asking for every instance every frame walks no parent chain.
+bool HasEvent(int32_t object, int32_t type, int32_t subtype);
 
 // Performs the event as found from `object` upwards for `self` with `other`; nothing while a room change
 // is requested. The event context names the event while it runs and is restored afterwards. Events and

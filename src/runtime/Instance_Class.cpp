@@ -1,6 +1,7 @@
 #include "runtime/Instance_Class.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -212,14 +213,36 @@ CRoomInstances*& Current() {
 
 bool ValidObjectIndex(int32_t object) { return object >= 0 && object < kInstanceIdBase; }
 
+// The objects met so far on one walk up a parent chain. Chains are short, so the first ones are kept in
+// place and a walk made for every instance of every step allocates nothing.
+class CVisitedObjects {
+ public:
+  // False when `object` was met before.
+  bool Insert(int32_t object) {
+    const size_t kept = std::min(count_, near_.size());
+    if (std::find(near_.begin(), near_.begin() + kept, object) != near_.begin() + kept) return false;
+    if (std::find(far_.begin(), far_.end(), object) != far_.end()) return false;
+    if (count_ < near_.size())
+      near_[count_] = object;
+    else
+      far_.push_back(object);
+    ++count_;
+    return true;
+  }
+
+ private:
+  std::array<int32_t, 32> near_;
+  size_t count_ = 0;
+  std::vector<int32_t> far_;
+};
+
 // Calls `visit` for the object and each of its ancestors. A parent chain that loops back stops at the first
 // object met twice; the chain is at most as long as there are objects.
 template <typename Visit>
 void ForEachAncestor(int32_t object, Visit visit) {
-  std::vector<int32_t> visited;
+  CVisitedObjects visited;
   for (int32_t o = object; ValidObjectIndex(o); o = ParentOf()(o)) {
-    if (std::find(visited.begin(), visited.end(), o) != visited.end()) return;
-    visited.push_back(o);
+    if (!visited.Insert(o)) return;
     if (!visit(o)) return;
   }
 }
@@ -250,6 +273,10 @@ void SetCurrentInstances(CRoomInstances* instances) { Current() = instances; }
 
 void CRoomInstances::AddToTables(CInstance* instance) {
   AddToIds(instance);
+  AddToObjectTables(instance);
+}
+
+void CRoomInstances::AddToObjectTables(CInstance* instance) {
   const int32_t object = instance->object_index;
   if (!ValidObjectIndex(object)) return;
   AppendTo(exact_, object, instance);
@@ -298,17 +325,49 @@ void CRoomInstances::AdoptDeactivated(std::unique_ptr<CInstance> instance) {
 }
 
 void CRoomInstances::RebuildTables() {
+  ids_.clear();
+  for (const auto& instance : active_) AddToIds(instance.get());
+  RefillObjectTables();
+}
+
+void CRoomInstances::RefillObjectTables() {
   for (auto& entry : exact_) entry.clear();
   for (auto& entry : family_) entry.clear();
-  ids_.clear();
-  for (const auto& instance : active_) AddToTables(instance.get());
+  for (const auto& instance : active_) AddToObjectTables(instance.get());
+  tablesInListOrder_ = true;
 }
 
 void CRoomInstances::RemoveDestroyed() {
-  auto kept = std::remove_if(active_.begin(), active_.end(), [](const auto& i) { return i->destroyed; });
-  if (kept == active_.end()) return;
-  active_.erase(kept, active_.end());
-  RebuildTables();
+  const auto destroyed = [](const CInstance* instance) { return instance->destroyed; };
+  if (std::none_of(active_.begin(), active_.end(), [&](const auto& i) { return destroyed(i.get()); })) return;
+  // Runs every step an instance was destroyed: the tables lose their entries in place rather than being made
+  // anew, so that nothing is allocated.
+  bool lastOfId = false;
+  for (const auto& instance : active_)
+    if (instance->destroyed) lastOfId |= RemoveFromIds(instance->id);
+  if (tablesInListOrder_) {
+    for (auto& entry : exact_) std::erase_if(entry, destroyed);
+    for (auto& entry : family_) std::erase_if(entry, destroyed);
+  }
+  std::erase_if(active_, [&](const auto& i) { return destroyed(i.get()); });
+  // Tables still in the order of an earlier list (the list was sorted since) take the list's order, as a
+  // rebuild gives it.
+  if (!tablesInListOrder_) RefillObjectTables();
+  // An id shared for a moment is left with one instance: the lookup names it.
+  if (lastOfId)
+    for (const auto& instance : active_)
+      if (auto entry = ids_.find(instance->id); entry != ids_.end() && entry->second.count == 1)
+        entry->second.instance = instance.get();
+}
+
+bool CRoomInstances::RemoveFromIds(int32_t id) {
+  const auto entry = ids_.find(id);
+  if (entry == ids_.end()) return false;
+  if (--entry->second.count == 0) {
+    ids_.erase(entry);
+    return false;
+  }
+  return entry->second.count == 1;
 }
 
 namespace {
@@ -344,7 +403,9 @@ void CRoomInstances::SortByDepth() {
     const double depth = active_[i]->depth;
     size_t j = i;
     while (j > 0 && active_[j - 1]->depth < depth) --j;
-    if (j != i) std::rotate(active_.begin() + j, active_.begin() + i, active_.begin() + i + 1);
+    if (j == i) continue;
+    std::rotate(active_.begin() + j, active_.begin() + i, active_.begin() + i + 1);
+    tablesInListOrder_ = false;
   }
 }
 

@@ -215,7 +215,12 @@ class CRoomInstances {
   // A new instance listed under `objectIndex` that takes over the id and state of `source`.
   CInstance& AddTakingOver(const CInstance& source, int32_t objectIndex);
   void AddToTables(CInstance* instance);
+  void AddToObjectTables(CInstance* instance);
   void AddToIds(CInstance* instance);
+  // Takes one instance off the id's entry; true when one instance is left with the id.
+  bool RemoveFromIds(int32_t id);
+  // The exact and family tables made anew from the active list, the id lookup left as it is.
+  void RefillObjectTables();
   // The single instance with the id, or nullptr with `shared` set when several have it.
   CInstance* SingleWithId(int32_t id, bool& shared) const;
 
@@ -224,6 +229,8 @@ class CRoomInstances {
   std::vector<std::vector<CInstance*>> exact_;
   std::vector<std::vector<CInstance*>> family_;
   std::unordered_map<int32_t, IdEntry> ids_;
+  // The object tables list their instances in the order of the active list (not so after a sort).
+  bool tablesInListOrder_ = true;
 };
 
 // The container of the running room, which code reaches through owner codes and `with`; nullptr when no

@@ -25,15 +25,6 @@
 
 namespace {
 
-// The events performed here: create, destroy, and the other events of the game's and the rooms' lives.
-constexpr int32_t kCreateEvent = 0;
-constexpr int32_t kDestroyEvent = 1;
-constexpr int32_t kOtherEvent = 7;
-constexpr int32_t kGameStart = 2;
-constexpr int32_t kGameEnd = 3;
-constexpr int32_t kRoomStartEvent = 4;
-constexpr int32_t kRoomEndEvent = 5;
-
 // ---- Room start and end ----------------------------------------------------------------------------------
 
 // Compiles a creation code and runs it with `self` as self and other; a text that does not compile is shown,
@@ -80,7 +71,7 @@ void CreatePlacedInstances(CRoomInstances& instances, int count) {
     if (instance->destroyed) continue;
     if (!instance->creation_code.empty())
       RunCreationCode(instance->creation_code, instance, "COMPILATION ERROR in initialization code for instance");
-    PerformEvent(instance, instance, kCreateEvent, 0);
+    PerformEvent(instance, instance, kEventCreate, 0);
   }
 }
 
@@ -110,12 +101,12 @@ void RoomStart(int32_t index, bool gameStart) {
   BringCarriedInstances(room.instances);
   if (!revisit) CreatePlacedInstances(room.instances, placed);
   state.persistentCarry.clear();
-  if (gameStart) PerformEventForAll(kOtherEvent, kGameStart);
+  if (gameStart) PerformEventForAll(kEventOther, kOtherGameStart);
   if (!revisit && !room.creationCode.empty()) {
     CInstance temporary(0, 0);
     RunCreationCode(room.creationCode, &temporary, "COMPILATION ERROR in room script");
   }
-  PerformEventForAll(kOtherEvent, kRoomStartEvent);
+  PerformEventForAll(kEventOther, kOtherRoomStart);
   if (!RoomChangeRequested() && state.automaticDraw) {
     DrawRoom();
     // The transition of the current kind is performed here once transitions exist.
@@ -136,8 +127,8 @@ void RoomEnd(bool gameEnd) {
   // error that ends the game is the exception, since the game must not play on after it.
   const int request = state.roomChangeRequest;
   state.roomChangeRequest = kRequestNone;
-  PerformEventForAll(kOtherEvent, kRoomEndEvent);
-  if (gameEnd) PerformEventForAll(kOtherEvent, kGameEnd);
+  PerformEventForAll(kEventOther, kOtherRoomEnd);
+  if (gameEnd) PerformEventForAll(kEventOther, kOtherGameEnd);
   if (state.roomChangeRequest != kRequestEndAfterError) state.roomChangeRequest = request;
 
   state.persistentCarry.clear();
@@ -164,12 +155,12 @@ CInstance* CreateInstance(int32_t object, double x, double y) {
   CRoomInstances* instances = CurrentInstances();
   if (instances == nullptr) return nullptr;
   CInstance& created = instances->AddInstance(object, x, y);
-  PerformEvent(&created, &created, kCreateEvent, 0);
+  PerformEvent(&created, &created, kEventCreate, 0);
   return &created;
 }
 
 void DestroyInstance(CInstance* instance) {
-  PerformEvent(instance, instance, kDestroyEvent, 0);
+  PerformEvent(instance, instance, kEventDestroy, 0);
   instance->destroyed = true;
 }
 
@@ -180,10 +171,10 @@ void ChangeInstance(CInstance* instance, int32_t object, bool performEvents) {
   }
   CRoomInstances* instances = CurrentInstances();
   if (instances == nullptr) return;
-  if (performEvents) PerformEvent(instance, instance, kDestroyEvent, 0);
+  if (performEvents) PerformEvent(instance, instance, kEventDestroy, 0);
   CInstance& changed = instances->AddChanged(*instance, object);
   instance->destroyed = true;
-  if (performEvents) PerformEvent(&changed, &changed, kCreateEvent, 0);
+  if (performEvents) PerformEvent(&changed, &changed, kEventCreate, 0);
 }
 
 CInstance* CopyInstance(const CInstance& instance, bool performEvent) {
@@ -193,7 +184,7 @@ CInstance* CopyInstance(const CInstance& instance, bool performEvent) {
   const int32_t id = copy.id;
   copy.CopyFrom(instance);
   copy.id = id;
-  if (performEvent) PerformEvent(&copy, &copy, kCreateEvent, 0);
+  if (performEvent) PerformEvent(&copy, &copy, kEventCreate, 0);
   return &copy;
 }
 

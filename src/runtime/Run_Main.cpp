@@ -26,13 +26,6 @@
 
 namespace {
 
-// Step event subtypes and the other events the loop performs.
-constexpr int32_t kStepNormal = 0;
-constexpr int32_t kStepBegin = 1;
-constexpr int32_t kStepEnd = 2;
-constexpr int32_t kOtherAnimationEnd = 7;
-constexpr int32_t kOtherCloseButton = 30;
-
 // Runner keys.
 constexpr int kKeyF1 = 112;
 constexpr int kKeyEscape = 27;

@@ -43,7 +43,7 @@ void EventPerformObjectFunction(CInstance* self, CInstance* other, int, RValue&,
 // User events are the other events 10 to 25.
 void EventUserFunction(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
   const int32_t number = EventArgument(args[0]);
-  if (number <= INT32_MAX - 10) PerformEvent(self, other, kEventOther, 10 + number);
+  if (number <= INT32_MAX - kOtherUserDefined0) PerformEvent(self, other, kEventOther, kOtherUserDefined0 + number);
 }
 
 constexpr FunctionDefinition kMiscFunctions[] = {

@@ -217,10 +217,6 @@ bool GetOrderEnd(CInstance*, int, RValue& result) {
   return true;
 }
 
-// The other events every instance receives when lives or health run out.
-constexpr int32_t kOtherNoMoreLives = 6;
-constexpr int32_t kOtherNoMoreHealth = 9;
-
 // An assignment that takes the value from above 0 to 0 or below tells every instance once; further
 // assignments at or below 0 do not.
 template <auto Field, int32_t Event>

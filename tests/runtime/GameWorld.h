@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/Event_Action.h"
+#include "resources/Event_Numbers.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
@@ -32,9 +33,10 @@
 
 namespace gameworld {
 
-// Event types and the other events' numbers.
-constexpr int32_t kCreate = 0, kDestroy = 1, kOther = 7;
-constexpr int32_t kGameStart = 2, kGameEnd = 3, kRoomStart = 4, kRoomEnd = 5;
+// Short names of the event types and other events the tests use.
+constexpr int32_t kCreate = kEventCreate, kDestroy = kEventDestroy, kOther = kEventOther;
+constexpr int32_t kGameStart = kOtherGameStart, kGameEnd = kOtherGameEnd, kRoomStart = kOtherRoomStart,
+                  kRoomEnd = kOtherRoomEnd;
 constexpr int32_t kTestGameId = 4242;
 
 inline std::vector<std::string>& Trace() {

@@ -64,6 +64,29 @@ TEST_F(RoomInstances, DestroyedInstancesLeaveOnlyTheActiveList) {
   EXPECT_EQ(Deactivated(), (std::vector<int32_t>{1}));
 }
 
+TEST_F(RoomInstances, RemovalLeavesTheTablesAndIdsAsARebuildWould) {
+  // The tables lose their entries in place; after a sort they take the list's order, as a rebuild gives it.
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "after a sort" : "in list order");
+    room.Clear();
+    for (int i = 0; i < 5; ++i) room.AddInstance(0).depth = i;
+    if (sorted) room.SortByDepth();
+    const int32_t first = room.At(0)->id - kInstanceIdBase;
+    room.At(1)->destroyed = room.At(3)->destroyed = true;
+    const int32_t gone = room.At(1)->id;
+    room.RemoveDestroyed();
+    const std::vector<int32_t> family = Family(), exact = Numbers(room.Exact(0).size(), [&](size_t i) {
+      return room.Exact(0)[i];
+    });
+    EXPECT_EQ(family, Active());
+    EXPECT_EQ(room.FindById(gone), nullptr);
+    EXPECT_EQ(room.FindById(kInstanceIdBase + first), room.At(0));
+    room.RebuildTables();
+    EXPECT_EQ(Family(), family);
+    EXPECT_EQ(Numbers(room.Exact(0).size(), [&](size_t i) { return room.Exact(0)[i]; }), exact);
+  }
+}
+
 TEST_F(RoomInstances, DepthSortIsStableAndLeavesTheTables) {
   const double depths[] = {0, 5, -1, 5, 10};
   for (int i = 0; i < 5; ++i) Nth(i + 1).depth = depths[i];

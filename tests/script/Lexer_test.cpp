@@ -81,7 +81,8 @@ TEST(Lexer, EndTokenIsLastAndFollowsTheText) {
   ASSERT_EQ(tokens.size(), 2u);
   EXPECT_EQ(tokens.back().kind, Token::EndOfText);
   EXPECT_EQ(tokens.back().text, "");
-  EXPECT_GT(tokens.back().position, 2);
+  // "ab" and the three spaces the lexer appends: the end token stands just past the fifth character.
+  EXPECT_EQ(tokens.back().position, 6);
 }
 
 TEST(Lexer, UnexpectedSymbolsAreReportedWhereTheyStand) {
