@@ -145,6 +145,7 @@ class DesktopWindow final : public GameWindow {
           for (char c : Utf8ToCp1252(e.text.text)) sink.CharTyped(static_cast<unsigned char>(c));
         break;
       case SDL_MOUSEMOTION:
+        // Client pixels: room coordinates while the room is shown unscaled from the window's corner.
         if (e.motion.windowID == id_) sink.MouseMove(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
