@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/GraphicsDevice.h"
+#include "platform/Platform.h"
 #include "resources/Object_Class.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Class.h"
@@ -96,6 +96,6 @@ void DrawRoom() {
     state.viewCurrent = 0;
     DrawRegion(*room);
   }
-  CurrentDevice().SetCaption(WindowCaption(*room));
+  Platform().Window().SetCaption(WindowCaption(*room));
   state.viewCurrent = 0;
 }

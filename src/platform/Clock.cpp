@@ -57,14 +57,7 @@ class VirtualClock final : public Clock {
   int64_t base_ = 0;
 };
 
-std::unique_ptr<Clock>& Current() {
-  static std::unique_ptr<Clock> clock = MakeSystemClock();
-  return clock;
-}
-
 }  // namespace
 
-Clock& CurrentClock() { return *Current(); }
-void SetClock(std::unique_ptr<Clock> clock) { Current() = std::move(clock); }
 std::unique_ptr<Clock> MakeSystemClock() { return std::make_unique<SystemClock>(); }
 std::unique_ptr<Clock> MakeVirtualClock() { return std::make_unique<VirtualClock>(); }

@@ -21,8 +21,5 @@ class Clock {
   virtual void Wait(int64_t microseconds, const std::function<void()>& processMessages) = 0;
 };
 
-Clock& CurrentClock();
-void SetClock(std::unique_ptr<Clock> clock);
-
 std::unique_ptr<Clock> MakeSystemClock();
 std::unique_ptr<Clock> MakeVirtualClock();

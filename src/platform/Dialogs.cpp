@@ -24,20 +24,11 @@ void WriteStandardErrorLine(std::string_view prefix, std::string_view text) {
   std::fflush(stderr);
 }
 
-DialogAnswerSource& AnswerSource() {
-  static DialogAnswerSource source;
-  return source;
-}
-
-std::optional<std::string> NextAnswer() {
-  const DialogAnswerSource& source = AnswerSource();
-  return source ? source() : std::nullopt;
-}
-
 // Headless dialogs: messages go to standard error on one line, questions take the scripted answer or their
 // default.
 class HeadlessDialogs final : public Dialogs {
  public:
+  explicit HeadlessDialogs(DialogAnswerSource answers) : answers_(std::move(answers)) {}
   void ShowMessage(std::string_view text) override { WriteStandardErrorLine("[message] ", text); }
   bool Confirm(std::string_view text) override {
     ShowMessage(text);
@@ -47,25 +38,20 @@ class HeadlessDialogs final : public Dialogs {
                                       std::string_view) override {
     return NextAnswer();
   }
-};
+  ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) override {
+    WriteStandardErrorLine("[error] ", message);
+    if (!canIgnore) return ErrorChoice::Abort;
+    return NextAnswer() == "abort" ? ErrorChoice::Abort : ErrorChoice::Ignore;
+  }
 
-std::unique_ptr<Dialogs>& Current() {
-  static std::unique_ptr<Dialogs> dialogs = std::make_unique<HeadlessDialogs>();
-  return dialogs;
-}
+ private:
+  std::optional<std::string> NextAnswer() const { return answers_ ? answers_() : std::nullopt; }
+
+  DialogAnswerSource answers_;
+};
 
 }  // namespace
 
-ErrorChoice Dialogs::ErrorWindow(std::string_view message, bool canIgnore) {
-  WriteStandardErrorLine("[error] ", message);
-  if (!canIgnore) return ErrorChoice::Abort;
-  return NextAnswer() == "abort" ? ErrorChoice::Abort : ErrorChoice::Ignore;
+std::unique_ptr<Dialogs> MakeHeadlessDialogs(DialogAnswerSource answers) {
+  return std::make_unique<HeadlessDialogs>(std::move(answers));
 }
-
-void SetDialogAnswerSource(DialogAnswerSource source) { AnswerSource() = std::move(source); }
-
-std::unique_ptr<Dialogs> MakeHeadlessDialogs() { return std::make_unique<HeadlessDialogs>(); }
-
-Dialogs& CurrentDialogs() { return *Current(); }
-
-void SetDialogs(std::unique_ptr<Dialogs> dialogs) { Current() = std::move(dialogs); }

@@ -27,25 +27,20 @@ class Dialogs {
                                               std::string_view defaultName = {}) = 0;
   // The error window: `message` (8-bit game text, lines ended by carriage returns) is added to the window's
   // text, which it keeps for the whole run, and the window asks Abort or Ignore; Ignore is offered only
-  // when `canIgnore`, and closing the window is Abort. Dialogs without windows (this default) write the
-  // message to standard error as "[error] TEXT" (one line, line breaks shown as \n) and take the answer
-  // from the dialog answer source.
-  virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore);
+  // when `canIgnore`, and closing the window is Abort.
+  virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) = 0;
 };
 
-// Where windowless dialogs take their answers from: the input script of a headless run installs one. Each
-// question takes the next answer: "yes" confirms, "abort" aborts in the error window, and a file dialog
-// takes the answer as the chosen file. Without a source, or when it gives nothing, every question takes
-// its default: No, Ignore, and no file.
+// Where windowless dialogs take their answers from: the input script of a run. Each question takes the
+// next answer: "yes" confirms, "abort" aborts in the error window, and a file dialog takes the answer as the
+// chosen file. Without a source, or when it gives nothing, every question takes its default: No, Ignore,
+// and no file.
 using DialogAnswerSource = std::function<std::optional<std::string>()>;
-void SetDialogAnswerSource(DialogAnswerSource source);
 
-// The dialogs in use (set once at start-up by the runner; headless ones until then).
-Dialogs& CurrentDialogs();
-void SetDialogs(std::unique_ptr<Dialogs> dialogs);
-
-// Messages on standard error, questions answered with their default (No).
-std::unique_ptr<Dialogs> MakeHeadlessDialogs();
+// Messages on standard error as "[message] TEXT", errors as "[error] TEXT" (one line, line breaks shown as
+// \n); questions answered from `answers`.
+std::unique_ptr<Dialogs> MakeHeadlessDialogs(DialogAnswerSource answers = {});
 // Real message boxes with the given caption (the application's title, game text) and an open dialog in a
-// window of our own. A message box the desktop cannot show is written as the headless dialogs write it.
-std::unique_ptr<Dialogs> MakeDesktopDialogs(std::string_view title);
+// window of our own. A message box the desktop cannot show is written as the headless dialogs write it, and
+// answered from `answers`.
+std::unique_ptr<Dialogs> MakeDesktopDialogs(std::string_view title, DialogAnswerSource answers = {});

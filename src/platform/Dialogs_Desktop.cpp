@@ -115,7 +115,8 @@ class OpenFilePanel {
 
 class DesktopDialogs final : public Dialogs {
  public:
-  explicit DesktopDialogs(std::string_view title) : title_(DesktopText(title)), fallback_(MakeHeadlessDialogs()) {}
+  DesktopDialogs(std::string_view title, DialogAnswerSource answers)
+      : title_(DesktopText(title)), fallback_(MakeHeadlessDialogs(std::move(answers))) {}
 
   // Where the desktop cannot show a message box, the message goes where the headless one writes it.
   void ShowMessage(std::string_view text) override {
@@ -171,4 +172,6 @@ class DesktopDialogs final : public Dialogs {
 
 }  // namespace
 
-std::unique_ptr<Dialogs> MakeDesktopDialogs(std::string_view title) { return std::make_unique<DesktopDialogs>(title); }
+std::unique_ptr<Dialogs> MakeDesktopDialogs(std::string_view title, DialogAnswerSource answers) {
+  return std::make_unique<DesktopDialogs>(title, std::move(answers));
+}

@@ -1,25 +1,197 @@
 #include "platform/GraphicsDevice.h"
 
+#include <bit>
+#include <utility>
+
 namespace {
+
+constexpr uint32_t kTrue = 1, kFalse = 0;
+
+// The states of a new device, as the device's own defaults without a depth buffer.
+constexpr std::pair<RenderState, uint32_t> kRenderStateDefaults[] = {
+    {RenderState::ZEnable, kFalse},
+    {RenderState::ShadeMode, static_cast<uint32_t>(ShadeMode::Gouraud)},
+    {RenderState::ZWriteEnable, kTrue},
+    {RenderState::SrcBlend, static_cast<uint32_t>(BlendFactor::One)},
+    {RenderState::DestBlend, static_cast<uint32_t>(BlendFactor::Zero)},
+    {RenderState::CullMode, static_cast<uint32_t>(CullMode::CounterClockwise)},
+    {RenderState::AlphaBlendEnable, kFalse},
+    {RenderState::FogEnable, kFalse},
+    {RenderState::FogColor, 0},
+    {RenderState::FogTableMode, static_cast<uint32_t>(FogMode::None)},
+    {RenderState::FogStart, std::bit_cast<uint32_t>(0.0f)},
+    {RenderState::FogEnd, std::bit_cast<uint32_t>(1.0f)},
+    {RenderState::RangeFogEnable, kFalse},
+    {RenderState::Lighting, kTrue},
+    {RenderState::Ambient, 0},
+    {RenderState::FogVertexMode, static_cast<uint32_t>(FogMode::None)},
+};
+
+constexpr std::pair<TextureStageState, uint32_t> kTextureStageDefaults[] = {
+    {TextureStageState::ColorOp, static_cast<uint32_t>(TextureOp::Modulate)},
+    {TextureStageState::ColorArg1, static_cast<uint32_t>(TextureArg::Texture)},
+    {TextureStageState::ColorArg2, static_cast<uint32_t>(TextureArg::Current)},
+    {TextureStageState::AlphaOp, static_cast<uint32_t>(TextureOp::SelectArg1)},
+    {TextureStageState::AlphaArg1, static_cast<uint32_t>(TextureArg::Texture)},
+    {TextureStageState::AlphaArg2, static_cast<uint32_t>(TextureArg::Current)},
+    {TextureStageState::AddressU, static_cast<uint32_t>(TextureAddress::Wrap)},
+    {TextureStageState::AddressV, static_cast<uint32_t>(TextureAddress::Wrap)},
+    {TextureStageState::MagFilter, static_cast<uint32_t>(TextureFilter::Point)},
+    {TextureStageState::MinFilter, static_cast<uint32_t>(TextureFilter::Point)},
+    {TextureStageState::MipFilter, static_cast<uint32_t>(TextureFilter::None)},
+};
+
+// The null device's largest texture side; large enough for any texture a game makes, small enough that a
+// texture of that size could be held in memory.
+constexpr uint32_t kNullMaxTextureSide = 8192;
+
+bool Inside(const RDeviceRect& rect, uint32_t width, uint32_t height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         static_cast<uint32_t>(rect.right) <= width && static_cast<uint32_t>(rect.bottom) <= height;
+}
+
+template <size_t N, typename State>
+void Store(std::array<uint32_t, N>& slots, State state, uint32_t value) {
+  if (static_cast<size_t>(state) < N) slots[static_cast<size_t>(state)] = value;
+}
+template <size_t N, typename State>
+uint32_t Load(const std::array<uint32_t, N>& slots, State state) {
+  return static_cast<size_t>(state) < N ? slots[static_cast<size_t>(state)] : 0;
+}
+
+class NullTexture final : public DeviceTexture {
+ public:
+  NullTexture(uint32_t width, uint32_t height, TextureFormat format, TextureUsage usage)
+      : width_(width), height_(height), format_(format), usage_(usage) {}
+  uint32_t Width() const override { return width_; }
+  uint32_t Height() const override { return height_; }
+  TextureFormat Format() const override { return format_; }
+  TextureUsage Usage() const override { return usage_; }
+  bool Update(const RDeviceRect& rect, std::span<const uint32_t> pixels) override {
+    return Inside(rect, width_, height_) &&
+           pixels.size() == static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height());
+  }
+
+ private:
+  uint32_t width_, height_;
+  TextureFormat format_;
+  TextureUsage usage_;
+};
 
 class NullDevice final : public GraphicsDevice {
  public:
-  void BeginScene() override {}
-  void EndSceneAndPresent() override {}
-  void SetCaption(std::string_view caption) override { caption_ = caption; }
-  const std::string& Caption() const override { return caption_; }
+  NullDevice() {
+    for (const auto& [state, value] : kRenderStateDefaults) Store(renderStates_, state, value);
+    for (const auto& [state, value] : kTextureStageDefaults) Store(stageStates_, state, value);
+  }
+
+  RDeviceCaps Caps() const override { return {kNullMaxTextureSide, kNullMaxTextureSide}; }
+  bool Reset(const RPresentParameters& parameters) override {
+    if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) return false;
+    parameters_ = parameters;
+    renderTarget_ = nullptr;
+    return true;
+  }
+  const RPresentParameters& PresentParameters() const override { return parameters_; }
+
+  bool BeginScene() override { return true; }
+  bool EndScene() override { return true; }
+  bool Present(const std::optional<RDeviceRect>&, const std::optional<RDeviceRect>&) override { return true; }
+
+  // A state number outside the table (a cast from a number no state has) is ignored and reads as 0.
+  void SetRenderState(RenderState state, uint32_t value) override { Store(renderStates_, state, value); }
+  uint32_t GetRenderState(RenderState state) const override { return Load(renderStates_, state); }
+  void SetTextureStageState(TextureStageState state, uint32_t value) override { Store(stageStates_, state, value); }
+  uint32_t GetTextureStageState(TextureStageState state) const override { return Load(stageStates_, state); }
+  void SetTransform(TransformState state, const RMatrix& matrix) override {
+    transforms_[TransformIndex(state)] = matrix;
+  }
+  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformIndex(state)]; }
+  void SetViewport(const RViewport& viewport) override { viewport_ = viewport; }
+  const RViewport& GetViewport() const override { return viewport_; }
+  void Clear(uint32_t, uint32_t, float) override {}
+
+  std::unique_ptr<DeviceTexture> CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
+                                               TextureUsage usage) override {
+    if (width == 0 || height == 0 || width > kNullMaxTextureSide || height > kNullMaxTextureSide) return nullptr;
+    return std::make_unique<NullTexture>(width, height, format, usage);
+  }
+  void SetTexture(DeviceTexture* texture) override { texture_ = texture; }
+  DeviceTexture* GetTexture() const override { return texture_; }
+  bool SetRenderTarget(DeviceTexture* target) override {
+    if (target != nullptr && target->Usage() != TextureUsage::RenderTarget) return false;
+    renderTarget_ = target;
+    return true;
+  }
+  DeviceTexture* GetRenderTarget() const override { return renderTarget_; }
+
+  void SetVertexShader(VertexFormat format) override { format_ = format; }
+  VertexFormat GetVertexShader() const override { return format_; }
+  bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
+                       uint32_t stride) override {
+    const uint64_t count = VertexCountFor(type, primitiveCount);
+    return count > 0 && stride == VertexStride(format_) && count * stride <= vertices.size();
+  }
+
+  bool CopyRects(DeviceTexture* source, const RDeviceRect& rect, DeviceTexture& destination, int32_t x,
+                 int32_t y) override {
+    const RDeviceRect target{x, y, x + rect.Width(), y + rect.Height()};
+    return Inside(rect, SourceWidth(source), SourceHeight(source)) &&
+           Inside(target, destination.Width(), destination.Height());
+  }
+  bool ReadPixels(const DeviceTexture*, const RDeviceRect&, std::span<uint32_t>) override { return false; }
 
  private:
-  std::string caption_;
-};
+  static size_t TransformIndex(TransformState state) {
+    switch (state) {
+      case TransformState::View: return 0;
+      case TransformState::Projection: return 1;
+      case TransformState::World: break;
+    }
+    return 2;
+  }
+  uint32_t SourceWidth(const DeviceTexture* source) const {
+    return source != nullptr ? source->Width() : parameters_.backBufferWidth;
+  }
+  uint32_t SourceHeight(const DeviceTexture* source) const {
+    return source != nullptr ? source->Height() : parameters_.backBufferHeight;
+  }
 
-std::unique_ptr<GraphicsDevice>& Current() {
-  static std::unique_ptr<GraphicsDevice> device = MakeNullDevice();
-  return device;
-}
+  RPresentParameters parameters_;
+  std::array<uint32_t, kRenderStateSlots> renderStates_{};
+  std::array<uint32_t, kTextureStageStateSlots> stageStates_{};
+  std::array<RMatrix, 3> transforms_{kIdentityMatrix, kIdentityMatrix, kIdentityMatrix};
+  RViewport viewport_{0, 0, 640, 480};
+  DeviceTexture* texture_ = nullptr;
+  DeviceTexture* renderTarget_ = nullptr;
+  VertexFormat format_ = VertexFormat::PositionColor;
+};
 
 }  // namespace
 
-GraphicsDevice& CurrentDevice() { return *Current(); }
-void SetDevice(std::unique_ptr<GraphicsDevice> device) { Current() = std::move(device); }
+uint32_t VertexCountFor(PrimitiveType type, uint32_t primitiveCount) {
+  if (primitiveCount == 0) return 0;
+  const uint64_t n = primitiveCount;
+  uint64_t count = 0;
+  switch (type) {
+    case PrimitiveType::PointList: count = n; break;
+    case PrimitiveType::LineList: count = 2 * n; break;
+    case PrimitiveType::LineStrip: count = n + 1; break;
+    case PrimitiveType::TriangleList: count = 3 * n; break;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: count = n + 2; break;
+  }
+  // A count no buffer in memory could hold draws nothing.
+  return count <= UINT32_MAX / 64 ? static_cast<uint32_t>(count) : 0;
+}
+
+uint32_t VertexStride(VertexFormat format) {
+  switch (format) {
+    case VertexFormat::PositionColor: return sizeof(RVertexColor);
+    case VertexFormat::PositionColorTexture: return sizeof(RVertexColorTexture);
+    case VertexFormat::PositionNormalColorTexture: return sizeof(RVertexNormalColorTexture);
+  }
+  return 0;
+}
+
 std::unique_ptr<GraphicsDevice> MakeNullDevice() { return std::make_unique<NullDevice>(); }

@@ -1,23 +1,212 @@
-// The rendering device as the runtime sees it: scenes, presenting the back buffer, and the window caption.
-// The null device draws nothing and keeps only the caption, so that everything the game can observe about
-// drawing (the order of draw events, the sorted instance list, view_current) happens exactly as with real
-// rendering.
+// The rendering device as the graphics code sees it, shaped like a Direct3D 8 device: scenes and
+// presentation, render and texture stage states, transforms, the viewport, clearing, primitives drawn from
+// vertices in memory, textures, render targets and reading pixels back. The numbering of states, values,
+// primitive types and formats is Direct3D 8's, so that numbers from game code (blend factors, primitive
+// kinds) pass through unchanged.
+//
+// The null device draws nothing: it accepts every call, checks its arguments as a real device would, keeps
+// what can be read back (transforms, viewport, render target, render states) and has no pixels to give.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
+#include <optional>
+#include <span>
+
+// A pixel rectangle; right and bottom are exclusive.
+struct RDeviceRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+  bool operator==(const RDeviceRect&) const = default;
+};
+
+// Render states the graphics code sets (D3DRENDERSTATETYPE). Float states (fog start and end) carry the
+// float's bits.
+enum class RenderState : uint32_t {
+  ZEnable = 7,
+  ShadeMode = 9,
+  ZWriteEnable = 14,
+  SrcBlend = 19,
+  DestBlend = 20,
+  CullMode = 22,
+  AlphaBlendEnable = 27,
+  FogEnable = 28,
+  FogColor = 34,
+  FogTableMode = 35,
+  FogStart = 36,
+  FogEnd = 37,
+  RangeFogEnable = 48,
+  Lighting = 137,
+  Ambient = 139,
+  FogVertexMode = 140,
+};
+inline constexpr size_t kRenderStateSlots = 141;  // one past the highest RenderState
+
+// Values of the render states (D3DBLEND, D3DCULL, D3DSHADEMODE, D3DFOGMODE).
+enum class BlendFactor : uint32_t {
+  Zero = 1, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, DestAlpha, InvDestAlpha, DestColor, InvDestColor,
+  SrcAlphaSat,
+};
+enum class CullMode : uint32_t { None = 1, Clockwise = 2, CounterClockwise = 3 };
+enum class ShadeMode : uint32_t { Flat = 1, Gouraud = 2 };
+enum class FogMode : uint32_t { None = 0, Exp = 1, Exp2 = 2, Linear = 3 };
+
+// Texture stage states of stage 0, the sampler choices (filters and addressing) included
+// (D3DTEXTURESTAGESTATETYPE).
+enum class TextureStageState : uint32_t {
+  ColorOp = 1,
+  ColorArg1 = 2,
+  ColorArg2 = 3,
+  AlphaOp = 4,
+  AlphaArg1 = 5,
+  AlphaArg2 = 6,
+  AddressU = 13,
+  AddressV = 14,
+  MagFilter = 16,
+  MinFilter = 17,
+  MipFilter = 18,
+};
+inline constexpr size_t kTextureStageStateSlots = 19;  // one past the highest TextureStageState
+
+// Values of the texture stage states (D3DTEXTUREOP, D3DTA_*, D3DTEXTUREADDRESS, D3DTEXTUREFILTERTYPE).
+enum class TextureOp : uint32_t { Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4 };
+enum class TextureArg : uint32_t { Diffuse = 0, Current = 1, Texture = 2 };
+enum class TextureAddress : uint32_t { Wrap = 1, Mirror = 2, Clamp = 3 };
+enum class TextureFilter : uint32_t { None = 0, Point = 1, Linear = 2 };
+
+enum class TransformState : uint32_t { View = 2, Projection = 3, World = 256 };
+// A Direct3D matrix: row-major, row vectors multiplied from the left, left-handed coordinates.
+using RMatrix = std::array<float, 16>;
+inline constexpr RMatrix kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct RViewport {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
+  float minZ = 0, maxZ = 1;
+  bool operator==(const RViewport&) const = default;
+};
+
+// What Clear clears, as bits of its flags.
+inline constexpr uint32_t kClearTarget = 1, kClearZBuffer = 2;
+
+// The primitive kinds, numbered as pr_pointlist (1) to pr_trianglefan (6).
+enum class PrimitiveType : uint32_t {
+  PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5, TriangleFan = 6,
+};
+// The vertices `primitiveCount` primitives of `type` take; 0 for a count that makes no primitive.
+uint32_t VertexCountFor(PrimitiveType type, uint32_t primitiveCount);
+
+// Flexible vertex formats of the vertices in memory, with their layouts below.
+enum class VertexFormat : uint32_t {
+  PositionColor = 0x42,
+  PositionColorTexture = 0x142,
+  PositionNormalColorTexture = 0x152,
+};
+struct RVertexColor {
+  float x, y, z;
+  uint32_t color;  // 0xAARRGGBB
+};
+struct RVertexColorTexture {
+  float x, y, z;
+  uint32_t color;
+  float u, v;
+};
+struct RVertexNormalColorTexture {
+  float x, y, z;
+  float nx, ny, nz;
+  uint32_t color;
+  float u, v;
+};
+static_assert(sizeof(RVertexColor) == 16 && sizeof(RVertexColorTexture) == 24 &&
+              sizeof(RVertexNormalColorTexture) == 36);
+// The size of one vertex of a format.
+uint32_t VertexStride(VertexFormat format);
+
+enum class TextureFormat : uint32_t { A8R8G8B8 = 21, X8R8G8B8 = 22 };
+enum class TextureUsage { Plain, RenderTarget };
+
+// A texture of one level in the managed pool: it survives a device reset.
+class DeviceTexture {
+ public:
+  virtual ~DeviceTexture() = default;
+  virtual uint32_t Width() const = 0;
+  virtual uint32_t Height() const = 0;
+  virtual TextureFormat Format() const = 0;
+  virtual TextureUsage Usage() const = 0;
+  // Replaces the pixels of `rect` with `pixels`, rows of rect width packed one after the other (0xAARRGGBB).
+  // False when the rectangle is not inside the texture or the pixels do not fill it.
+  virtual bool Update(const RDeviceRect& rect, std::span<const uint32_t> pixels) = 0;
+};
+
+// The largest texture side the device makes, and what its rasteriser can do with fog.
+struct RDeviceCaps {
+  uint32_t maxTextureWidth = 0, maxTextureHeight = 0;
+  bool tableFog = false, vertexFog = false, rangeFog = false;
+};
+
+// The back buffer and the presentation, as the device is created and reset with them.
+struct RPresentParameters {
+  uint32_t backBufferWidth = 640, backBufferHeight = 480;
+  bool depthBuffer = false;  // a 16-bit depth buffer, for the 3D mode
+  bool waitVSync = false;
+  bool operator==(const RPresentParameters&) const = default;
+};
 
 class GraphicsDevice {
  public:
   virtual ~GraphicsDevice() = default;
-  virtual void BeginScene() = 0;
-  // Ends the scene and shows the back buffer.
-  virtual void EndSceneAndPresent() = 0;
-  virtual void SetCaption(std::string_view caption) = 0;
-  virtual const std::string& Caption() const = 0;
+
+  virtual RDeviceCaps Caps() const = 0;
+  // Makes the back buffer anew; render targets other than the back buffer are dropped. False when the
+  // device cannot be reset this way; it is then left as it was.
+  virtual bool Reset(const RPresentParameters& parameters) = 0;
+  virtual const RPresentParameters& PresentParameters() const = 0;
+
+  virtual bool BeginScene() = 0;
+  virtual bool EndScene() = 0;
+  // Shows `source` of the back buffer (all of it when absent) in `destination` of the window's client area
+  // (all of it when absent). False when presenting failed; the caller resets the device.
+  virtual bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination) = 0;
+
+  virtual void SetRenderState(RenderState state, uint32_t value) = 0;
+  virtual uint32_t GetRenderState(RenderState state) const = 0;
+  virtual void SetTextureStageState(TextureStageState state, uint32_t value) = 0;
+  virtual uint32_t GetTextureStageState(TextureStageState state) const = 0;
+  virtual void SetTransform(TransformState state, const RMatrix& matrix) = 0;
+  virtual const RMatrix& GetTransform(TransformState state) const = 0;
+  virtual void SetViewport(const RViewport& viewport) = 0;
+  virtual const RViewport& GetViewport() const = 0;
+  // Clears the viewport's part of the render target (colour 0xAARRGGBB) and, when asked, of the depth buffer.
+  virtual void Clear(uint32_t flags, uint32_t color, float z) = 0;
+
+  // Makes a texture of at least 1 x 1 and at most the caps' size; nullptr otherwise.
+  virtual std::unique_ptr<DeviceTexture> CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
+                                                       TextureUsage usage) = 0;
+  // The texture of stage 0; nullptr for none. A bound texture must stay alive while it is bound.
+  virtual void SetTexture(DeviceTexture* texture) = 0;
+  virtual DeviceTexture* GetTexture() const = 0;
+  // Draws into a render-target texture, or into the back buffer for nullptr. False for a texture that is
+  // not a render target.
+  virtual bool SetRenderTarget(DeviceTexture* target) = 0;
+  virtual DeviceTexture* GetRenderTarget() const = 0;
+
+  // The format of the vertices DrawPrimitiveUP reads.
+  virtual void SetVertexShader(VertexFormat format) = 0;
+  virtual VertexFormat GetVertexShader() const = 0;
+  // Draws `primitiveCount` primitives from vertices in memory, `stride` bytes apart. False, drawing
+  // nothing, when the stride is not the current format's or the vertices do not hold that many primitives.
+  virtual bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
+                               uint32_t stride) = 0;
+
+  // Copies `rect` of a texture (the back buffer for nullptr) to (x, y) of a texture; false when either
+  // rectangle is not inside its image.
+  virtual bool CopyRects(DeviceTexture* source, const RDeviceRect& rect, DeviceTexture& destination, int32_t x,
+                         int32_t y) = 0;
+  // Reads `rect` of a texture (the back buffer for nullptr) as rows of 0xAARRGGBB pixels; false when there
+  // are no pixels to read (outside the image, or `pixels` not of the rectangle's size).
+  virtual bool ReadPixels(const DeviceTexture* source, const RDeviceRect& rect, std::span<uint32_t> pixels) = 0;
 };
 
-GraphicsDevice& CurrentDevice();
-void SetDevice(std::unique_ptr<GraphicsDevice> device);
 std::unique_ptr<GraphicsDevice> MakeNullDevice();

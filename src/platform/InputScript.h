@@ -23,19 +23,7 @@
 #include <string_view>
 #include <vector>
 
-// What the window's messages do to the game: the runner's input handlers.
-class InputSink {
- public:
-  virtual ~InputSink() = default;
-  virtual void KeyDown(int key) = 0;
-  virtual void KeyUp(int key) = 0;
-  virtual void CharTyped(unsigned char c) = 0;
-  virtual void MouseMove(double x, double y) = 0;
-  virtual void MouseDown(int button) = 0;
-  virtual void MouseUp(int button) = 0;
-  virtual void Wheel(bool up) = 0;
-  virtual void CloseRequest() = 0;
-};
+#include "platform/InputSink.h"
 
 class InputScript {
  public:

@@ -1,6 +1,6 @@
 #include "resources/Action_Class.h"
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "script/Code_Function.h"
 #include "startup/Support_Stream.h"
 
@@ -12,7 +12,7 @@ bool ArgumentCountFits(int32_t count) { return count >= 0 && count <= kMaxAction
 int32_t ResolveFunction(const std::string& name, int32_t executionType) {
   int id = -1;
   if (FindFunction(name, id)) return id;
-  if (executionType == kExecuteFunction) CurrentDialogs().ShowMessage("Failed to locate action function " + name);
+  if (executionType == kExecuteFunction) Platform().Dialogs().ShowMessage("Failed to locate action function " + name);
   return -1;
 }
 

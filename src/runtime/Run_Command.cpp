@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/Room_Draw.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/Platform.h"
 #include "resources/Object_Main.h"
 #include "resources/Resource_List.h"
 #include "resources/Room_Main.h"
@@ -95,7 +95,8 @@ void RoomStart(int32_t index, bool gameStart) {
   state.currentRoomIndex = index;
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
-  // The game window is fitted to the room here, and made visible at game start, once the window exists.
+  // The game window is fitted to the room here with the window's region and scale.
+  if (gameStart) Platform().Window().Show(true);
   const int placed = room.instances.Count();
   BringCarriedInstances(room.instances);
   if (!revisit) CreatePlacedInstances(room.instances, placed);
@@ -109,7 +110,7 @@ void RoomStart(int32_t index, bool gameStart) {
   if (!RoomChangeRequested() && state.automaticDraw) {
     DrawRoom();
     // The transition of the current kind is performed here once transitions exist.
-    CurrentDevice().BeginScene();
+    Platform().Device().BeginScene();
     state.transitionKind = 0;
   }
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/InputScript.h"
+#include "platform/InputSink.h"
 
 constexpr int kKeyCount = 256;
 constexpr int kMouseButtonCount = 3;  // 1 left, 2 right, 3 middle

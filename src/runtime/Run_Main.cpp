@@ -1,12 +1,10 @@
 #include "runtime/Run_Main.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "graphics/Room_Draw.h"
-#include "platform/Clock.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/Platform.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Class.h"
 #include "resources/Room_Class.h"
@@ -37,11 +35,6 @@ constexpr int kKeyF6 = 117;
 constexpr int kKeyF9 = 120;
 
 constexpr int64_t kSecond = 1000000;
-
-std::function<void()>& MessagePump() {
-  static std::function<void()> pump;
-  return pump;
-}
 
 CRoomInstances* Instances() {
   CRoom* room = CurrentRoom();
@@ -176,8 +169,10 @@ void Step() {
   ClearInputEdges();
 }
 
+// The game window's messages (a headless run's input script) go to the input handlers.
 void ProcessMessages() {
-  if (MessagePump()) MessagePump()();
+  static InputHandlers handlers;
+  Platform().Window().PumpEvents(handlers);
 }
 
 // Acts on the room change request; true when the game has ended.
@@ -213,8 +208,10 @@ void CheckStepLimit() {
 }
 
 void PresentFrame() {
-  CurrentDevice().EndSceneAndPresent();
-  CurrentDevice().BeginScene();
+  GraphicsDevice& device = Platform().Device();
+  device.EndScene();
+  device.Present(std::nullopt, std::nullopt);
+  device.BeginScene();
 }
 
 // One iteration of the loop: the step, the wait to the room speed, the frame count, presenting, the
@@ -227,7 +224,7 @@ struct RPacing {
 
 bool Iterate(RPacing& pacing) {
   RRunState& state = RunState();
-  Clock& clock = CurrentClock();
+  Clock& clock = Platform().Clock();
   Step();
   const int64_t now = clock.Now();
   if (now < pacing.frameBase) pacing.frameBase = now;
@@ -257,7 +254,7 @@ bool Iterate(RPacing& pacing) {
 void MainLoop() {
   RRunState& state = RunState();
   if (HandleRequest()) return;
-  Clock& clock = CurrentClock();
+  Clock& clock = Platform().Clock();
   clock.StartTimer();
   RPacing pacing;
   pacing.frameBase = pacing.secondBase = clock.Now();
@@ -289,8 +286,6 @@ CRoom* CurrentRoom() {
   if (index < 0 || index >= static_cast<int>(state.roomStates.size())) return nullptr;
   return state.roomStates[index].get();
 }
-
-void SetMessagePump(std::function<void()> pump) { MessagePump() = std::move(pump); }
 
 void GameStart() {
   RRunState& state = RunState();
@@ -359,4 +354,4 @@ void CloseButton() {
   KeyDown(kKeyEscape);
 }
 
-void WaitMicroseconds(int64_t microseconds) { CurrentClock().Wait(microseconds, ProcessMessages); }
+void WaitMicroseconds(int64_t microseconds) { Platform().Clock().Wait(microseconds, ProcessMessages); }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +71,5 @@ void StopGame();
 // the close button as Esc.
 void CloseButton();
 
-// What processing window messages means: the desktop window's events, or a headless run's input script.
-// Called before the loop, at the end of every iteration and inside every wait.
-void SetMessagePump(std::function<void()> pump);
 // Waits with the messages serviced (sleep and the loop's pacing).
 void WaitMicroseconds(int64_t microseconds);

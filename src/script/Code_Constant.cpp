@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "runtime/Instance_Class.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
@@ -167,7 +167,7 @@ std::string_view TrimName(std::string_view name) {
 bool DefineConstant(std::string_view nameText, std::string_view valueText) {
   const std::string name(TrimName(nameText));
   if (!IsValidName(name)) {
-    CurrentDialogs().ShowMessage("Constant name " + name + "  is not valid.");
+    Platform().Dialogs().ShowMessage("Constant name " + name + "  is not valid.");
     return false;
   }
   CCode code(valueText, true);
@@ -175,7 +175,7 @@ bool DefineConstant(std::string_view nameText, std::string_view valueText) {
   // The value is worked out once, for an instance that exists only for this evaluation.
   CInstance temporary(0, -1);
   if (!code.Compile() || !EvaluateCode(&temporary, &temporary, code, value)) {
-    CurrentDialogs().ShowMessage("Value for constant " + name + "  is not valid.");
+    Platform().Dialogs().ShowMessage("Value for constant " + name + "  is not valid.");
     return false;
   }
   RegisterConstant(name, value);

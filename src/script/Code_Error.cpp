@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "script/Code_Main.h"
 #include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
@@ -114,7 +114,7 @@ void ShowError(std::string_view message, bool fatal) {
   if (state.aborting) return;
   const RGameSettings& settings = GameSettings();
   if (settings.AbortOnErrors) fatal = true;
-  if (settings.ShowErrors && CurrentDialogs().ErrorWindow(message, !fatal) != ErrorChoice::Ignore) fatal = true;
+  if (settings.ShowErrors && Platform().Dialogs().ErrorWindow(message, !fatal) != ErrorChoice::Ignore) fatal = true;
   const RErrorHooks& hooks = ErrorHooks();
   if (hooks.clearInput) hooks.clearInput();
   if (settings.LogErrors) LogError(message, state);
@@ -127,7 +127,7 @@ void ShowError(std::string_view message, bool fatal) {
 
 void ShowUnexpectedError() {
   ErrorState& state = CurrentErrorState();
-  if (!state.unexpectedShown) CurrentDialogs().ShowMessage("Unexpected error occured when running the game.");
+  if (!state.unexpectedShown) Platform().Dialogs().ShowMessage("Unexpected error occured when running the game.");
   state.unexpectedShown = true;
   state.aborting = true;
   if (ErrorHooks().requestRoomChange) ErrorHooks().requestRoomChange(kRequestEndAfterError);

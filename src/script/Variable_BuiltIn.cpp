@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Class.h"
 #include "resources/Room_Class.h"
@@ -321,7 +321,7 @@ bool GetProgramDirectory(CInstance*, int, RValue& result) {
 
 // Milliseconds since the system started, on the clock that paces the game (virtual in a headless run).
 bool GetCurrentTime(CInstance*, int, RValue& result) {
-  result.SetReal(static_cast<double>(CurrentClock().TickMilliseconds()));
+  result.SetReal(static_cast<double>(Platform().Clock().TickMilliseconds()));
   return true;
 }
 

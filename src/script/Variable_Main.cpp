@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "runtime/Instance_Class.h"
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
@@ -29,7 +29,7 @@ std::vector<BuiltinVariable>& BuiltinTable() {
 void RegisterBuiltinVariable(std::string_view name, BuiltinGetter getter, BuiltinSetter setter, bool writable) {
   auto& table = BuiltinTable();
   if (table.size() >= kBuiltinVariableCapacity) {
-    CurrentDialogs().ShowMessage("INTERNAL ERROR: Adding too many variables");
+    Platform().Dialogs().ShowMessage("INTERNAL ERROR: Adding too many variables");
     return;
   }
   table.push_back({std::string(name.substr(0, 64)), getter, setter, writable});

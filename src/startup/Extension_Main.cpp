@@ -1,6 +1,6 @@
 #include "startup/Extension_Main.h"
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "resources/Resource_List.h"
 #include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
@@ -23,7 +23,7 @@ bool ReadExtensionPackages(CStream& stream) {
     auto package = std::make_unique<CExtensionPackage>();
     if (!package->Read(stream)) {
       packages.clear();
-      CurrentDialogs().ShowMessage("Error in loading extension packages.");
+      Platform().Dialogs().ShowMessage("Error in loading extension packages.");
       return false;
     }
     packages.push_back(std::move(package));

@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/InputScript.h"
-#include "platform/LoadWindow.h"
-#include "runtime/Run_Handle_Interaction.h"
+#include "platform/Platform.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
 #include "startup/Runner_Form.h"
@@ -19,19 +15,6 @@
 
 namespace {
 
-// Dialogs and the loading window. Headless, nothing opens a window: messages go to standard error and the
-// loading window shows nothing.
-void InstallPlatform(const RRunnerOptions& options) {
-  SetDialogs(MakeHeadlessDialogs());
-  LoadForm().SetView(MakeHeadlessLoadWindowView());
-  if (options.headless) return;
-  // On a desktop, real message boxes and the loading window; where no video driver starts, the headless
-  // loading view stays and the dialogs fall back to standard error by themselves.
-  const std::string title = options.gamePath.empty() ? "runner" : std::filesystem::path(options.gamePath).stem().string();
-  SetDialogs(MakeDesktopDialogs(title));
-  if (auto view = MakeDesktopLoadWindowView()) LoadForm().SetView(std::move(view));
-}
-
 // Key names in an input script are the game language's key constants (vk_escape, vk_f5, ...).
 std::optional<int> KeyConstant(std::string_view name) {
   RValue value;
@@ -39,20 +22,22 @@ std::optional<int> KeyConstant(std::string_view name) {
   return static_cast<int>(RoundToInt64(value.real));
 }
 
-// The clock, and where window messages and dialog answers come from. Headless, time is virtual; an input
-// script's events arrive at the message processing points once their step has come.
-bool InstallInput(const RRunnerOptions& options) {
-  if (options.headless) SetClock(MakeVirtualClock());
-  if (options.inputFile.empty()) return true;
-  static InputScript script;
-  static InputHandlers handlers;
-  std::string error;
-  if (!script.Load(options.inputFile, KeyConstant, error)) {
-    std::fprintf(stderr, "runner: %s\n", error.c_str());
-    return false;
+// The platform of the run. Headless, nothing opens a window, time is virtual, messages go to standard error
+// and the loading window shows nothing. An input script's events arrive at the message processing points
+// once their step has come, and answer the dialogs. False when the script cannot be read.
+bool InstallRunnerPlatform(const RRunnerOptions& options) {
+  RPlatformSetup setup;
+  if (!options.gamePath.empty()) setup.title = std::filesystem::path(options.gamePath).stem().string();
+  setup.stepsDone = [] { return RunState().framesRun; };
+  if (!options.inputFile.empty()) {
+    setup.script = std::make_unique<InputScript>();
+    std::string error;
+    if (!setup.script->Load(options.inputFile, KeyConstant, error)) {
+      std::fprintf(stderr, "runner: %s\n", error.c_str());
+      return false;
+    }
   }
-  SetMessagePump([] { script.Deliver(RunState().framesRun, handlers); });
-  SetDialogAnswerSource([] { return script.NextAnswer(); });
+  InstallPlatform(options.headless ? MakeHeadlessPlatform(std::move(setup)) : MakeDesktopPlatform(std::move(setup)));
   return true;
 }
 
@@ -89,7 +74,6 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   InitializeProgram(options.seed);
-  if (!InstallInput(options)) return kExitUsage;
-  InstallPlatform(options);
+  if (!InstallRunnerPlatform(options)) return kExitUsage;
   return RunRunner(options);
 }

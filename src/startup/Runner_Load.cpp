@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "graphics/Graphics_Bitmap32.h"
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "resources/Library_Init.h"
@@ -77,7 +77,7 @@ void SkipFiller(CStream& stream, int32_t count) {
 }
 
 bool Fail(const char* message) {
-  CurrentDialogs().ShowMessage(message);
+  Platform().Dialogs().ShowMessage(message);
   return false;
 }
 
@@ -114,10 +114,8 @@ std::span<const RGameSection> GameSections() { return kGameSections; }
 
 // ---- The loading window ----
 
-TLoadForm::TLoadForm() : view_(MakeHeadlessLoadWindowView()), state_(DesignedLoadForm()) {}
+TLoadForm::TLoadForm() : state_(DesignedLoadForm()) {}
 TLoadForm::~TLoadForm() = default;
-
-void TLoadForm::SetView(std::unique_ptr<LoadWindowView> view) { view_ = std::move(view); }
 
 void TLoadForm::Reset() {
   HideLoadForm();
@@ -162,7 +160,7 @@ void TLoadForm::ShowLoadForm(bool debugMode, RGameSettings& settings) {
   state_.clientWidth = state_.image.width;
   state_.clientHeight = state_.image.height;
   int screenWidth = 0, screenHeight = 0;
-  view_->ScreenSize(screenWidth, screenHeight);
+  Platform().LoadView().ScreenSize(screenWidth, screenHeight);
   state_.left = (screenWidth - state_.clientWidth) / 2;  // truncating, as the window is placed in pixels
   state_.top = (screenHeight - state_.clientHeight) / 2;
 
@@ -172,7 +170,7 @@ void TLoadForm::ShowLoadForm(bool debugMode, RGameSettings& settings) {
   state_.emptyBar.width = std::max(state_.clientWidth - 2 * state_.emptyBar.left, 0);
 
   SetLoadProgress(0, "Loading");
-  view_->Show(state_);
+  Platform().LoadView().Show(state_);
   shown_ = true;
 }
 
@@ -180,11 +178,11 @@ void TLoadForm::SetLoadProgress(int percent, std::string_view caption) {
   state_.fullBar.width = static_cast<int>(std::nearbyint(percent * static_cast<double>(state_.emptyBar.width) / 100));
   state_.caption = caption;
   steps_.push_back({percent, std::string(caption)});
-  view_->Update(state_);
+  Platform().LoadView().Update(state_);
 }
 
 void TLoadForm::HideLoadForm() {
-  if (shown_) view_->Hide();
+  if (shown_) Platform().LoadView().Hide();
   shown_ = false;
   state_.image.picture = state_.emptyBar.picture = state_.fullBar.picture = nullptr;
   image_.reset();
@@ -272,7 +270,8 @@ bool PrepareGame() {
 GameOutcome LoadAndRunGame(const std::string& path) {
   std::string gamePath = path;
   if (gamePath.empty()) {
-    std::optional<std::string> chosen = CurrentDialogs().OpenFile("Open", "Game files|*.exe|All|*.*", ".exe", "game.exe");
+    std::optional<std::string> chosen =
+        Platform().Dialogs().OpenFile("Open", "Game files|*.exe|All|*.*", ".exe", "game.exe");
     if (!chosen) return GameOutcome::Cancelled;
     gamePath = *chosen;
   }

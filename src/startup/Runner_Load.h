@@ -36,13 +36,12 @@ struct RLoadProgress {
   bool operator==(const RLoadProgress&) const = default;
 };
 
-// The loading window: lays out its controls from the game settings and drives a view that shows them.
+// The loading window: lays out its controls from the game settings and drives the platform's view of it.
 // Every progress step is recorded.
 class TLoadForm {
  public:
   TLoadForm();
   ~TLoadForm();
-  void SetView(std::unique_ptr<LoadWindowView> view);
 
   // Takes the loading pictures out of `settings` and shows the window at 0 % "Loading".
   void ShowLoadForm(bool debugMode, RGameSettings& settings);
@@ -56,7 +55,6 @@ class TLoadForm {
   void Reset();
 
  private:
-  std::unique_ptr<LoadWindowView> view_;
   LoadFormState state_;
   std::unique_ptr<CBitmap32> image_, emptyBarPicture_, fullBarPicture_;
   std::vector<RLoadProgress> steps_;

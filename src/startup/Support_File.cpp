@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/Dialogs.h"
+#include "platform/Platform.h"
 
 extern char** environ;
 
@@ -156,7 +156,7 @@ bool CreateTempDirIn(const std::vector<std::string>& bases) {
     }
   }
   TempDirPath() = lastTried;
-  CurrentDialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
+  Platform().Dialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
   return false;
 }
 

@@ -49,18 +49,28 @@ fs::path GameRunTest::Pack(const std::string& projectJson) {
 }
 
 GameRunResult GameRunTest::Run(const fs::path& game, const std::vector<std::string>& options) {
+  std::vector<std::string> args = {"--headless"};
+  args.insert(args.end(), options.begin(), options.end());
+  return Launch(game, std::move(args), "offscreen");
+}
+
+GameRunResult GameRunTest::RunOnDesktop(const fs::path& game, const std::vector<std::string>& options,
+                                        const std::string& videoDriver) {
+  return Launch(game, options, videoDriver);
+}
+
+GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string> args, const std::string& videoDriver) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", videoDriver.c_str(), 1);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     const int o = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, 1);
     dup2(e, 2);
     alarm(60);
-    std::vector<std::string> args = {RUNNER_EXE, "--headless"};
-    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.begin(), RUNNER_EXE);
     args.push_back(game.string());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

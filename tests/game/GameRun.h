@@ -23,12 +23,19 @@ class GameRunTest : public ::testing::Test {
   std::filesystem::path Pack(const std::string& projectJson);
   // Runs the runner headless on the game with the extra options; the working folder is the test's folder.
   GameRunResult Run(const std::filesystem::path& game, const std::vector<std::string>& options);
+  // Runs the runner as on a desktop (without --headless) whose video driver is `videoDriver`.
+  GameRunResult RunOnDesktop(const std::filesystem::path& game, const std::vector<std::string>& options,
+                             const std::string& videoDriver);
   // Pack and run in one.
   GameRunResult Play(const std::string& projectJson, const std::vector<std::string>& options);
   // Writes a text file into the test's folder and gives its path.
   std::filesystem::path WriteFile(const std::string& name, const std::string& text);
 
   std::filesystem::path dir_;
+
+ private:
+  GameRunResult Launch(const std::filesystem::path& game, std::vector<std::string> args,
+                       const std::string& videoDriver);
 };
 
 // The lines of a text, without their line feeds.

@@ -251,6 +251,21 @@ TEST_F(GameRun, InputScriptKeysEndTheGameAndSaveAndLoadIt) {
   EXPECT_TRUE(fs::exists(dir_ / "_save4711.sav"));
 }
 
+// On a desktop the script's events come after the game window's own; where no video driver starts, the
+// window shows nothing and the script still plays.
+TEST_F(GameRun, ADesktopRunPlaysTheScriptWithOrWithoutAVideoDriver) {
+  const fs::path input = WriteFile("input.txt", "2 key vk_escape\n");
+  const fs::path game =
+      Pack(Game({Obj("counter", {Ev(kCreate, 0, "n = 0;"), Ev(kStep, kBegin, "n += 1; " + Say("string(n)"))})},
+                {Room("r", {At(0)})}));
+  for (const char* driver : {"offscreen", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    const GameRunResult r = RunOnDesktop(game, {"--steps", "100", "--input", input.string()}, driver);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"1", "2"}));
+  }
+}
+
 TEST_F(GameRun, TheCloseButtonIsEscapeOrTheCloseButtonEvent) {
   const fs::path input = WriteFile("input.txt", "1 close\n");
   const std::string objects =

@@ -6,6 +6,7 @@
 
 #include "GameRun.h"
 #include "platform/Clock.h"
+#include "support/TestPlatform.h"
 #include "runtime/Run_Main.h"
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
@@ -48,7 +49,6 @@ class Pacing : public GameRunTest {
     ASSERT_TRUE(PrepareGame());
   }
   void TearDown() override {
-    SetClock(MakeSystemClock());
     RunnerOptions().steps.reset();
     RemoveTempDir();
     GameRunTest::TearDown();
@@ -59,7 +59,9 @@ class Pacing : public GameRunTest {
     std::vector<int64_t> waits;
     auto clock = std::make_unique<SteppingClock>(stepCost);
     clock->waits = &waits;
-    SetClock(std::move(clock));
+    RPlatformParts parts = TestPlatformParts();
+    parts.clock = std::move(clock);
+    InstallTestPlatform(std::move(parts));
     RunState().framesRun = 0;
     RunnerOptions().steps = frames;
     RunGame();

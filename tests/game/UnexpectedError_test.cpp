@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "GameRun.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Function_Misc.h"
@@ -17,6 +15,7 @@
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Options.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -30,14 +29,13 @@ class UnexpectedError : public GameRunTest {
   void SetUp() override {
     GameRunTest::SetUp();
     InitializeProgram(1);
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
-    SetClock(MakeVirtualClock());
+    RPlatformParts parts = TestPlatformParts(std::make_unique<RecordingDialogs>(&messages));
+    parts.clock = MakeVirtualClock();
+    InstallTestPlatform(std::move(parts));
     DebugLines() = 0;
   }
   void TearDown() override {
     SetDebugLineHook(nullptr);
-    SetClock(MakeSystemClock());
-    SetDialogs(MakeHeadlessDialogs());
     RunnerOptions() = RRunnerOptions{};
     GameRunTest::TearDown();
   }

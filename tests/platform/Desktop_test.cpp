@@ -1,17 +1,25 @@
 // The desktop pieces under whatever video driver the environment gives (the offscreen one in tests).
 #include <SDL.h>
+#include <SDL_shape.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/DesktopVideo.h"
 #include "platform/Dialogs.h"
+#include "platform/GameWindow.h"
+#include "platform/InputScript.h"
 #include "platform/UiWindow.h"
 #include "platform/LoadWindow.h"
 #include "platform/LoadWindow_Render.h"
+#include "support/RecordingSink.h"
 
 namespace {
 
@@ -107,6 +115,8 @@ TEST_F(DesktopTest, LoadWindowWithColourKeyAndTranslucency) {
   auto view = MakeDesktopLoadWindowView();
   ASSERT_NE(view, nullptr);
   LoadFormState s;
+  s.image = {0, 0, 332, 92, true, false, nullptr};
+  s.emptyBar = {24, 60, 284, 16, true, true, nullptr};
   s.hasTransparentColor = true;
   s.transparentColor = PlainLoadForm::kPanel;
   s.alpha = 100;
@@ -117,6 +127,16 @@ TEST_F(DesktopTest, LoadWindowWithColourKeyAndTranslucency) {
   if (SDL_GetWindowOpacity(window, &opacity) == 0 && opacity < 1.0f) {  // where the driver has opacity
     EXPECT_NEAR(opacity, 100 / 255.0f, 0.01f);
   }
+  // Where the desktop shapes windows, the panel's colour is cut out of the shape by its alpha 0; the
+  // window's pixels keep their colours either way, the keyed ones included.
+  if (SDL_IsShapedWindow(window)) {
+    SDL_WindowShapeMode mode{};
+    ASSERT_EQ(SDL_GetShapedWindowMode(window, &mode), 0);
+    EXPECT_EQ(mode.mode, ShapeModeBinarizeAlpha);
+    EXPECT_EQ(mode.parameters.binarizationCutoff, 128);
+  }
+  EXPECT_EQ(SurfacePixel(window, 8, 8), PlainLoadForm::kPanel);
+  EXPECT_EQ(SurfacePixel(window, 30, 68), PlainLoadForm::kEmptyBar);
   view->Show(s);  // shown again: still one window
   EXPECT_NE(BorderlessWindow(), nullptr);
   view.reset();
@@ -162,9 +182,139 @@ TEST_F(DesktopTest, OpenDialogCancelledByQuit) {
   EXPECT_EQ(dialogs->OpenFile("Open", "Game files|*.exe|All|*.*", ".exe", "game.exe"), std::nullopt);
 }
 
+// The SDL window whose title is `title`, or nullptr.
+SDL_Window* WindowTitled(const char* title) {
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w != nullptr && std::strcmp(SDL_GetWindowTitle(w), title) == 0)
+      return w;
+  return nullptr;
+}
+
+SDL_Event KeyEvent(Uint32 type, Uint32 windowId, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.windowID = windowId;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+TEST_F(DesktopTest, GameWindowShowsItsCaptionAndSize) {
+  auto window = MakeDesktopWindow(nullptr, {});
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  window->SetCaption("Caf\xE9 - Score: 10");
+  SDL_Window* sdl = WindowTitled("Caf\xC3\xA9 - Score: 10");
+  ASSERT_NE(sdl, nullptr);
+  EXPECT_EQ(window->Caption(), "Caf\xE9 - Score: 10");
+  EXPECT_EQ(window->ClientSize(), kInitialClientSize);
+  EXPECT_FALSE(window->Visible());
+  window->Show(true);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+  window->SetClientSize(320, 200);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(sdl, &w, &h);
+  EXPECT_EQ((RClientSize{w, h}), (RClientSize{320, 200}));
+  EXPECT_EQ(window->ClientSize(), (RClientSize{320, 200}));
+
+  window->SetCursor(kCursorNone);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  window->SetCursor(-3);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(window->Cursor(), -3);
+  window->SetCursor(kCursorDefault);
+
+  window->SetFullScreen(true);  // where the driver can: a window covering the screen
+  const Uint32 fullScreen = SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  EXPECT_EQ(window->FullScreen(), fullScreen == SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window.reset();
+  EXPECT_EQ(WindowTitled("Caf\xC3\xA9 - Score: 10"), nullptr);
+}
+
+TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0 key-down z\n2 close\n", nullptr, error)) << error;
+  int64_t step = 0;
+  auto window = MakeDesktopWindow(&script, [&] { return step; });
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  window->SetCaption("input");
+  const Uint32 id = SDL_GetWindowID(WindowTitled("input"));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  std::vector<SDL_Event> events = {KeyEvent(SDL_KEYDOWN, id, SDLK_a), KeyEvent(SDL_KEYUP, id, SDLK_a),
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_F5), KeyEvent(SDL_KEYDOWN, id, SDLK_BACKSPACE),
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_KP_7), KeyEvent(SDL_KEYDOWN, id, SDLK_RSHIFT),
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_APPLICATION),  // no code: not delivered
+                                   KeyEvent(SDL_KEYDOWN, id + 1, SDLK_b)};        // another window's
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = id;
+  std::strcpy(e.text.text, "\xC3\xA9!");
+  events.push_back(e);
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.x = 12;
+  e.motion.y = 34;
+  events.push_back(e);
+  for (const auto& [button, type] : {std::pair{SDL_BUTTON_RIGHT, SDL_MOUSEBUTTONDOWN},
+                                    std::pair{SDL_BUTTON_MIDDLE, SDL_MOUSEBUTTONUP},
+                                    std::pair{SDL_BUTTON_X1, SDL_MOUSEBUTTONDOWN}}) {
+    e = {};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = static_cast<Uint8>(button);
+    events.push_back(e);
+  }
+  for (const auto& [y, direction] : {std::pair{1, SDL_MOUSEWHEEL_NORMAL}, std::pair{1, SDL_MOUSEWHEEL_FLIPPED}}) {
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = id;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
+    events.push_back(e);
+  }
+  for (SDL_Event& event : events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+
+  RecordingSink sink;
+  window->PumpEvents(sink);
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"down 65", "up 65", "down 116", "down 8", "char \b", "down 103",
+                                                "down 16", "char \xE9", "char !", "move 12,34", "press 2",
+                                                "release 3", "wheel up", "wheel down", "down 90"}));
+
+  // Closing the window is one close request, though SDL follows it with a quit request; a quit request of
+  // its own is one too.
+  sink.log.clear();
+  step = 2;
+  Push(SDL_WINDOWEVENT, id);
+  Push(SDL_QUIT, 0);
+  window->PumpEvents(sink);
+  Push(SDL_QUIT, 0);
+  window->PumpEvents(sink);
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"close", "close", "close"}));
+}
+
+// Unsets environment variables for its lifetime, then gives them back their values.
+class ScopedUnsetEnvironment {
+ public:
+  explicit ScopedUnsetEnvironment(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+      unsetenv(name);
+    }
+  }
+  ~ScopedUnsetEnvironment() {
+    for (const auto& [name, value] : saved_)
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(DesktopDialogs, MessagesFallBackToStandardErrorWithoutADesktop) {
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  const ScopedUnsetEnvironment noDesktop{"DISPLAY", "WAYLAND_DISPLAY"};
   auto dialogs = MakeDesktopDialogs("Game");
   testing::internal::CaptureStderr();
   dialogs->ShowMessage("Caf\xE9\r\nnext");

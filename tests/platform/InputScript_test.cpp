@@ -6,22 +6,9 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "support/RecordingSink.h"
 
 namespace {
-
-// Records what arrives, one line per message.
-class RecordingSink final : public InputSink {
- public:
-  void KeyDown(int key) override { log.push_back("down " + std::to_string(key)); }
-  void KeyUp(int key) override { log.push_back("up " + std::to_string(key)); }
-  void CharTyped(unsigned char c) override { log.push_back(std::string("char ") + static_cast<char>(c)); }
-  void MouseMove(double x, double y) override { log.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y))); }
-  void MouseDown(int button) override { log.push_back("press " + std::to_string(button)); }
-  void MouseUp(int button) override { log.push_back("release " + std::to_string(button)); }
-  void Wheel(bool up) override { log.push_back(up ? "wheel up" : "wheel down"); }
-  void CloseRequest() override { log.push_back("close"); }
-  std::vector<std::string> log;
-};
 
 std::optional<int> Keys(std::string_view name) {
   if (name == "vk_escape") return 27;

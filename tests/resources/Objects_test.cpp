@@ -7,6 +7,7 @@
 #include "GamePack_Objects.h"
 #include "Project_Text.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 #include "resources/Object_Main.h"
 #include "resources/Resource_Names.h"
 #include "script/Event_Name.h"
@@ -21,12 +22,10 @@ void DoNothing(CInstance*, CInstance*, int, RValue&, RValue*) {}
 class ObjectSection : public testing::Test {
  protected:
   void SetUp() override {
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages_));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages_));
     int id = -1;
     if (!FindFunction("action_for_objects_test", id)) RegisterFunction("action_for_objects_test", DoNothing, 2);
   }
-  void TearDown() override { SetDialogs(MakeHeadlessDialogs()); }
-
   static bool ReadSection(const std::vector<Slot<ObjectRecord>>& objects) {
     CStream s;
     WriteSlotList(s, objects, WriteObjectRecord);

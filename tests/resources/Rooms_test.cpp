@@ -10,6 +10,7 @@
 #include "GamePack_Sprite.h"
 #include "Project_Text.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
@@ -319,7 +320,7 @@ TEST_F(RoomSection, TheLoadingSequenceReadsObjectsAndRooms) {
   ASSERT_STREQ(sections[0].caption, "Loading objects");
   ASSERT_STREQ(sections[1].caption, "Loading rooms");
   std::vector<std::string> messages;
-  SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+  InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   for (const int32_t objectVersion : {430, 431}) {
     SCOPED_TRACE(objectVersion);
     Rooms().Clear();
@@ -338,7 +339,7 @@ TEST_F(RoomSection, TheLoadingSequenceReadsObjectsAndRooms) {
     EXPECT_EQ(RoomCount(), good ? 3 : 0);  // a failed section stops the walk
     EXPECT_EQ(ObjectCount(), good ? 3 : 0);
   }
-  SetDialogs(MakeHeadlessDialogs());
+  InstallTestPlatform();
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "GamePack_Background.h"
 #include "InstanceSprites.h"
-#include "platform/Dialogs.h"
 #include "resources/Background_Main.h"
 #include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
@@ -29,6 +28,7 @@
 #include "startup/Runner_Options.h"
 #include "startup/Support_File.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class BuiltinVariables : public LanguageFixture {
  protected:
   void SetUp() override {
     LanguageFixture::SetUp();
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
     RunnerOptions().gamePath.clear();
     for (int i = 0; i < 3; ++i) NewRoomSlot();
     RRunState& run = RunState();
@@ -55,11 +55,6 @@ class BuiltinVariables : public LanguageFixture {
     s.SetPosition(0);
     ASSERT_TRUE(ReadBackgroundSection(s));
   }
-  void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
-    LanguageFixture::TearDown();
-  }
-
   CRoom& LiveRoom() { return *CurrentRoom(); }
 
   static int Id(const std::string& name) {

@@ -2,6 +2,7 @@
 // let the code go on. Programs destroy what they make, since the container tables outlive each test.
 #include "DataStructureTestSupport.h"
 #include "script/ExecFixture.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -10,11 +11,7 @@ class DsCode : public ExecFixture {
   void SetUp() override {
     RegisterOnce();
     ExecFixture::SetUp();
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
-  }
-  void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
-    ExecFixture::TearDown();
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
   std::vector<std::string> messages;
 };

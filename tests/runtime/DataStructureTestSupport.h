@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Support_Data_Structures.h"
 #include "script/Code_Function.h"
@@ -56,8 +56,7 @@ inline void ExpectString(const RValue& v, std::string_view expected, std::string
 // Records every message shown.
 class DataStructureTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDialogs(std::make_unique<RecordingDialogs>(&messages_)); }
-  void TearDown() override { SetDialogs(MakeHeadlessDialogs()); }
+  void SetUp() override { InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages_)); }
   std::vector<std::string> messages_;
 };
 

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "resources/Event_Action.h"
 #include "resources/Event_Numbers.h"
 #include "resources/Object_Main.h"
@@ -30,6 +29,7 @@
 #include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 namespace gameworld {
 
@@ -48,14 +48,13 @@ class GameWorld : public testing::Test {
  protected:
   void SetUp() override {
     InitializeProgram(0);
-    SetDialogs(std::make_unique<RecordingDialogs>(&errors));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&errors));
     Trace().clear();
     SetDebugLineHook([](std::string_view text) { Trace().emplace_back(text); });
     ResetWorld();
   }
   void TearDown() override {
     SetDebugLineHook(nullptr);
-    SetDialogs(MakeHeadlessDialogs());
   }
 
   // No game loaded but the test game's id, errors shown; for each case of a table as for each test.

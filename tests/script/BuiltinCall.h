@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Function_Math.h"
@@ -56,9 +56,9 @@ inline RValue CallBuiltin(const std::string& name, const std::vector<RValue>& ar
 class MessageRecorder {
  public:
   MessageRecorder() {
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages_));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages_));
   }
-  ~MessageRecorder() { SetDialogs(MakeHeadlessDialogs()); }
+  ~MessageRecorder() { InstallTestPlatform(); }
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
 

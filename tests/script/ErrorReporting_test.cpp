@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "script/Code_Error.h"
 #include "script/Event_Name.h"
 #include "startup/Option_Main.h"
+#include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -77,11 +77,11 @@ class ErrorDisplayTest : public ::testing::Test {
     ErrorHooks().requestRoomChange = [this](int request) { steps.push_back("request " + std::to_string(request)); };
     auto dialogs = std::make_unique<ErrorWindowDialogs>(&steps);
     dialogs_ = dialogs.get();
-    SetDialogs(std::move(dialogs));
+    InstallTestPlatform(std::move(dialogs));
   }
 
   void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
+    InstallTestPlatform();
     ErrorHooks() = {};
     SetEventResourceNames(nullptr);
     CurrentEventContext() = {};
@@ -334,16 +334,15 @@ TEST_F(ErrorDisplayTest, WithoutHooksAFatalErrorStillMarksTheGameAborted) {
 
 // Headless, the error goes to standard error and the answer source decides Abort or Ignore.
 TEST_F(ErrorDisplayTest, HeadlessErrorsGoToStandardErrorAndTheAnswerSourceMayAbort) {
-  SetDialogs(MakeHeadlessDialogs());
   Settings(true, false, false);
   int asked = 0;
   std::deque<std::optional<std::string>> answers = {std::nullopt, "ignore", "abort"};
-  SetDialogAnswerSource([&]() {
+  InstallTestPlatform(MakeHeadlessDialogs([&]() {
     ++asked;
     const auto answer = answers.front();
     answers.pop_front();
     return answer;
-  });
+  }));
   testing::internal::CaptureStderr();
   ShowError("one\r\ntwo", false);
   EXPECT_FALSE(GameAbortedByError());
@@ -353,7 +352,6 @@ TEST_F(ErrorDisplayTest, HeadlessErrorsGoToStandardErrorAndTheAnswerSourceMayAbo
   EXPECT_TRUE(GameAbortedByError());
   CurrentErrorState() = {};
   ShowError("five", true);  // nothing to answer: there is only Abort
-  SetDialogAnswerSource(nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[error] one\\ntwo\n[error] three\n[error] four\n[error] five\n");
   EXPECT_EQ(asked, 3);

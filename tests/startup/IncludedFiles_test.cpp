@@ -12,6 +12,7 @@
 #include "startup/Option_Main.h"
 #include "startup/Support_File.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +25,11 @@ class IncludedFileTest : public ::testing::Test {
     scratch = FreshTestFolder("included_files");
     previous = fs::current_path();
     fs::current_path(scratch);
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
     GameSettings().ShowErrors = true;
   }
   void TearDown() override {
     fs::current_path(previous);
-    SetDialogs(MakeHeadlessDialogs());
   }
   static CDataFile File(std::string name, int32_t mode, std::string contents = "data") {
     CDataFile file;

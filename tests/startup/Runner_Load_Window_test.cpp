@@ -3,6 +3,7 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ std::unique_ptr<CBitmap32> Picture(int width, int height, uint32_t bottomLeft = 
 class LoadWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form.SetView(std::make_unique<RecordingView>(&calls));
+    RPlatformParts parts = TestPlatformParts();
+    parts.loadView = std::make_unique<RecordingView>(&calls);
+    InstallTestPlatform(std::move(parts));
   }
   TLoadForm form;
   std::vector<RecordingView::Call> calls;

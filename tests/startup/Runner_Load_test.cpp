@@ -14,6 +14,7 @@
 #include "script/Code_Error.h"
 #include "startup/Option_Main.h"
 #include "startup/Support_Stream.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -27,11 +28,10 @@ class LoadingTest : public ::testing::Test {
     messages.clear();
     auto dialogs = std::make_unique<RecordingDialogs>(&messages);
     dialogs_ = dialogs.get();
-    SetDialogs(std::move(dialogs));
+    InstallTestPlatform(std::move(dialogs));
     LoadForm().Reset();
   }
   void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
     LoadForm().Reset();
   }
 

@@ -16,6 +16,7 @@
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
 #include "startup/Support_File.h"
+#include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace gamepack;
@@ -30,10 +31,9 @@ class PackageTest : public ::testing::Test {
   void SetUp() override {
     base_ = FreshTestFolder("packages");
     ASSERT_TRUE(CreateTempDirIn({base_.string()}));
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
     RemoveTempDir();
     fs::remove_all(base_);
   }

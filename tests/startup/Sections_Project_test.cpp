@@ -9,7 +9,6 @@
 
 #include "GamePack_Project.h"
 #include "GamePack_Writer.h"
-#include "platform/Dialogs.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "resources/Library_Init.h"
@@ -23,6 +22,7 @@
 #include "startup/Runner_Load.h"
 #include "startup/Support_File.h"
 #include "TestGameData.h"
+#include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace gamepack;
@@ -62,7 +62,7 @@ std::vector<RGameSection> SectionsWithStandIns() {
 // `lastStep` receives the caption of the last progress step, that of the section where reading stopped.
 bool ReadContent(std::vector<uint8_t> bytes, const GameProject& project, std::vector<std::string>& messages,
                  std::string* lastStep = nullptr) {
-  SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+  InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   CStream content(std::move(bytes));
   const size_t plain = SectionsOffset(project) - 24;  // the fillers end before the unused Integer
   content.DescramblePositional(project.seed, static_cast<int64_t>(plain) + 1, 0);
@@ -76,7 +76,7 @@ bool ReadContent(std::vector<uint8_t> bytes, const GameProject& project, std::ve
   } catch (const CStreamError&) {
     messages.push_back(kCorrupted);
   }
-  SetDialogs(MakeHeadlessDialogs());
+  InstallTestPlatform();
   if (lastStep && !LoadForm().Steps().empty()) *lastStep = LoadForm().Steps().back().caption;
   LoadForm().Reset();
   return ok;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "TestGameData.h"
+#include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,9 @@ class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch = FreshTestFolder("support_file");
-    SetDialogs(std::make_unique<RecordingDialogs>(&messages));
+    InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
-    SetDialogs(MakeHeadlessDialogs());
     fs::remove_all(scratch);
   }
   fs::path scratch;

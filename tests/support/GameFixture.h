@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
 #include "resources/Object_Main.h"
 #include "resources/Script_Main.h"
 #include "resources/TimeLine_Main.h"
@@ -20,6 +19,7 @@
 #include "startup/Option_Main.h"
 #include "startup/Runner_Init.h"
 #include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 class GameFixture : public testing::Test {
  protected:
@@ -29,11 +29,10 @@ class GameFixture : public testing::Test {
     GameSettings().ShowErrors = true;
     auto recording = std::make_unique<RecordingDialogs>(&messages);
     dialogs = recording.get();
-    SetDialogs(std::move(recording));
+    InstallTestPlatform(std::move(recording));
   }
   void TearDown() override {
     SetCurrentInstances(nullptr);
-    SetDialogs(MakeHeadlessDialogs());
   }
 
   CRoomInstances room;

@@ -1,0 +1,202 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/DesktopVideo.h"
+#include "platform/GameWindow.h"
+#include "platform/TextEncoding.h"
+
+namespace {
+
+// Keys whose virtual-key code is not their own character. Letters and digits are their upper-case
+// character; keys not listed and not letters or digits have no code and are not delivered.
+constexpr std::pair<SDL_Keycode, int> kVirtualKeys[] = {
+    {SDLK_BACKSPACE, 8},    {SDLK_TAB, 9},           {SDLK_RETURN, 13},      {SDLK_KP_ENTER, 13},
+    {SDLK_LSHIFT, 16},      {SDLK_RSHIFT, 16},       {SDLK_LCTRL, 17},       {SDLK_RCTRL, 17},
+    {SDLK_LALT, 18},        {SDLK_RALT, 18},         {SDLK_PAUSE, 19},       {SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, 27},      {SDLK_SPACE, 32},        {SDLK_PAGEUP, 33},      {SDLK_PAGEDOWN, 34},
+    {SDLK_END, 35},         {SDLK_HOME, 36},         {SDLK_LEFT, 37},        {SDLK_UP, 38},
+    {SDLK_RIGHT, 39},       {SDLK_DOWN, 40},         {SDLK_PRINTSCREEN, 44}, {SDLK_INSERT, 45},
+    {SDLK_DELETE, 46},      {SDLK_KP_0, 96},         {SDLK_KP_1, 97},        {SDLK_KP_2, 98},
+    {SDLK_KP_3, 99},        {SDLK_KP_4, 100},        {SDLK_KP_5, 101},       {SDLK_KP_6, 102},
+    {SDLK_KP_7, 103},       {SDLK_KP_8, 104},        {SDLK_KP_9, 105},       {SDLK_KP_MULTIPLY, 106},
+    {SDLK_KP_PLUS, 107},    {SDLK_KP_MINUS, 109},    {SDLK_KP_PERIOD, 110},  {SDLK_KP_DIVIDE, 111},
+    {SDLK_F1, 112},         {SDLK_F2, 113},          {SDLK_F3, 114},         {SDLK_F4, 115},
+    {SDLK_F5, 116},         {SDLK_F6, 117},          {SDLK_F7, 118},         {SDLK_F8, 119},
+    {SDLK_F9, 120},         {SDLK_F10, 121},         {SDLK_F11, 122},        {SDLK_F12, 123},
+    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145}, {SDLK_SEMICOLON, 186},  {SDLK_EQUALS, 187},
+    {SDLK_COMMA, 188},      {SDLK_MINUS, 189},       {SDLK_PERIOD, 190},     {SDLK_SLASH, 191},
+    {SDLK_BACKQUOTE, 192},  {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},  {SDLK_RIGHTBRACKET, 221},
+    {SDLK_QUOTE, 222},
+};
+
+// Keys that also type a control character, as the window's character messages do; SDL's text input
+// carries printable characters only.
+constexpr std::pair<int, unsigned char> kControlCharacters[] = {{8, 8}, {9, 9}, {13, 13}, {27, 27}};
+
+constexpr std::pair<int, SDL_SystemCursor> kCursors[] = {
+    {0, SDL_SYSTEM_CURSOR_ARROW},       {-2, SDL_SYSTEM_CURSOR_ARROW},     {-3, SDL_SYSTEM_CURSOR_CROSSHAIR},
+    {-4, SDL_SYSTEM_CURSOR_IBEAM},      {-6, SDL_SYSTEM_CURSOR_SIZENESW},  {-7, SDL_SYSTEM_CURSOR_SIZENS},
+    {-8, SDL_SYSTEM_CURSOR_SIZENWSE},   {-9, SDL_SYSTEM_CURSOR_SIZEWE},    {-10, SDL_SYSTEM_CURSOR_ARROW},
+    {-11, SDL_SYSTEM_CURSOR_WAIT},      {-12, SDL_SYSTEM_CURSOR_ARROW},    {-13, SDL_SYSTEM_CURSOR_NO},
+    {-14, SDL_SYSTEM_CURSOR_SIZEWE},    {-15, SDL_SYSTEM_CURSOR_SIZENS},   {-16, SDL_SYSTEM_CURSOR_ARROW},
+    {-17, SDL_SYSTEM_CURSOR_WAITARROW}, {-18, SDL_SYSTEM_CURSOR_NO},       {-19, SDL_SYSTEM_CURSOR_WAITARROW},
+    {-20, SDL_SYSTEM_CURSOR_ARROW},     {-21, SDL_SYSTEM_CURSOR_HAND},     {-22, SDL_SYSTEM_CURSOR_SIZEALL},
+};
+
+int VirtualKey(SDL_Keycode key) {
+  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
+  if (key >= '0' && key <= '9') return key;
+  for (const auto& [sdl, vk] : kVirtualKeys)
+    if (sdl == key) return vk;
+  return 0;
+}
+
+int Button(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+  }
+}
+
+SDL_SystemCursor SystemCursor(int shape) {
+  for (const auto& [game, sdl] : kCursors)
+    if (game == shape) return sdl;
+  return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+struct CursorDeleter {
+  void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
+};
+
+class DesktopWindow final : public GameWindow {
+ public:
+  DesktopWindow(SDL_Window* window, std::unique_ptr<GameWindow> script)
+      : window_(window), id_(SDL_GetWindowID(window)), script_(std::move(script)) {}
+  ~DesktopWindow() override { SDL_DestroyWindow(window_); }
+
+  // A shown window takes typed text: the other windows of the runner may have turned text input off.
+  void Show(bool visible) override {
+    if (!visible) {
+      SDL_HideWindow(window_);
+      return;
+    }
+    SDL_ShowWindow(window_);
+    SDL_StartTextInput();
+  }
+  bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+  void SetCaption(std::string_view caption) override {
+    caption_ = caption;
+    SDL_SetWindowTitle(window_, Cp1252ToUtf8(caption_).c_str());
+  }
+  const std::string& Caption() const override { return caption_; }
+  void SetClientSize(int width, int height) override {
+    SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+  }
+  RClientSize ClientSize() const override {
+    RClientSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
+  }
+  void SetFullScreen(bool fullScreen) override {
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = fullScreen;
+  }
+  bool FullScreen() const override { return fullScreen_; }
+  void SetCursor(int shape) override {
+    cursorShape_ = shape;
+    SDL_ShowCursor(shape == kCursorNone ? SDL_DISABLE : SDL_ENABLE);
+    if (shape == kCursorNone) return;
+    cursor_.reset(SDL_CreateSystemCursor(SystemCursor(shape)));
+    if (cursor_ != nullptr) SDL_SetCursor(cursor_.get());
+  }
+  int Cursor() const override { return cursorShape_; }
+
+  void PumpEvents(InputSink& sink) override {
+    // Closing the last window makes SDL post a quit request right after the close; that is the same
+    // request, delivered once.
+    bool closed = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) {
+      if (e.type == SDL_QUIT) {
+        if (!closed) sink.CloseRequest();
+      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        sink.CloseRequest();
+        closed = true;
+      } else {
+        Deliver(e, sink);
+      }
+    }
+    script_->PumpEvents(sink);
+  }
+
+ private:
+  // Input meant for this window; events of other windows are not the game's.
+  void Deliver(const SDL_Event& e, InputSink& sink) const {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.windowID == id_) Key(e.type == SDL_KEYDOWN, VirtualKey(e.key.keysym.sym), sink);
+        break;
+      case SDL_TEXTINPUT:
+        if (e.text.windowID == id_)
+          for (char c : Utf8ToCp1252(e.text.text)) sink.CharTyped(static_cast<unsigned char>(c));
+        break;
+      case SDL_MOUSEMOTION:
+        // Client pixels: room coordinates while the room is shown unscaled from the window's corner.
+        if (e.motion.windowID == id_) sink.MouseMove(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.windowID == id_ && Button(e.button.button) != 0) {
+          if (e.type == SDL_MOUSEBUTTONDOWN) sink.MouseDown(Button(e.button.button));
+          else sink.MouseUp(Button(e.button.button));
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.windowID == id_ && e.wheel.y != 0) {
+          const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+          sink.Wheel((e.wheel.y > 0) != flipped);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  // A key going down (auto-repeats included, as they repeat the key's message) or up.
+  static void Key(bool down, int key, InputSink& sink) {
+    if (key == 0) return;
+    if (!down) {
+      sink.KeyUp(key);
+      return;
+    }
+    sink.KeyDown(key);
+    for (const auto& [vk, c] : kControlCharacters)
+      if (vk == key) sink.CharTyped(c);
+  }
+
+  SDL_Window* window_;
+  Uint32 id_;
+  std::unique_ptr<GameWindow> script_;  // the input script's events, after the desktop's
+  std::string caption_;
+  bool fullScreen_ = false;
+  int cursorShape_ = kCursorDefault;
+  std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter stepsDone) {
+  if (!StartDesktopVideo()) return nullptr;
+  // A GL window, for the device to draw into; where GL is missing, a plain window still takes the input.
+  const Uint32 flags = SDL_WINDOW_HIDDEN;
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialClientSize.width,
+                                        kInitialClientSize.height, flags | SDL_WINDOW_OPENGL);
+  if (window == nullptr)
+    window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialClientSize.width,
+                              kInitialClientSize.height, flags);
+  if (window == nullptr) return nullptr;
+  return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(stepsDone)));
+}

@@ -1,0 +1,67 @@
+// The platform the runner plays on: the game window, the rendering device, the sound output, the clock, the
+// dialogs and the loading window's view, owned together. One is built at start for the desktop or for a
+// headless run (tests install their own); every subsystem reaches the platform through Platform().
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/AudioOutput.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/GameWindow.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/InputScript.h"
+#include "platform/LoadWindow.h"
+
+// Everything a platform is made of. The input script, when there is one, is what the window replays and the
+// dialogs take their answers from; the platform keeps it for as long as they live.
+struct RPlatformParts {
+  std::unique_ptr<InputScript> script;
+  std::unique_ptr<GameWindow> window;
+  std::unique_ptr<GraphicsDevice> device;
+  std::unique_ptr<AudioOutput> audio;
+  std::unique_ptr<::Clock> clock;
+  std::unique_ptr<::Dialogs> dialogs;
+  std::unique_ptr<LoadWindowView> loadView;
+};
+
+class RPlatform {
+ public:
+  // Every part but the script must be there.
+  explicit RPlatform(RPlatformParts parts);
+  RPlatform(const RPlatform&) = delete;
+  RPlatform& operator=(const RPlatform&) = delete;
+
+  GameWindow& Window() const { return *parts_.window; }
+  GraphicsDevice& Device() const { return *parts_.device; }
+  AudioOutput& Audio() const { return *parts_.audio; }
+  ::Clock& Clock() const { return *parts_.clock; }
+  ::Dialogs& Dialogs() const { return *parts_.dialogs; }
+  LoadWindowView& LoadView() const { return *parts_.loadView; }
+
+ private:
+  RPlatformParts parts_;
+};
+
+// The platform in use. Until one is installed: the headless platform on real time.
+RPlatform& Platform();
+// Replaces the whole platform; the previous one is released first, so that its windows are gone before
+// the new one's appear.
+void InstallPlatform(std::unique_ptr<RPlatform> platform);
+
+// What a platform is built with.
+struct RPlatformSetup {
+  std::string title = "runner";         // the title of message boxes (game text)
+  std::unique_ptr<InputScript> script;  // nullptr: no scripted input
+  StepCounter stepsDone;                // the step the script's events are due at
+};
+
+// The parts of a headless run: a window showing nothing that replays the script, the null device and
+// sound output, virtual time, dialogs on standard error answered from the script, no loading window.
+RPlatformParts HeadlessParts(RPlatformSetup setup);
+std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);
+// A desktop run: an SDL game window, real time, message boxes and the loading window; the device and the
+// sound output are the null ones. Where no video driver starts, the window and the loading window are the
+// headless ones, and the dialogs fall back to standard error by themselves.
+std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup);

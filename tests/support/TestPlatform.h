@@ -1,0 +1,25 @@
+// The platform tests run on: the headless platform on real time, with dialogs of the test's choosing
+// (recording ones, mostly). Installing it replaces the whole platform, so nothing a previous test did to
+// the window, the device or the clock is seen by the next.
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+// The parts of the test platform, for a test that replaces one more of them (the clock, the loading view).
+inline RPlatformParts TestPlatformParts(std::unique_ptr<Dialogs> dialogs = MakeHeadlessDialogs()) {
+  RPlatformParts parts = HeadlessParts({});
+  parts.clock = MakeSystemClock();
+  parts.dialogs = std::move(dialogs);
+  return parts;
+}
+
+inline void InstallTestPlatform(RPlatformParts parts) {
+  InstallPlatform(std::make_unique<RPlatform>(std::move(parts)));
+}
+
+// Installs the test platform with `dialogs`; a fixture's tear-down installs it again without arguments.
+inline void InstallTestPlatform(std::unique_ptr<Dialogs> dialogs = MakeHeadlessDialogs()) {
+  InstallTestPlatform(TestPlatformParts(std::move(dialogs)));
+}
