@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "resources/Resource_List.h"
 #include "startup/Support_Sync.h"
 
 namespace {
