@@ -108,7 +108,8 @@ void SyncCount(CSync& s, int32_t& count, size_t itemBytes, int32_t limit) {
   Sync(s, count);
   if (s.Sizing()) count = 0;
   if (!s.Loading()) return;
-  if (s.Active() && count <= limit && CountFits(s.Stream(), count, itemBytes)) return;
+  const bool fits = itemBytes == 0 ? count >= 0 : CountFits(s.Stream(), count, itemBytes);
+  if (s.Active() && count <= limit && fits) return;
   count = 0;
   s.Fail();
 }

@@ -92,7 +92,8 @@ void SyncVersion(CSync& s, int32_t expected);
 
 // A count of items that each take at least `itemBytes`: written as given; when loading, a count below 0,
 // above `limit` or more than the bytes left can hold fails the sync and reads as 0, before anything is
-// allocated for it. Sizing counts the Integer and no items (the count becomes 0).
+// allocated for it. An `itemBytes` of 0 checks the sign and the limit only, for lists short enough that the
+// reads themselves find a stream that ends early. Sizing counts the Integer and no items (the count becomes 0).
 void SyncCount(CSync& s, int32_t& count, size_t itemBytes, int32_t limit = INT32_MAX);
 
 // The fewest bytes of the record that `describe(s)` syncs.
