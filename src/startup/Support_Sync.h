@@ -133,6 +133,21 @@ void SyncList(CSync& s, std::vector<T>& items, int32_t limit = INT32_MAX,
   SyncList(s, items, [](CSync& s, T& item) { Sync(s, item); }, MinBytes<T>(), limit, count);
 }
 
+// Loads a list of records (count, then each) into `items`; false when the data is not one.
+template <class T>
+bool LoadList(CStream& stream, std::vector<T>& items) {
+  CSync s = CSync::Loader(stream);
+  SyncList(s, items);
+  return !s.Failed();
+}
+
+// Writes a list of records. Saving only reads the items, so the list is not changed.
+template <class T>
+void SaveList(CStream& stream, const std::vector<T>& items) {
+  CSync s = CSync::Saver(stream);
+  SyncList(s, const_cast<std::vector<T>&>(items));
+}
+
 // Loads a record from `stream`; false when the data is not one (a read past the end still throws).
 template <class T>
 bool LoadRecord(CStream& stream, T& record) {
