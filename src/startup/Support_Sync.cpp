@@ -55,6 +55,12 @@ void SyncCompressed(CSync& s, std::vector<uint8_t>& bytes) {
   }
 }
 
+void SyncCompressed(CSync& s, std::string& text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  SyncCompressed(s, bytes);
+  if (s.Loading() && s.Active()) text.assign(bytes.begin(), bytes.end());
+}
+
 void SyncCompressed(CSync& s, std::optional<std::vector<uint8_t>>& bytes) {
   bool present = bytes.has_value();
   Sync(s, present);

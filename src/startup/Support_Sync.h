@@ -71,6 +71,7 @@ void Sync(CSync& s, std::string& v);
 void SyncCompressed(CSync& s, std::optional<std::vector<uint8_t>>& bytes);
 // The bytes as a compressed block, always there.
 void SyncCompressed(CSync& s, std::vector<uint8_t>& bytes);
+void SyncCompressed(CSync& s, std::string& text);
 // An image record; one of another version fails the sync.
 void Sync(CSync& s, CBitmap32& image);
 // A Boolean "present" and, when present, an image record.

@@ -12,6 +12,7 @@
 #include "resources/Sprite_Class.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Class.h"
+#include "startup/Help_Main.h"
 #include "startup/Support_Sync.h"
 
 namespace {
@@ -37,6 +38,8 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
   room.views.clear();
   RSoundRecord sound;
   sound.fileType.clear();
+  RGameInformation information;
+  information.caption.clear();
   const struct {
     const char* kind;
     std::function<std::pair<size_t, size_t>()> sizes;
@@ -55,6 +58,7 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"tile", [] { return Sizes(RRoomTileRecord{}); }, 0},
       {"room", [&room] { return Sizes(room); }, 0},
       {"included file", [] { return Sizes(RIncludedFileRecord{}); }, 0},
+      {"game information", [&information] { return Sizes(information); }, emptyBlock},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
