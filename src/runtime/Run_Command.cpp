@@ -332,32 +332,19 @@ void SyncTile(CSync& s, RTile& t) {
   Sync(s, t.visible);
 }
 
-// The fewest bytes of each counted record.
+// The fewest bytes of each counted record, from its description.
+template <class T, void (*describe)(CSync&, T&)>
+size_t MinBytesOf() {
+  static const size_t bytes = SizeOf([](CSync& s) {
+    T record;
+    describe(s, record);
+  });
+  return bytes;
+}
 size_t MinInstanceBytes() {
   static const size_t bytes = SizeOf([](CSync& s) {
     CInstance instance(0, -1);
     SyncInstance(s, instance);
-  });
-  return bytes;
-}
-size_t MinLayerBytes() {
-  static const size_t bytes = SizeOf([](CSync& s) {
-    CBack layer;
-    SyncLayer(s, layer);
-  });
-  return bytes;
-}
-size_t MinViewBytes() {
-  static const size_t bytes = SizeOf([](CSync& s) {
-    CView view;
-    SyncView(s, view);
-  });
-  return bytes;
-}
-size_t MinTileBytes() {
-  static const size_t bytes = SizeOf([](CSync& s) {
-    RTile tile;
-    SyncTile(s, tile);
   });
   return bytes;
 }
@@ -396,15 +383,15 @@ void SyncRoomState(CSync& s, CRoom& room) {
   Sync(s, room.showBackgroundColor);
   Sync(s, room.creationCode);
   int32_t layers = kRoomLayerCount;
-  SyncCount(s, layers, MinLayerBytes(), kRoomLayerCount);
+  SyncCount(s, layers, MinBytesOf<CBack, SyncLayer>(), kRoomLayerCount);
   for (int32_t k = 0; k < layers; ++k) SyncLayer(s, room.backgrounds[k]);
   Sync(s, room.viewsEnabled);
   int32_t views = kRoomViewCount;
-  SyncCount(s, views, MinViewBytes(), kRoomViewCount);
+  SyncCount(s, views, MinBytesOf<CView, SyncView>(), kRoomViewCount);
   for (int32_t k = 0; k < views; ++k) SyncView(s, room.views[k]);
   SyncInstances(s, room.instances, false);
   SyncInstances(s, room.instances, true);
-  SyncList(s, room.tiles, SyncTile, MinTileBytes());
+  SyncList(s, room.tiles, SyncTile, MinBytesOf<RTile, SyncTile>());
 }
 
 // The rooms' slots: their count, then per slot a presence flag and, when present, the room's state.
