@@ -5,8 +5,6 @@
 
 namespace gamepack {
 
-void WriteIncludedFileRecord(CStream& stream, const IncludedFileRecord& record) { SaveRecord(stream, record); }
-
 void WriteIncludedFiles(CStream& stream, const std::vector<IncludedFileRecord>& files) { SaveList(stream, files); }
 
 void ReadIncludedFiles(ObjectReader& project, std::vector<IncludedFileRecord>& files) {

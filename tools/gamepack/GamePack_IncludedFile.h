@@ -12,7 +12,6 @@ class ObjectReader;
 
 using IncludedFileRecord = RIncludedFileRecord;
 
-void WriteIncludedFileRecord(CStream& stream, const IncludedFileRecord& record);
 // The section body: the count, then every record.
 void WriteIncludedFiles(CStream& stream, const std::vector<IncludedFileRecord>& files);
 // The project's "includedFiles" list.
