@@ -1,27 +1,30 @@
 #include "resources/Background_Class.h"
 
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
-namespace {
-constexpr int32_t kBackgroundVersion = 543;
+void Sync(CSync& s, RBackgroundRecord& record) {
+  SyncVersion(s, record.version, kBackgroundVersion);
+  Sync(s, record.width);
+  Sync(s, record.height);
+  Sync(s, record.transparent);
+  Sync(s, record.smooth);
+  Sync(s, record.preload);
+  s.Check(record.width >= 0 && record.height >= 0);
+  Sync(s, record.image);
 }
 
 bool CBackground::ReadBackground(CStream& stream) {
   Clear();
-  if (stream.ReadInteger() != kBackgroundVersion) return false;
-  width_ = stream.ReadInteger();
-  height_ = stream.ReadInteger();
-  transparent_ = stream.ReadBoolean();
-  smooth_ = stream.ReadBoolean();
-  preload_ = stream.ReadBoolean();
-  if (width_ < 0 || height_ < 0) return false;
-  if (!stream.ReadBoolean()) return true;
-  image_ = ReadImageRecord(stream);
-  if (!image_) return false;
-  if (!image_->Exists()) {
-    image_.reset();
-    return true;
-  }
+  RBackgroundRecord record;
+  if (!LoadRecord(stream, record)) return false;
+  width_ = record.width;
+  height_ = record.height;
+  transparent_ = record.transparent;
+  smooth_ = record.smooth;
+  preload_ = record.preload;
+  if (!record.image || !record.image->Exists()) return true;
   // Tiles and layers take their rectangles from the stored size, so it must be the image's.
-  return image_->Width() == width_ && image_->Height() == height_;
+  if (record.image->Width() != width_ || record.image->Height() != height_) return false;
+  image_ = std::make_unique<CBitmap32>(std::move(*record.image));
+  return true;
 }

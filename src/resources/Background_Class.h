@@ -3,10 +3,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "graphics/Graphics_Bitmap32.h"
 
 class CStream;
+class CSync;
+
+constexpr int32_t kBackgroundVersion = 543;
+
+// The background record as the game data stores it, field by field in stream order.
+struct RBackgroundRecord {
+  int32_t version = kBackgroundVersion;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool transparent = false;
+  bool smooth = false;
+  bool preload = false;
+  std::optional<CBitmap32> image;
+};
+void Sync(CSync& s, RBackgroundRecord& record);
 
 class CBackground {
  public:

@@ -9,6 +9,9 @@
 #include <vector>
 
 class CStream;
+class CSync;
+
+constexpr int32_t kFontVersion = 540;
 
 // Where a character's glyph lies in the atlas and how it is placed: drawn with the pen at x, the rectangle
 // goes to x + offset and the pen then moves by advance.
@@ -21,6 +24,24 @@ struct RGlyph {
   int32_t offset = 0;
   bool operator==(const RGlyph&) const = default;
 };
+
+// The font record as the game data stores it, field by field in stream order.
+struct RFontRecord {
+  int32_t version = kFontVersion;
+  std::string name;
+  int32_t size = 12;
+  bool bold = false;
+  bool italic = false;
+  int32_t first = 32;
+  int32_t last = 128;
+  std::array<RGlyph, 256> glyphs{};
+  int32_t atlasWidth = 0;
+  int32_t atlasHeight = 0;
+  // Coverage values row by row from the top, 0 transparent to 255 opaque; a compressed block.
+  std::vector<uint8_t> atlas;
+};
+void Sync(CSync& s, RGlyph& glyph);
+void Sync(CSync& s, RFontRecord& record);
 
 class CFont {
  public:
@@ -36,37 +57,26 @@ class CFont {
   int32_t Advance(uint8_t character) const;
   int32_t TextWidth(std::string_view text) const;
   // The height of the first character of the range.
-  int32_t TextHeight() const { return glyphs_[static_cast<size_t>(first_)].height; }
+  int32_t TextHeight() const { return record_.glyphs[static_cast<size_t>(record_.first)].height; }
 
-  const std::string& Name() const { return name_; }
-  int32_t Size() const { return size_; }
-  bool Bold() const { return bold_; }
-  bool Italic() const { return italic_; }
-  int32_t First() const { return first_; }
-  int32_t Last() const { return last_; }
+  const std::string& Name() const { return record_.name; }
+  int32_t Size() const { return record_.size; }
+  bool Bold() const { return record_.bold; }
+  bool Italic() const { return record_.italic; }
+  int32_t First() const { return record_.first; }
+  int32_t Last() const { return record_.last; }
   // The sprite of a sprite font, -1 otherwise.
   int32_t Sprite() const { return sprite_; }
-  const std::array<RGlyph, 256>& Glyphs() const { return glyphs_; }
-  int32_t AtlasWidth() const { return atlasWidth_; }
-  int32_t AtlasHeight() const { return atlasHeight_; }
+  const std::array<RGlyph, 256>& Glyphs() const { return record_.glyphs; }
+  int32_t AtlasWidth() const { return record_.atlasWidth; }
+  int32_t AtlasHeight() const { return record_.atlasHeight; }
   // Coverage values row by row from the top, 0 transparent to 255 opaque.
-  const std::vector<uint8_t>& Atlas() const { return atlas_; }
+  const std::vector<uint8_t>& Atlas() const { return record_.atlas; }
   // -1 until graphics preparation makes the texture from the atlas.
   int32_t Texture() const { return texture_; }
 
  private:
-  bool GlyphsInsideAtlas() const;
-
-  std::string name_;
-  int32_t size_ = 12;
-  bool bold_ = false;
-  bool italic_ = false;
-  int32_t first_ = 32;
-  int32_t last_ = 128;
+  RFontRecord record_;
   int32_t sprite_ = -1;
-  std::array<RGlyph, 256> glyphs_{};
-  int32_t atlasWidth_ = 0;
-  int32_t atlasHeight_ = 0;
-  std::vector<uint8_t> atlas_;
   int32_t texture_ = -1;
 };

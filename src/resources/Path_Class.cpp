@@ -4,12 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "resources/Resource_List.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
-constexpr int32_t kPathVersion = 530;
-constexpr size_t kPointRecord = 3 * 8;
 // A piece of a smooth curve is split further only while its control point lies more than 4 pixels from the
 // piece's end (squared distance above 16), so flat pieces stop early.
 constexpr double kFlatDistanceSquared = 16;
@@ -23,20 +20,29 @@ double DistanceSquared(const RPathPoint& a, const RPathPoint& b) {
 }
 }  // namespace
 
+void Sync(CSync& s, RPathPoint& point) {
+  Sync(s, point.x);
+  Sync(s, point.y);
+  Sync(s, point.speed);
+}
+
+void Sync(CSync& s, RPathRecord& record) {
+  SyncVersion(s, record.version, kPathVersion);
+  Sync(s, record.kind);
+  Sync(s, record.closed);
+  Sync(s, record.precision);
+  SyncList(s, record.points, INT32_MAX, record.pointCount);
+}
+
 bool CPath::ReadPath(CStream& stream) {
-  if (stream.ReadInteger() != kPathVersion) return false;
-  kind_ = stream.ReadInteger();
-  closed_ = stream.ReadBoolean();
-  precision_ = stream.ReadInteger();
-  const int32_t count = stream.ReadInteger();
+  RPathRecord record;
+  if (!LoadRecord(stream, record)) return false;
   // The subdivision depth is the precision: beyond 8 the curve would grow without any use.
-  if (precision_ < 0 || precision_ > kMaxPrecision || !CountFits(stream, count, kPointRecord)) return false;
-  points_.resize(static_cast<size_t>(count));
-  for (RPathPoint& p : points_) {
-    p.x = stream.ReadReal();
-    p.y = stream.ReadReal();
-    p.speed = stream.ReadReal();
-  }
+  if (record.precision < 0 || record.precision > kMaxPrecision) return false;
+  kind_ = record.kind;
+  closed_ = record.closed;
+  precision_ = record.precision;
+  points_ = std::move(record.points);
   Recompute();
   return true;
 }

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class CStream;
+class CSync;
+
+constexpr int32_t kPathVersion = 530;
 
 // A defining point, or a position on the path; speed is a factor in percent (100 = the instance's own speed).
 struct RPathPoint {
@@ -16,6 +20,19 @@ struct RPathPoint {
   double speed = 0;
   bool operator==(const RPathPoint&) const = default;
 };
+
+// The path record as the game data stores it, field by field in stream order.
+struct RPathRecord {
+  int32_t version = kPathVersion;
+  int32_t kind = 0;  // CPath::kStraight or kSmooth
+  bool closed = true;
+  int32_t precision = 4;
+  std::vector<RPathPoint> points;
+  // Written instead of the number of points when set, so that tests can write damaged records.
+  std::optional<int32_t> pointCount;
+};
+void Sync(CSync& s, RPathPoint& point);
+void Sync(CSync& s, RPathRecord& record);
 
 // A point of the followed polyline, with its distance along the polyline from the first one.
 struct RComputedPoint {

@@ -3,16 +3,9 @@
 #include <memory>
 
 #include "resources/Background_Main.h"
-#include "resources/Resource_List.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
-
-// The smallest placed instance: four Integers and an empty String; a tile: nine Integers.
-constexpr size_t kInstanceBytes = 5 * 4;
-constexpr size_t kTileBytes = 9 * 4;
-
-bool LayerCountFits(int32_t count, int32_t limit) { return count >= 0 && count <= limit; }
 
 // A stretched layer covers the room: its scales make the background as large as the room. A background
 // without pixels keeps the scale of 1.
@@ -49,83 +42,128 @@ void CRoom::CopyFrom(const CRoom& source) {
     instances.AdoptDeactivated(source.instances.DeactivatedAt(i)->Clone());
 }
 
+void Sync(CSync& s, RRoomLayerRecord& layer) {
+  Sync(s, layer.visible);
+  Sync(s, layer.foreground);
+  for (int32_t* v : {&layer.background, &layer.x, &layer.y}) Sync(s, *v);
+  Sync(s, layer.tileHorizontally);
+  Sync(s, layer.tileVertically);
+  Sync(s, layer.hspeed);
+  Sync(s, layer.vspeed);
+  Sync(s, layer.stretch);
+}
+
+void Sync(CSync& s, RRoomViewRecord& view) {
+  Sync(s, view.visible);
+  for (int32_t* v : {&view.viewX, &view.viewY, &view.viewWidth, &view.viewHeight, &view.portX, &view.portY,
+                     &view.portWidth, &view.portHeight, &view.hborder, &view.vborder, &view.hspeed, &view.vspeed,
+                     &view.follow})
+    Sync(s, *v);
+}
+
+void Sync(CSync& s, RRoomInstanceRecord& instance) {
+  for (int32_t* v : {&instance.x, &instance.y, &instance.object, &instance.id}) Sync(s, *v);
+  Sync(s, instance.code);
+}
+
+void Sync(CSync& s, RRoomTileRecord& tile) {
+  for (int32_t* v : {&tile.x, &tile.y, &tile.background, &tile.left, &tile.top, &tile.width, &tile.height,
+                     &tile.depth, &tile.id})
+    Sync(s, *v);
+}
+
+void Sync(CSync& s, RRoomRecord& record) {
+  SyncVersion(s, record.version, kRoomVersion);
+  Sync(s, record.caption);
+  Sync(s, record.width);
+  Sync(s, record.height);
+  Sync(s, record.speed);
+  Sync(s, record.persistent);
+  Sync(s, record.backgroundColor);
+  Sync(s, record.showBackgroundColor);
+  Sync(s, record.code);
+  // At most eight layers and views; what they hold is not checked against the bytes left.
+  SyncList(s, record.layers, [](CSync& s, RRoomLayerRecord& l) { Sync(s, l); }, 0, kRoomLayerCount);
+  Sync(s, record.viewsEnabled);
+  SyncList(s, record.views, [](CSync& s, RRoomViewRecord& v) { Sync(s, v); }, 0, kRoomViewCount);
+  SyncList(s, record.instances, INT32_MAX, record.instanceCount);
+  SyncList(s, record.tiles, INT32_MAX, record.tileCount);
+}
+
+namespace {
+
+CBack MakeLayer(const RRoomLayerRecord& record, int32_t roomWidth, int32_t roomHeight) {
+  CBack layer;
+  layer.visible = record.visible;
+  layer.foreground = record.foreground;
+  layer.backgroundIndex = record.background;
+  layer.x = record.x;
+  layer.y = record.y;
+  layer.tileHorizontally = record.tileHorizontally;
+  layer.tileVertically = record.tileVertically;
+  layer.hspeed = record.hspeed;
+  layer.vspeed = record.vspeed;
+  if (record.stretch) Stretch(layer, roomWidth, roomHeight);
+  return layer;
+}
+
+CView MakeView(const RRoomViewRecord& record) {
+  CView view;
+  view.visible = record.visible;
+  view.viewX = record.viewX;
+  view.viewY = record.viewY;
+  view.viewWidth = record.viewWidth;
+  view.viewHeight = record.viewHeight;
+  view.portX = record.portX;
+  view.portY = record.portY;
+  view.portWidth = record.portWidth;
+  view.portHeight = record.portHeight;
+  view.hborder = record.hborder;
+  view.vborder = record.vborder;
+  view.hspeed = record.hspeed;
+  view.vspeed = record.vspeed;
+  view.followedObject = record.follow;
+  return view;
+}
+
+RTile MakeTile(const RRoomTileRecord& record) {
+  RTile tile;
+  tile.x = record.x;
+  tile.y = record.y;
+  tile.backgroundIndex = record.background;
+  tile.left = record.left;
+  tile.top = record.top;
+  tile.width = record.width;
+  tile.height = record.height;
+  tile.depth = record.depth;
+  tile.id = record.id;
+  return tile;
+}
+
+}  // namespace
+
 bool CRoom::ReadRoom(CStream& stream) {
   Clear();
-  if (stream.ReadInteger() != kRoomVersion) return false;
-  caption = stream.ReadString();
-  width = stream.ReadInteger();
-  height = stream.ReadInteger();
-  speed = stream.ReadInteger();
-  persistent = stream.ReadBoolean();
-  backgroundColor = stream.ReadInteger();
-  showBackgroundColor = stream.ReadBoolean();
-  creationCode = stream.ReadString();
-  return ReadLayers(stream) && ReadViews(stream) && ReadInstances(stream) && ReadTiles(stream);
-}
-
-bool CRoom::ReadLayers(CStream& stream) {
-  const int32_t count = stream.ReadInteger();
-  if (!LayerCountFits(count, kRoomLayerCount)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    CBack& layer = backgrounds[i];
-    layer.visible = stream.ReadBoolean();
-    layer.foreground = stream.ReadBoolean();
-    layer.backgroundIndex = stream.ReadInteger();
-    layer.x = stream.ReadInteger();
-    layer.y = stream.ReadInteger();
-    layer.tileHorizontally = stream.ReadBoolean();
-    layer.tileVertically = stream.ReadBoolean();
-    layer.hspeed = stream.ReadInteger();
-    layer.vspeed = stream.ReadInteger();
-    if (stream.ReadBoolean()) Stretch(layer, width, height);
-  }
-  return true;
-}
-
-bool CRoom::ReadViews(CStream& stream) {
-  viewsEnabled = stream.ReadBoolean();
-  const int32_t count = stream.ReadInteger();
-  if (!LayerCountFits(count, kRoomViewCount)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    CView& view = views[i];
-    view.visible = stream.ReadBoolean();
-    for (int32_t* field : {&view.viewX, &view.viewY, &view.viewWidth, &view.viewHeight, &view.portX, &view.portY,
-                           &view.portWidth, &view.portHeight, &view.hborder, &view.vborder, &view.hspeed,
-                           &view.vspeed, &view.followedObject})
-      *field = stream.ReadInteger();
-  }
-  return true;
-}
-
-bool CRoom::ReadInstances(CStream& stream) {
-  const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, kInstanceBytes)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t x = stream.ReadInteger();
-    const int32_t y = stream.ReadInteger();
-    const int32_t object = stream.ReadInteger();
-    const int32_t id = stream.ReadInteger();
-    auto instance = std::make_unique<CInstance>(id, object, x, y);
-    instance->creation_code = stream.ReadString();
+  RRoomRecord record;
+  if (!LoadRecord(stream, record)) return false;
+  caption = std::move(record.caption);
+  width = record.width;
+  height = record.height;
+  speed = record.speed;
+  persistent = record.persistent;
+  backgroundColor = record.backgroundColor;
+  showBackgroundColor = record.showBackgroundColor;
+  creationCode = std::move(record.code);
+  for (size_t k = 0; k < record.layers.size(); ++k) backgrounds[k] = MakeLayer(record.layers[k], width, height);
+  viewsEnabled = record.viewsEnabled;
+  for (size_t k = 0; k < record.views.size(); ++k) views[k] = MakeView(record.views[k]);
+  // The placed instances are made at once from their objects.
+  for (RRoomInstanceRecord& placed : record.instances) {
+    auto instance = std::make_unique<CInstance>(placed.id, placed.object, placed.x, placed.y);
+    instance->creation_code = std::move(placed.code);
     instances.AdoptInstance(std::move(instance));
   }
-  return true;
-}
-
-bool CRoom::ReadTiles(CStream& stream) {
-  const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, kTileBytes)) return false;
-  tiles.resize(static_cast<size_t>(count));
-  for (RTile& tile : tiles) {
-    tile.x = stream.ReadInteger();
-    tile.y = stream.ReadInteger();
-    tile.backgroundIndex = stream.ReadInteger();
-    tile.left = stream.ReadInteger();
-    tile.top = stream.ReadInteger();
-    tile.width = stream.ReadInteger();
-    tile.height = stream.ReadInteger();
-    tile.depth = stream.ReadInteger();
-    tile.id = stream.ReadInteger();
-  }
+  tiles.reserve(record.tiles.size());
+  for (const RRoomTileRecord& tile : record.tiles) tiles.push_back(MakeTile(tile));
   return true;
 }

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/Instance_Class.h"
 
 class CStream;
+class CSync;
 
 constexpr int32_t kRoomVersion = 541;
 // A room has exactly this many background layers and this many views.
@@ -54,6 +56,65 @@ struct RTile {
   bool visible = true;
 };
 
+// The room record as the game data stores it, field by field in stream order, with its layers, views, placed
+// instances and tiles.
+struct RRoomLayerRecord {
+  bool visible = false;
+  bool foreground = false;
+  int32_t background = -1;
+  int32_t x = 0, y = 0;
+  bool tileHorizontally = true, tileVertically = true;
+  int32_t hspeed = 0, vspeed = 0;
+  bool stretch = false;  // scaled to cover the room
+};
+
+struct RRoomViewRecord {
+  bool visible = false;
+  int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+  int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+  int32_t hborder = 32, vborder = 32;
+  int32_t hspeed = -1, vspeed = -1;
+  int32_t follow = -1;
+};
+
+struct RRoomInstanceRecord {
+  int32_t x = 0, y = 0;
+  int32_t object = 0;
+  int32_t id = 0;
+  std::string code;
+};
+
+struct RRoomTileRecord {
+  int32_t x = 0, y = 0;
+  int32_t background = -1;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  int32_t depth = 0;
+  int32_t id = 0;
+};
+
+struct RRoomRecord {
+  int32_t version = kRoomVersion;
+  std::string caption;
+  int32_t width = 640, height = 480;
+  int32_t speed = 30;
+  bool persistent = false;
+  int32_t backgroundColor = 0xC0C0C0;
+  bool showBackgroundColor = true;
+  std::string code;
+  std::vector<RRoomLayerRecord> layers = std::vector<RRoomLayerRecord>(kRoomLayerCount);
+  bool viewsEnabled = false;
+  std::vector<RRoomViewRecord> views = std::vector<RRoomViewRecord>(kRoomViewCount);
+  std::vector<RRoomInstanceRecord> instances;
+  std::vector<RRoomTileRecord> tiles;
+  // Written instead of the number of instances or tiles when set, so that tests can write damaged records.
+  std::optional<int32_t> instanceCount, tileCount;
+};
+void Sync(CSync& s, RRoomLayerRecord& layer);
+void Sync(CSync& s, RRoomViewRecord& view);
+void Sync(CSync& s, RRoomInstanceRecord& instance);
+void Sync(CSync& s, RRoomTileRecord& tile);
+void Sync(CSync& s, RRoomRecord& record);
+
 class CRoom {
  public:
   // Reads the room record, clearing the room first. The placed instances are made at once from their
@@ -80,10 +141,4 @@ class CRoom {
   CRoomInstances instances;
   std::vector<RTile> tiles;
   int32_t lastTilePosition = -1;
-
- private:
-  bool ReadLayers(CStream& stream);
-  bool ReadViews(CStream& stream);
-  bool ReadInstances(CStream& stream);
-  bool ReadTiles(CStream& stream);
 };

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "resources/Resource_List.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
-constexpr int32_t kSpriteVersion = 542;
 constexpr int32_t kAutomaticBox = 0;
 constexpr int32_t kManualBox = 2;
 // A present image record is at least version, "present", width, height and the block length.
@@ -17,31 +15,42 @@ uint8_t Alpha(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 24); }
 
 void CSprite::Clear() { *this = CSprite(); }
 
+void Sync(CSync& s, RSpriteRecord& record) {
+  SyncVersion(s, record.version, kSpriteVersion);
+  Sync(s, record.width);
+  Sync(s, record.height);
+  for (int32_t* v : {&record.box.left, &record.box.right, &record.box.bottom, &record.box.top}) Sync(s, *v);
+  Sync(s, record.transparent);
+  Sync(s, record.smooth);
+  Sync(s, record.preload);
+  Sync(s, record.boxMode);
+  Sync(s, record.precise);
+  Sync(s, record.xOrigin);
+  Sync(s, record.yOrigin);
+  s.Check(record.width >= 0 && record.height >= 0);
+  // Masks and collisions index every frame by the sprite's size, so a frame of another size is refused.
+  const auto syncFrame = [&record](CSync& s, CBitmap32& frame) {
+    Sync(s, frame);
+    s.Check(frame.Exists() && frame.Width() == record.width && frame.Height() == record.height);
+  };
+  SyncList(s, record.frames, syncFrame, kMinFrameRecord, INT32_MAX, record.imageCount);
+}
+
 bool CSprite::ReadSprite(CStream& stream) {
   Clear();
-  if (stream.ReadInteger() != kSpriteVersion) return false;
-  width_ = stream.ReadInteger();
-  height_ = stream.ReadInteger();
-  bbox_.left = stream.ReadInteger();  // stored left, right, bottom, top
-  bbox_.right = stream.ReadInteger();
-  bbox_.bottom = stream.ReadInteger();
-  bbox_.top = stream.ReadInteger();
-  transparent_ = stream.ReadBoolean();
-  smooth_ = stream.ReadBoolean();
-  preload_ = stream.ReadBoolean();
-  bboxMode_ = stream.ReadInteger();
-  precise_ = stream.ReadBoolean();
-  xOrigin_ = stream.ReadInteger();
-  yOrigin_ = stream.ReadInteger();
-  const int32_t count = stream.ReadInteger();
-  if (width_ < 0 || height_ < 0 || !CountFits(stream, count, kMinFrameRecord)) return false;
-  images_.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    auto frame = ReadImageRecord(stream);
-    // Masks and collisions index every frame by the sprite's size, so a frame of another size is refused.
-    if (!frame || !frame->Exists() || frame->Width() != width_ || frame->Height() != height_) return false;
-    images_.push_back(std::move(*frame));
-  }
+  RSpriteRecord record;
+  if (!LoadRecord(stream, record)) return false;
+  width_ = record.width;
+  height_ = record.height;
+  bbox_ = record.box;
+  transparent_ = record.transparent;
+  smooth_ = record.smooth;
+  preload_ = record.preload;
+  bboxMode_ = record.boxMode;
+  precise_ = record.precise;
+  xOrigin_ = record.xOrigin;
+  yOrigin_ = record.yOrigin;
+  images_ = std::move(record.frames);
   textures_.assign(images_.size(), -1);
   BuildMasks();
   return true;

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "graphics/Graphics_Bitmap32.h"
 
 class CStream;
+class CSync;
+
+constexpr int32_t kSpriteVersion = 542;
 
 // An inclusive pixel rectangle.
 struct RRect {
@@ -17,6 +21,25 @@ struct RRect {
   int32_t bottom = 0;
   bool operator==(const RRect&) const = default;
 };
+
+// The sprite record as the game data stores it, field by field in stream order.
+struct RSpriteRecord {
+  int32_t version = kSpriteVersion;
+  int32_t width = 1;
+  int32_t height = 1;
+  RRect box;  // stored left, right, bottom, top
+  bool transparent = true;
+  bool smooth = false;
+  bool preload = true;
+  int32_t boxMode = 0;
+  bool precise = true;
+  int32_t xOrigin = 0;
+  int32_t yOrigin = 0;
+  std::vector<CBitmap32> frames;  // image records
+  // Written instead of the number of frames when set, so that tests can write damaged records.
+  std::optional<int32_t> imageCount;
+};
+void Sync(CSync& s, RSpriteRecord& record);
 
 // The solid pixels of a frame, indexed by x and y within the frame.
 class CMask {

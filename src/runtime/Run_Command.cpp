@@ -22,6 +22,7 @@
 #include "script/Variable_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
 
@@ -235,188 +236,124 @@ namespace {
 constexpr int32_t kSaveVersion = 540;
 constexpr int32_t kRoomStateVersion = 540;
 
-// The smallest records, by which counts read from a saved game are checked against the bytes left: an
-// instance has 24 Integers, 6 Booleans, 29 Reals, an empty creation code and an empty variable list (version
-// and count); a tile 8 Integers (visible among them) and 6 Reals; a room slot its presence flag.
-constexpr size_t kMinInstanceBytes = 24 * 4 + 6 * 4 + 29 * 8 + 4 + 2 * 4;
-constexpr size_t kMinTileBytes = 8 * 4 + 6 * 8;
-constexpr size_t kMinSlotBytes = 4;
-// A layer: 6 Integers and Booleans, 7 Reals; a view: 14 Integers and Booleans, 1 Real.
-constexpr size_t kMinLayerBytes = 6 * 4 + 7 * 8;
-constexpr size_t kMinViewBytes = 14 * 4 + 8;
+// Each record of a saved game is described once below, in file order: the same description writes it, reads
+// it and counts its fewest bytes, by which counts read from a file are checked before anything is made.
 
-void WriteInstance(CStream& s, const CInstance& i) {
-  s.WriteInteger(i.id);
-  s.WriteInteger(i.sprite_index);
-  for (double v : {i.image_index, i.image_speed, i.image_xscale, i.image_yscale, i.image_angle, i.image_alpha})
-    s.WriteReal(v);
-  s.WriteInteger(i.image_blend);
-  s.WriteInteger(i.mask_index);
-  s.WriteReal(i.depth);
-  s.WriteBoolean(i.use_precise);
-  for (double v : {i.x, i.y, i.xstart, i.ystart, i.xprevious, i.yprevious, i.direction, i.speed, i.friction,
-                   i.gravity_direction, i.gravity, i.hspeed, i.vspeed})
-    s.WriteReal(v);
-  for (int32_t v : {i.bbox_left, i.bbox_right, i.bbox_top, i.bbox_bottom}) s.WriteInteger(v);
-  for (bool v : {i.visible, i.solid, i.persistent}) s.WriteBoolean(v);
-  s.WriteInteger(i.object_index);
-  for (int32_t alarm : i.alarm) s.WriteInteger(alarm);
-  s.WriteBoolean(i.destroyed);
-  s.WriteBoolean(i.deactivated);
-  s.WriteInteger(i.path_index);
-  for (double v : {i.path_position, i.path_positionprevious, i.path_speed, i.path_scale, i.path_orientation})
-    s.WriteReal(v);
-  s.WriteInteger(i.path_endaction);
-  s.WriteReal(i.path_xstart);
-  s.WriteReal(i.path_ystart);
-  s.WriteInteger(i.timeline_index);
-  s.WriteReal(i.timeline_position);
-  s.WriteReal(i.timeline_speed);
-  s.WriteString(i.creation_code);
-  i.locals.SaveToStream(s);
+// A variable list is a record of its own, which reads and writes itself.
+void SyncVariables(CSync& s, CVariableList& variables) {
+  if (!s.Active()) return;
+  switch (s.Mode()) {
+    case SyncMode::kLoad:
+      if (!variables.LoadFromStream(s.Stream())) s.Fail();
+      break;
+    case SyncMode::kSave: variables.SaveToStream(s.Stream()); break;
+    case SyncMode::kSize: {
+      CStream empty;
+      CVariableList().SaveToStream(empty);
+      s.Count(empty.Size());
+      break;
+    }
+  }
 }
 
-// Reads an instance record; false when its variable list is not one. The bounding box and use_precise are
-// taken as stored.
-bool ReadInstance(CStream& s, CInstance& i) {
-  i.id = s.ReadInteger();
-  i.sprite_index = s.ReadInteger();
+// An instance. The bounding box and use_precise are taken as stored.
+void SyncInstance(CSync& s, CInstance& i) {
+  Sync(s, i.id);
+  Sync(s, i.sprite_index);
   for (double* v : {&i.image_index, &i.image_speed, &i.image_xscale, &i.image_yscale, &i.image_angle,
                     &i.image_alpha})
-    *v = s.ReadReal();
-  i.image_blend = s.ReadInteger();
-  i.mask_index = s.ReadInteger();
-  i.depth = s.ReadReal();
-  i.use_precise = s.ReadBoolean();
+    Sync(s, *v);
+  Sync(s, i.image_blend);
+  Sync(s, i.mask_index);
+  Sync(s, i.depth);
+  Sync(s, i.use_precise);
   for (double* v : {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious, &i.direction, &i.speed,
                     &i.friction, &i.gravity_direction, &i.gravity, &i.hspeed, &i.vspeed})
-    *v = s.ReadReal();
-  for (int32_t* v : {&i.bbox_left, &i.bbox_right, &i.bbox_top, &i.bbox_bottom}) *v = s.ReadInteger();
-  for (bool* v : {&i.visible, &i.solid, &i.persistent}) *v = s.ReadBoolean();
-  i.object_index = s.ReadInteger();
-  for (int32_t& alarm : i.alarm) alarm = s.ReadInteger();
-  i.destroyed = s.ReadBoolean();
-  i.deactivated = s.ReadBoolean();
-  i.path_index = s.ReadInteger();
+    Sync(s, *v);
+  for (int32_t* v : {&i.bbox_left, &i.bbox_right, &i.bbox_top, &i.bbox_bottom}) Sync(s, *v);
+  for (bool* v : {&i.visible, &i.solid, &i.persistent}) Sync(s, *v);
+  Sync(s, i.object_index);
+  Sync(s, i.alarm);
+  Sync(s, i.destroyed);
+  Sync(s, i.deactivated);
+  Sync(s, i.path_index);
   for (double* v : {&i.path_position, &i.path_positionprevious, &i.path_speed, &i.path_scale, &i.path_orientation})
-    *v = s.ReadReal();
-  i.path_endaction = s.ReadInteger();
-  i.path_xstart = s.ReadReal();
-  i.path_ystart = s.ReadReal();
-  i.timeline_index = s.ReadInteger();
-  i.timeline_position = s.ReadReal();
-  i.timeline_speed = s.ReadReal();
-  i.creation_code = s.ReadString();
-  return i.locals.LoadFromStream(s);
+    Sync(s, *v);
+  Sync(s, i.path_endaction);
+  Sync(s, i.path_xstart);
+  Sync(s, i.path_ystart);
+  Sync(s, i.timeline_index);
+  Sync(s, i.timeline_position);
+  Sync(s, i.timeline_speed);
+  Sync(s, i.creation_code);
+  SyncVariables(s, i.locals);
 }
 
-void WriteLayer(CStream& s, const CBack& b) {
-  s.WriteBoolean(b.visible);
-  s.WriteBoolean(b.foreground);
-  s.WriteInteger(b.backgroundIndex);
-  s.WriteReal(b.x);
-  s.WriteReal(b.y);
-  s.WriteBoolean(b.tileHorizontally);
-  s.WriteBoolean(b.tileVertically);
-  for (double v : {b.xscale, b.yscale, b.hspeed, b.vspeed}) s.WriteReal(v);
-  s.WriteInteger(b.blend);
-  s.WriteReal(b.alpha);
+void SyncLayer(CSync& s, CBack& b) {
+  Sync(s, b.visible);
+  Sync(s, b.foreground);
+  Sync(s, b.backgroundIndex);
+  Sync(s, b.x);
+  Sync(s, b.y);
+  Sync(s, b.tileHorizontally);
+  Sync(s, b.tileVertically);
+  for (double* v : {&b.xscale, &b.yscale, &b.hspeed, &b.vspeed}) Sync(s, *v);
+  Sync(s, b.blend);
+  Sync(s, b.alpha);
 }
 
-void ReadLayer(CStream& s, CBack& b) {
-  b.visible = s.ReadBoolean();
-  b.foreground = s.ReadBoolean();
-  b.backgroundIndex = s.ReadInteger();
-  b.x = s.ReadReal();
-  b.y = s.ReadReal();
-  b.tileHorizontally = s.ReadBoolean();
-  b.tileVertically = s.ReadBoolean();
-  for (double* v : {&b.xscale, &b.yscale, &b.hspeed, &b.vspeed}) *v = s.ReadReal();
-  b.blend = s.ReadInteger();
-  b.alpha = s.ReadReal();
-}
-
-void WriteView(CStream& s, const CView& v) {
-  s.WriteBoolean(v.visible);
-  for (int32_t f : {v.viewX, v.viewY, v.viewWidth, v.viewHeight, v.portX, v.portY, v.portWidth, v.portHeight})
-    s.WriteInteger(f);
-  s.WriteReal(v.angle);
-  for (int32_t f : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.followedObject}) s.WriteInteger(f);
-}
-
-void ReadView(CStream& s, CView& v) {
-  v.visible = s.ReadBoolean();
+void SyncView(CSync& s, CView& v) {
+  Sync(s, v.visible);
   for (int32_t* f : {&v.viewX, &v.viewY, &v.viewWidth, &v.viewHeight, &v.portX, &v.portY, &v.portWidth,
                      &v.portHeight})
-    *f = s.ReadInteger();
-  v.angle = s.ReadReal();
-  for (int32_t* f : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.followedObject}) *f = s.ReadInteger();
+    Sync(s, *f);
+  Sync(s, v.angle);
+  for (int32_t* f : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.followedObject}) Sync(s, *f);
 }
 
-void WriteTile(CStream& s, const RTile& t) {
-  s.WriteReal(t.x);
-  s.WriteReal(t.y);
-  for (int32_t v : {t.backgroundIndex, t.left, t.top, t.width, t.height}) s.WriteInteger(v);
-  s.WriteReal(t.depth);
-  s.WriteInteger(t.id);
-  s.WriteReal(t.xscale);
-  s.WriteReal(t.yscale);
-  s.WriteInteger(t.blend);
-  s.WriteReal(t.alpha);
-  s.WriteBoolean(t.visible);
+void SyncTile(CSync& s, RTile& t) {
+  Sync(s, t.x);
+  Sync(s, t.y);
+  for (int32_t* v : {&t.backgroundIndex, &t.left, &t.top, &t.width, &t.height}) Sync(s, *v);
+  Sync(s, t.depth);
+  Sync(s, t.id);
+  Sync(s, t.xscale);
+  Sync(s, t.yscale);
+  Sync(s, t.blend);
+  Sync(s, t.alpha);
+  Sync(s, t.visible);
 }
 
-void ReadTile(CStream& s, RTile& t) {
-  t.x = s.ReadReal();
-  t.y = s.ReadReal();
-  for (int32_t* v : {&t.backgroundIndex, &t.left, &t.top, &t.width, &t.height}) *v = s.ReadInteger();
-  t.depth = s.ReadReal();
-  t.id = s.ReadInteger();
-  t.xscale = s.ReadReal();
-  t.yscale = s.ReadReal();
-  t.blend = s.ReadInteger();
-  t.alpha = s.ReadReal();
-  t.visible = s.ReadBoolean();
+// The fewest bytes of each counted record, from its description.
+template <class T, void (*describe)(CSync&, T&)>
+size_t MinBytesOf() {
+  static const size_t bytes = SizeOf([](CSync& s) {
+    T record;
+    describe(s, record);
+  });
+  return bytes;
 }
-
-void WriteRoomState(CStream& s, const CRoom& room) {
-  s.WriteInteger(kRoomStateVersion);
-  s.WriteString(room.caption);
-  s.WriteInteger(room.width);
-  s.WriteInteger(room.height);
-  s.WriteInteger(room.speed);
-  s.WriteBoolean(room.persistent);
-  s.WriteInteger(room.backgroundColor);
-  s.WriteBoolean(room.showBackgroundColor);
-  s.WriteString(room.creationCode);
-  s.WriteInteger(kRoomLayerCount);
-  for (const CBack& layer : room.backgrounds) WriteLayer(s, layer);
-  s.WriteBoolean(room.viewsEnabled);
-  s.WriteInteger(kRoomViewCount);
-  for (const CView& view : room.views) WriteView(s, view);
-  const CRoomInstances& instances = room.instances;
-  s.WriteInteger(instances.Count());
-  for (int i = 0; i < instances.Count(); ++i) WriteInstance(s, *instances.At(i));
-  s.WriteInteger(instances.DeactivatedCount());
-  for (int i = 0; i < instances.DeactivatedCount(); ++i) WriteInstance(s, *instances.DeactivatedAt(i));
-  s.WriteInteger(static_cast<int32_t>(room.tiles.size()));
-  for (const RTile& tile : room.tiles) WriteTile(s, tile);
+size_t MinInstanceBytes() {
+  static const size_t bytes = SizeOf([](CSync& s) {
+    CInstance instance(0, -1);
+    SyncInstance(s, instance);
+  });
+  return bytes;
 }
+// A room slot holds at least its presence flag.
+constexpr size_t kMinSlotBytes = 4;
 
-// A count of at most `limit` items of at least `minBytes` each that the bytes left can hold; throws otherwise,
-// before anything is allocated for it.
-int32_t ReadCount(CStream& s, size_t minBytes, int32_t limit = INT32_MAX) {
-  const int32_t count = s.ReadInteger();
-  if (count > limit || !CountFits(s, count, minBytes)) throw CStreamError("impossible count in a saved game");
-  return count;
-}
-
-// Reads `count` instance records into the active list (`deactivated` false) or the deactivated list.
-void ReadInstances(CStream& s, CRoomInstances& instances, bool deactivated) {
-  const int32_t count = ReadCount(s, kMinInstanceBytes);
-  for (int32_t i = 0; i < count; ++i) {
+// The active instances (`deactivated` false) or the deactivated ones: their count, then each.
+void SyncInstances(CSync& s, CRoomInstances& instances, bool deactivated) {
+  int32_t count = deactivated ? instances.DeactivatedCount() : instances.Count();
+  SyncCount(s, count, MinInstanceBytes());
+  for (int32_t k = 0; k < count && s.Active(); ++k) {
+    if (!s.Loading()) {
+      SyncInstance(s, deactivated ? *instances.DeactivatedAt(k) : *instances.At(k));
+      continue;
+    }
     auto instance = std::make_unique<CInstance>(0, -1);
-    if (!ReadInstance(s, *instance)) throw CStreamError("damaged variables in a saved game");
+    SyncInstance(s, *instance);
     if (deactivated) {
       instances.AdoptDeactivated(std::move(instance));
     } else {
@@ -425,33 +362,46 @@ void ReadInstances(CStream& s, CRoomInstances& instances, bool deactivated) {
   }
 }
 
-// Reads a room state record. Only this version's records can be read: a record of another version leaves
-// nothing to find the rest of the file by, so the file counts as damaged.
-std::unique_ptr<CRoom> ReadRoomState(CStream& s) {
-  if (s.ReadInteger() != kRoomStateVersion) throw CStreamError("room state of another version");
-  auto room = std::make_unique<CRoom>();
-  room->caption = s.ReadString();
-  room->width = s.ReadInteger();
-  room->height = s.ReadInteger();
-  room->speed = s.ReadInteger();
-  room->persistent = s.ReadBoolean();
-  room->backgroundColor = s.ReadInteger();
-  room->showBackgroundColor = s.ReadBoolean();
-  room->creationCode = s.ReadString();
-  const int32_t layers = ReadCount(s, kMinLayerBytes, kRoomLayerCount);
-  for (int32_t i = 0; i < layers; ++i) ReadLayer(s, room->backgrounds[i]);
-  room->viewsEnabled = s.ReadBoolean();
-  const int32_t views = ReadCount(s, kMinViewBytes, kRoomViewCount);
-  for (int32_t i = 0; i < views; ++i) ReadView(s, room->views[i]);
-  ReadInstances(s, room->instances, false);
-  ReadInstances(s, room->instances, true);
-  room->tiles.resize(static_cast<size_t>(ReadCount(s, kMinTileBytes)));
-  for (RTile& tile : room->tiles) ReadTile(s, tile);
-  return room;
+// A room state. Only this version's records can be read: a record of another version leaves nothing to find
+// the rest of the file by, so the file counts as damaged.
+void SyncRoomState(CSync& s, CRoom& room) {
+  SyncVersion(s, kRoomStateVersion);
+  Sync(s, room.caption);
+  Sync(s, room.width);
+  Sync(s, room.height);
+  Sync(s, room.speed);
+  Sync(s, room.persistent);
+  Sync(s, room.backgroundColor);
+  Sync(s, room.showBackgroundColor);
+  Sync(s, room.creationCode);
+  int32_t layers = kRoomLayerCount;
+  SyncCount(s, layers, MinBytesOf<CBack, SyncLayer>(), kRoomLayerCount);
+  for (int32_t k = 0; k < layers; ++k) SyncLayer(s, room.backgrounds[k]);
+  Sync(s, room.viewsEnabled);
+  int32_t views = kRoomViewCount;
+  SyncCount(s, views, MinBytesOf<CView, SyncView>(), kRoomViewCount);
+  for (int32_t k = 0; k < views; ++k) SyncView(s, room.views[k]);
+  SyncInstances(s, room.instances, false);
+  SyncInstances(s, room.instances, true);
+  SyncList(s, room.tiles, SyncTile, MinBytesOf<RTile, SyncTile>());
+}
+
+// The rooms' slots: their count, then per slot a presence flag and, when present, the room's state.
+void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CRoom>>& rooms) {
+  int32_t count = static_cast<int32_t>(rooms.size());
+  SyncCount(s, count, kMinSlotBytes);
+  if (s.Loading()) rooms.resize(static_cast<size_t>(count));
+  for (auto& room : rooms) {
+    bool present = room != nullptr;
+    Sync(s, present);
+    if (!present || !s.Active()) continue;
+    if (s.Loading()) room = std::make_unique<CRoom>();
+    SyncRoomState(s, *room);
+  }
 }
 
 // Everything a saved game restores, read aside so that the running game changes only once all of it has
-// been read.
+// been read. The values keep the names they have in the run state.
 struct RSavedGame {
   int32_t currentRoomIndex = 0;
   int32_t transitionKind = 0;
@@ -463,29 +413,59 @@ struct RSavedGame {
   bool automaticDraw = true;
   RGlobalState globals;
   std::vector<std::unique_ptr<CRoom>> roomStates;
-  int32_t lastInstanceId = 0;
-  int32_t lastTileId = 0;
+  RRoomIds ids;
 };
 
-// Reads the saved game after its version and game id; throws CStreamError for a damaged file, and for a
+// The global variables with their globalvar marks, and the id counters: a save writes the running game's, a
+// load reads them into the staged game.
+void SyncGlobals(CSync& s, RRunState&) {
+  if (s.Active() && s.Saving()) SaveGlobalVariables(s.Stream());
+}
+void SyncGlobals(CSync& s, RSavedGame& game) {
+  if (s.Active() && s.Loading() && !ReadGlobalVariables(s.Stream(), game.globals)) s.Fail();
+}
+RRoomIds& IdsOf(RRunState&) { return RoomIds(); }
+RRoomIds& IdsOf(RSavedGame& game) { return game.ids; }
+
+// The header, checked field by field before anything else is read.
+struct RSaveHeader {
+  int32_t version = kSaveVersion;
+  int32_t gameId = 0;
+};
+void SyncHeader(CSync& s, RSaveHeader& header) {
+  Sync(s, header.version);
+  // After another format's version nothing can be read, not even the game id.
+  s.Check(header.version == kSaveVersion);
+  Sync(s, header.gameId);
+}
+
+// The saved game after its header. `game` is the run state when saving and the staged RSavedGame when loading;
+// both hold the values under the same names.
+template <class Game>
+void SyncSavedGame(CSync& s, Game& game) {
+  Sync(s, game.currentRoomIndex);
+  Sync(s, game.transitionKind);
+  Sync(s, game.score);
+  Sync(s, game.lives);
+  Sync(s, game.health);
+  Sync(s, game.cursorSprite);
+  Sync(s, game.stepCounter);
+  Sync(s, game.automaticDraw);
+  SyncGlobals(s, game);
+  SyncRoomStates(s, game.roomStates);
+  RRoomIds& ids = IdsOf(game);
+  Sync(s, ids.lastInstanceId);
+  Sync(s, ids.lastTileId);
+}
+
+// Reads the saved game after its header; throws CStreamError for a damaged file, and for a
 // current room whose state is missing, since there would be no room to go on in.
-void ReadSavedGame(CStream& s, RSavedGame& game) {
-  game.currentRoomIndex = s.ReadInteger();
-  game.transitionKind = s.ReadInteger();
-  game.score = s.ReadInteger();
-  game.lives = s.ReadInteger();
-  game.health = s.ReadReal();
-  game.cursorSprite = s.ReadInteger();
-  game.stepCounter = s.ReadInteger();
-  game.automaticDraw = s.ReadBoolean();
-  if (!ReadGlobalVariables(s, game.globals)) throw CStreamError("damaged global variables");
-  const int32_t slots = ReadCount(s, kMinSlotBytes);
-  game.roomStates.resize(static_cast<size_t>(slots));
-  for (auto& slot : game.roomStates)
-    if (s.ReadBoolean()) slot = ReadRoomState(s);
-  game.lastInstanceId = s.ReadInteger();
-  game.lastTileId = s.ReadInteger();
-  if (game.currentRoomIndex < 0 || game.currentRoomIndex >= slots || !game.roomStates[game.currentRoomIndex])
+void ReadSavedGame(CSync& s, RSavedGame& game) {
+  SyncSavedGame(s, game);
+  if (s.Failed()) throw CStreamError("damaged saved game");
+  const auto& rooms = game.roomStates;
+  if (game.currentRoomIndex < 0 || static_cast<size_t>(game.currentRoomIndex) >= rooms.size() ||
+      !rooms[game.currentRoomIndex])
     throw CStreamError("no state for the current room");
 }
 
@@ -502,8 +482,7 @@ void InstallSavedGame(RSavedGame game) {
   InstallGlobalVariables(std::move(game.globals));
   SetCurrentInstances(nullptr);
   state.roomStates = std::move(game.roomStates);
-  RoomIds().lastInstanceId = game.lastInstanceId;
-  RoomIds().lastTileId = game.lastTileId;
+  RoomIds() = game.ids;
   CRoom& room = *CurrentRoom();
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
@@ -518,39 +497,27 @@ void SaveGame(const std::string& fileName) {
     return;
   }
   GiveBackIdCounter();
-  const RRunState& state = RunState();
-  CStream s;
-  s.WriteInteger(kSaveVersion);
-  s.WriteInteger(LoadedGame().gameId);
-  s.WriteInteger(state.currentRoomIndex);
-  s.WriteInteger(state.transitionKind);
-  s.WriteInteger(state.score);
-  s.WriteInteger(state.lives);
-  s.WriteReal(state.health);
-  s.WriteInteger(state.cursorSprite);
-  s.WriteInteger(state.stepCounter);
-  s.WriteBoolean(state.automaticDraw);
-  SaveGlobalVariables(s);
-  s.WriteInteger(static_cast<int32_t>(state.roomStates.size()));
-  for (const auto& room : state.roomStates) {
-    s.WriteBoolean(room != nullptr);
-    if (room) WriteRoomState(s, *room);
-  }
-  s.WriteInteger(RoomIds().lastInstanceId);
-  s.WriteInteger(RoomIds().lastTileId);
-  if (!s.SaveToFile(fileName)) ShowError("Failed to save game to file " + fileName, false);
+  CStream stream;
+  CSync s = CSync::Saver(stream);
+  RSaveHeader header{kSaveVersion, LoadedGame().gameId};
+  SyncHeader(s, header);
+  SyncSavedGame(s, RunState());
+  if (!stream.SaveToFile(fileName)) ShowError("Failed to save game to file " + fileName, false);
 }
 
 void LoadGame(const std::string& fileName) {
   std::error_code error;
   if (!std::filesystem::exists(fileName, error)) return;
   const std::string failed = "Failed to load game from file " + fileName;
-  CStream s;
-  if (!s.LoadFromFile(fileName)) return ShowError(failed, false);
+  CStream stream;
+  if (!stream.LoadFromFile(fileName)) return ShowError(failed, false);
   RSavedGame game;
   try {
-    if (s.ReadInteger() != kSaveVersion) return ShowError("Cannot load game saved with other version.", false);
-    if (s.ReadInteger() != LoadedGame().gameId) return ShowError("This is a save file for a different game!", false);
+    CSync s = CSync::Loader(stream);
+    RSaveHeader header;
+    SyncHeader(s, header);
+    if (header.version != kSaveVersion) return ShowError("Cannot load game saved with other version.", false);
+    if (header.gameId != LoadedGame().gameId) return ShowError("This is a save file for a different game!", false);
     ReadSavedGame(s, game);
   } catch (const CStreamError&) {
     return ShowError(failed, false);

@@ -1,25 +1,21 @@
 #include "sound/Sound_Class.h"
 
 #include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
-namespace {
-constexpr int32_t kSoundVersion = 600;
+void Sync(CSync& s, RSoundRecord& record) {
+  SyncVersion(s, record.version, kSoundVersion);
+  Sync(s, record.kind);
+  Sync(s, record.fileType);
+  Sync(s, record.fileName);
+  SyncCompressed(s, record.data);
+  Sync(s, record.effects);
+  Sync(s, record.volume);
+  Sync(s, record.pan);
+  Sync(s, record.preload);
 }
 
-bool CSound::ReadSound(CStream& stream) {
-  if (stream.ReadInteger() != kSoundVersion) return false;
-  kind_ = stream.ReadInteger();
-  fileType_ = stream.ReadString();
-  fileName_ = stream.ReadString();
-  hasData_ = stream.ReadBoolean();
-  if (hasData_) data_ = stream.ReadCompressedBlock()->TakeBytes();
-  effects_ = stream.ReadInteger();
-  volume_ = stream.ReadReal();
-  pan_ = stream.ReadReal();
-  preload_ = stream.ReadBoolean();
-  return true;
-}
+bool CSound::ReadSound(CStream& stream) { return LoadRecord(stream, record_); }
 
 CResourceList<CSound>& Sounds() {
   static CRunnerState<CResourceList<CSound>> list("sound");

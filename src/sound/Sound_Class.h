@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,23 @@
 #include "resources/Resource_List.h"
 
 class CStream;
+class CSync;
+
+constexpr int32_t kSoundVersion = 600;
+
+// The sound record as the game data stores it, field by field in stream order.
+struct RSoundRecord {
+  int32_t version = kSoundVersion;
+  int32_t kind = 0;  // CSound::kNormal ... kMultimedia
+  std::string fileType = ".wav";  // a new sound's
+  std::string fileName;
+  std::optional<std::vector<uint8_t>> data;  // the sound file's bytes, when the sound has them
+  int32_t effects = 0;
+  double volume = 1.0;
+  double pan = 0.0;
+  bool preload = true;
+};
+void Sync(CSync& s, RSoundRecord& record);
 
 class CSound {
  public:
@@ -22,32 +40,26 @@ class CSound {
   // Reads the sound record; false for a wrong version.
   bool ReadSound(CStream& stream);
 
-  int32_t Kind() const { return kind_; }
+  int32_t Kind() const { return record_.kind; }
   // The extension of the source file, dot included.
-  const std::string& FileType() const { return fileType_; }
+  const std::string& FileType() const { return record_.fileType; }
   // The source file's name without folder.
-  const std::string& FileName() const { return fileName_; }
-  bool HasData() const { return hasData_; }
+  const std::string& FileName() const { return record_.fileName; }
+  bool HasData() const { return record_.data.has_value(); }
   // The sound file's bytes; empty when the sound has none.
-  const std::vector<uint8_t>& Data() const { return data_; }
-  bool Preload() const { return preload_; }
+  const std::vector<uint8_t>& Data() const { return record_.data ? *record_.data : kNoData; }
+  bool Preload() const { return record_.preload; }
   // The effect bit set (chorus 1, echo 2, flanger 4, gargle 8, reverb 16, compressor 32, equaliser 64).
-  int32_t Effects() const { return effects_; }
-  double Volume() const { return volume_; }
-  double Pan() const { return pan_; }
+  int32_t Effects() const { return record_.effects; }
+  double Volume() const { return record_.volume; }
+  double Pan() const { return record_.pan; }
   // The sample slot of the sound engine, -1 while the sound is not loaded.
   int32_t Sample() const { return sample_; }
 
  private:
-  int32_t kind_ = kNormal;
-  std::string fileType_;
-  std::string fileName_;
-  bool hasData_ = false;
-  std::vector<uint8_t> data_;
-  bool preload_ = true;
-  int32_t effects_ = 0;
-  double volume_ = 1.0;
-  double pan_ = 0.0;
+  static inline const std::vector<uint8_t> kNoData;
+
+  RSoundRecord record_;
   int32_t sample_ = -1;
 };
 

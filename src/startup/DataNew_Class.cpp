@@ -7,28 +7,27 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "startup/Support_File.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
-namespace {
-constexpr int32_t kDataFileVersion = 620;
+void Sync(CSync& s, RIncludedFileRecord& record) {
+  SyncVersion(s, record.version, kIncludedFileVersion);
+  Sync(s, record.fileName);
+  Sync(s, record.sourcePath);
+  Sync(s, record.hasData);
+  Sync(s, record.size);
+  Sync(s, record.stored);
+  if (record.hasData && record.stored) {
+    SyncCompressed(s, record.data);
+  } else if (s.Loading()) {
+    record.data.clear();
+  }
+  Sync(s, record.exportMode);
+  Sync(s, record.exportFolder);
+  Sync(s, record.overwrite);
+  Sync(s, record.freeAfterExport);
+  Sync(s, record.removeAtEnd);
 }
 
-bool CDataFile::Read(CStream& stream) {
-  if (stream.ReadInteger() != kDataFileVersion) return false;
-  fileName = stream.ReadString();
-  sourcePath = stream.ReadString();
-  hasData = stream.ReadBoolean();
-  size = stream.ReadInteger();
-  stored = stream.ReadBoolean();
-  data.clear();
-  if (hasData && stored) data = stream.ReadCompressedBlock()->TakeBytes();
-  exportMode = stream.ReadInteger();
-  exportFolder = stream.ReadString();
-  overwrite = stream.ReadBoolean();
-  freeAfterExport = stream.ReadBoolean();
-  removeAtEnd = stream.ReadBoolean();
-  return true;
-}
 
 namespace {
 

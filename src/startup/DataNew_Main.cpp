@@ -6,12 +6,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
-
-namespace {
-// Eleven Integers, counting every String's length and the contents block's absence.
-constexpr size_t kMinRecordBytes = 11 * 4;
-}
+#include "startup/Support_Sync.h"
 
 std::vector<CDataFile>& IncludedFiles() {
   static CRunnerState<std::vector<CDataFile>> files;
@@ -21,11 +16,8 @@ std::vector<CDataFile>& IncludedFiles() {
 bool ReadIncludedFiles(CStream& stream) {
   std::vector<CDataFile>& files = IncludedFiles();
   files.clear();
-  const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, kMinRecordBytes)) return false;
-  std::vector<CDataFile> read(static_cast<size_t>(count));
-  for (CDataFile& file : read)
-    if (!file.Read(stream)) return false;
+  std::vector<CDataFile> read;
+  if (!LoadList(stream, read)) return false;
   files = std::move(read);
   return true;
 }

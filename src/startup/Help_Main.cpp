@@ -1,28 +1,28 @@
 #include "startup/Help_Main.h"
 
 #include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 RGameInformation& GameInformation() {
   static CRunnerState<RGameInformation> information;
   return *information;
 }
 
+void Sync(CSync& s, RGameInformation& information) {
+  Sync(s, information.backgroundColor);
+  Sync(s, information.showInGameWindow);
+  Sync(s, information.caption);
+  for (int32_t* v : {&information.left, &information.top, &information.width, &information.height}) Sync(s, *v);
+  Sync(s, information.showBorder);
+  Sync(s, information.allowResize);
+  Sync(s, information.stayOnTop);
+  Sync(s, information.freezeGame);
+  SyncCompressed(s, information.text);
+}
+
 bool ReadGameInformation(CStream& stream) {
   RGameInformation info;
-  info.backgroundColor = stream.ReadInteger();
-  info.showInGameWindow = stream.ReadBoolean();
-  info.caption = stream.ReadString();
-  info.left = stream.ReadInteger();
-  info.top = stream.ReadInteger();
-  info.width = stream.ReadInteger();
-  info.height = stream.ReadInteger();
-  info.showBorder = stream.ReadBoolean();
-  info.allowResize = stream.ReadBoolean();
-  info.stayOnTop = stream.ReadBoolean();
-  info.freezeGame = stream.ReadBoolean();
-  const std::vector<uint8_t> text = stream.ReadCompressedBlock()->TakeBytes();
-  info.text.assign(text.begin(), text.end());
+  if (!LoadRecord(stream, info)) return false;
   GameInformation() = std::move(info);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class CStream;
+class CSync;
 
 struct RGameInformation {
   int32_t backgroundColor = 0xE1FFFF;
@@ -21,6 +22,9 @@ struct RGameInformation {
   bool freezeGame = true;
   std::string text;  // Rich Text Format
 };
+
+// The record, field by field in stream order; the text is a compressed block.
+void Sync(CSync& s, RGameInformation& information);
 
 RGameInformation& GameInformation();
 

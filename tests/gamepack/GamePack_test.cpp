@@ -78,7 +78,7 @@ GameProject FullProject() {
   p.gameId = 4711;
   for (int i = 0; i < 16; ++i) p.guid[i] = static_cast<uint8_t>(0xA0 + i);
   p.information.caption = "Help";
-  p.information.rtf = "{\\rtf1 x}";
+  p.information.text = "{\\rtf1 x}";
   p.roomOrder = {2, 0};
   return p;
 }
@@ -279,7 +279,7 @@ TEST_F(ProjectFiles, ReadsEveryPartOfAProject) {
   EXPECT_EQ(p.settings.Constants, constants);
   EXPECT_EQ(p.information.caption, "Info");
   EXPECT_EQ(p.information.left, 10);
-  EXPECT_EQ(p.information.rtf, "{\\rtf1\\ansi a\\{b\\}\\\\c\\par\nnext}");
+  EXPECT_EQ(p.information.text, "{\\rtf1\\ansi a\\{b\\}\\\\c\\par\nnext}");
   EXPECT_EQ(p.roomOrder, (std::vector<int32_t>{3, 1}));
   // The same project always packs to the same bytes.
   EXPECT_EQ(WriteGameFile(p), WriteGameFile(LoadProject((dir_ / "project.json").string())));

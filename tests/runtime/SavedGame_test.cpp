@@ -161,6 +161,23 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
   EXPECT_EQ(Value("tag", live[0]).string, "placed");
 }
 
+// A file saved by an earlier build of the runner from the game above: the format is fixed, so it loads and
+// saves again to exactly its own bytes.
+TEST_F(SavedGame, AnEarlierFileLoadsAndSavesToTheSameBytes) {
+  const std::string fixture = std::string(TEST_SOURCE_DIR) + "/runtime/fixtures/saved_game_540.sav";
+  const Bytes stored = ReadBytes(fixture);
+  ASSERT_FALSE(stored.empty());
+  // The running game moves away from the stored one, so that only a complete load brings it back.
+  RunState().score = 5;
+  GoTo(0);
+  ResetGlobalVariables();
+  ASSERT_NE(Snapshot(), stored);
+
+  LoadGame(fixture);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(Snapshot(), stored);
+}
+
 // What a file holds before it is read decides nothing: each of these is refused with its message and the game
 // goes on exactly as it was.
 TEST_F(SavedGame, DamagedOrForeignFilesAreRefusedAndChangeNothing) {

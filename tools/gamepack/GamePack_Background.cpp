@@ -1,19 +1,11 @@
 #include "GamePack_Background.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WriteBackgroundRecord(CStream& stream, const BackgroundRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.width);
-  stream.WriteInteger(record.height);
-  stream.WriteBoolean(record.transparent);
-  stream.WriteBoolean(record.smooth);
-  stream.WriteBoolean(record.preload);
-  stream.WriteBoolean(record.image.has_value());
-  if (record.image) record.image->WriteTo(stream);
-}
+void WriteBackgroundRecord(CStream& stream, const BackgroundRecord& record) { SaveRecord(stream, record); }
 
 void ReadBackgrounds(ObjectReader& project, std::vector<Slot<BackgroundRecord>>& backgrounds) {
   project.ReadSlots("backgrounds", backgrounds, [](ObjectReader& r, BackgroundRecord& background) {

@@ -1,23 +1,11 @@
 #include "GamePack_Font.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WriteFontRecord(CStream& stream, const FontRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteString(record.name);
-  stream.WriteInteger(record.size);
-  stream.WriteBoolean(record.bold);
-  stream.WriteBoolean(record.italic);
-  stream.WriteInteger(record.first);
-  stream.WriteInteger(record.last);
-  for (const RGlyph& g : record.glyphs)
-    for (int32_t v : {g.x, g.y, g.width, g.height, g.advance, g.offset}) stream.WriteInteger(v);
-  stream.WriteInteger(record.atlasWidth);
-  stream.WriteInteger(record.atlasHeight);
-  stream.WriteCompressedBlock(record.atlas);
-}
+void WriteFontRecord(CStream& stream, const FontRecord& record) { SaveRecord(stream, record); }
 
 namespace {
 

@@ -1,28 +1,11 @@
 #include "GamePack_IncludedFile.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WriteIncludedFileRecord(CStream& stream, const IncludedFileRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteString(record.fileName);
-  stream.WriteString(record.sourcePath);
-  stream.WriteBoolean(record.hasData);
-  stream.WriteInteger(record.size);
-  stream.WriteBoolean(record.stored);
-  if (record.hasData && record.stored) stream.WriteCompressedBlock(record.data);
-  stream.WriteInteger(record.exportMode);
-  stream.WriteString(record.exportFolder);
-  stream.WriteBoolean(record.overwrite);
-  stream.WriteBoolean(record.freeAfterExport);
-  stream.WriteBoolean(record.removeAtEnd);
-}
-
-void WriteIncludedFiles(CStream& stream, const std::vector<IncludedFileRecord>& files) {
-  stream.WriteInteger(static_cast<int32_t>(files.size()));
-  for (const IncludedFileRecord& file : files) WriteIncludedFileRecord(stream, file);
-}
+void WriteIncludedFiles(CStream& stream, const std::vector<IncludedFileRecord>& files) { SaveList(stream, files); }
 
 void ReadIncludedFiles(ObjectReader& project, std::vector<IncludedFileRecord>& files) {
   project.ReadList("includedFiles", files, [](ObjectReader& r, IncludedFileRecord& file) {

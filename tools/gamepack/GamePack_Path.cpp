@@ -1,21 +1,11 @@
 #include "GamePack_Path.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WritePathRecord(CStream& stream, const PathRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.kind);
-  stream.WriteBoolean(record.closed);
-  stream.WriteInteger(record.precision);
-  stream.WriteInteger(record.pointCount.value_or(static_cast<int32_t>(record.points.size())));
-  for (const RPathPoint& p : record.points) {
-    stream.WriteReal(p.x);
-    stream.WriteReal(p.y);
-    stream.WriteReal(p.speed);
-  }
-}
+void WritePathRecord(CStream& stream, const PathRecord& record) { SaveRecord(stream, record); }
 
 void ReadPaths(ObjectReader& project, std::vector<Slot<PathRecord>>& paths) {
   project.ReadSlots("paths", paths, [](ObjectReader& r, PathRecord& path) {

@@ -195,7 +195,7 @@ void ReadInformation(ObjectReader& top, GameInformation& info) {
   r.Read("freezeGame", info.freezeGame);
   std::string text;
   r.Read("text", text);
-  if (!text.empty()) info.rtf = text.starts_with("{\\rtf") ? text : PlainToRtf(text);
+  if (!text.empty()) info.text = text.starts_with("{\\rtf") ? text : PlainToRtf(text);
   r.Finish();
 }
 

@@ -24,6 +24,7 @@
 #include "GamePack_Scripts.h"
 #include "GamePack_Sound.h"
 #include "GamePack_Sprite.h"
+#include "startup/Help_Main.h"
 
 namespace gamepack {
 
@@ -89,20 +90,7 @@ struct SettingField {
 std::span<const SettingField> SettingFields();
 
 // The game information record: how the game's explanation text is shown, and the text in Rich Text Format.
-struct GameInformation {
-  int32_t backgroundColor = 0xE1FFFF;  // pale yellow
-  bool showInGameWindow = false;
-  std::string caption = "Game Information";
-  int32_t left = -1;  // negative: centred
-  int32_t top = -1;
-  int32_t width = 600;
-  int32_t height = 400;
-  bool showBorder = true;
-  bool allowResize = true;
-  bool stayOnTop = false;
-  bool freezeGame = true;
-  std::string rtf = "{\\rtf1\\ansi }";
-};
+using GameInformation = RGameInformation;
 
 // Filler Integers for a count, the same for the same seed so that a project always packs to the same bytes.
 std::vector<int32_t> MakeFiller(int32_t seed, size_t count);
@@ -134,7 +122,8 @@ struct GameProject {
   std::vector<Slot<ObjectRecord>> objects;
   std::vector<Slot<RoomRecord>> rooms;
   std::vector<IncludedFileRecord> includedFiles;
-  GameInformation information;
+  // A new game's information holds an empty Rich Text document.
+  GameInformation information{.text = "{\\rtf1\\ansi }"};
   std::vector<std::string> libraryInitCode;
   // Written after the rooms: the next instance and tile ids the runner hands out.
   int32_t lastInstanceId = 100000;

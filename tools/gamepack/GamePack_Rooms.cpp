@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
@@ -98,44 +99,7 @@ int32_t NumberIds(std::vector<Slot<RoomRecord>>& rooms, std::vector<Record> Room
 
 }  // namespace
 
-void WriteRoomRecord(CStream& stream, const RoomRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteString(record.caption);
-  stream.WriteInteger(record.width);
-  stream.WriteInteger(record.height);
-  stream.WriteInteger(record.speed);
-  stream.WriteBoolean(record.persistent);
-  stream.WriteInteger(record.backgroundColor);
-  stream.WriteBoolean(record.showBackgroundColor);
-  stream.WriteString(record.code);
-  stream.WriteInteger(static_cast<int32_t>(record.layers.size()));
-  for (const LayerRecord& l : record.layers) {
-    stream.WriteBoolean(l.visible);
-    stream.WriteBoolean(l.foreground);
-    for (int32_t v : {l.background, l.x, l.y}) stream.WriteInteger(v);
-    stream.WriteBoolean(l.tileHorizontally);
-    stream.WriteBoolean(l.tileVertically);
-    stream.WriteInteger(l.hspeed);
-    stream.WriteInteger(l.vspeed);
-    stream.WriteBoolean(l.stretch);
-  }
-  stream.WriteBoolean(record.viewsEnabled);
-  stream.WriteInteger(static_cast<int32_t>(record.views.size()));
-  for (const ViewRecord& v : record.views) {
-    stream.WriteBoolean(v.visible);
-    for (int32_t field : {v.viewX, v.viewY, v.viewWidth, v.viewHeight, v.portX, v.portY, v.portWidth, v.portHeight,
-                          v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow})
-      stream.WriteInteger(field);
-  }
-  stream.WriteInteger(record.instanceCount.value_or(static_cast<int32_t>(record.instances.size())));
-  for (const InstanceRecord& i : record.instances) {
-    for (int32_t v : {i.x, i.y, i.object, i.id}) stream.WriteInteger(v);
-    stream.WriteString(i.code);
-  }
-  stream.WriteInteger(record.tileCount.value_or(static_cast<int32_t>(record.tiles.size())));
-  for (const TileRecord& t : record.tiles)
-    for (int32_t v : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id}) stream.WriteInteger(v);
-}
+void WriteRoomRecord(CStream& stream, const RoomRecord& record) { SaveRecord(stream, record); }
 
 void WriteRoomSection(CStream& stream, const GameProject& project) {
   WriteSlotList(stream, project.rooms, WriteRoomRecord);

@@ -1,21 +1,11 @@
 #include "GamePack_Sound.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WriteSoundRecord(CStream& stream, const SoundRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.kind);
-  stream.WriteString(record.fileType);
-  stream.WriteString(record.fileName);
-  stream.WriteBoolean(record.data.has_value());
-  if (record.data) stream.WriteCompressedBlock(*record.data);
-  stream.WriteInteger(record.effects);
-  stream.WriteReal(record.volume);
-  stream.WriteReal(record.pan);
-  stream.WriteBoolean(record.preload);
-}
+void WriteSoundRecord(CStream& stream, const SoundRecord& record) { SaveRecord(stream, record); }
 
 void ReadSounds(ObjectReader& project, std::vector<Slot<SoundRecord>>& sounds) {
   project.ReadSlots("sounds", sounds, [](ObjectReader& r, SoundRecord& sound) {

@@ -1,27 +1,11 @@
 #include "GamePack_Sprite.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WriteSpriteRecord(CStream& stream, const SpriteRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.width);
-  stream.WriteInteger(record.height);
-  stream.WriteInteger(record.box.left);
-  stream.WriteInteger(record.box.right);
-  stream.WriteInteger(record.box.bottom);
-  stream.WriteInteger(record.box.top);
-  stream.WriteBoolean(record.transparent);
-  stream.WriteBoolean(record.smooth);
-  stream.WriteBoolean(record.preload);
-  stream.WriteInteger(record.boxMode);
-  stream.WriteBoolean(record.precise);
-  stream.WriteInteger(record.xOrigin);
-  stream.WriteInteger(record.yOrigin);
-  stream.WriteInteger(record.imageCount.value_or(static_cast<int32_t>(record.frames.size())));
-  for (const CBitmap32& frame : record.frames) frame.WriteTo(stream);
-}
+void WriteSpriteRecord(CStream& stream, const SpriteRecord& record) { SaveRecord(stream, record); }
 
 namespace {
 

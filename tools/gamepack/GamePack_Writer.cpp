@@ -5,6 +5,7 @@
 #include "GamePack_LibraryInit.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
@@ -39,21 +40,7 @@ void WriteMaybeDamagedBlock(CStream& s, std::span<const uint8_t> bytes, bool dam
 }
 
 // One writer per section.
-void WriteGameInformation(CStream& s, const GameProject& project) {
-  const GameInformation& info = project.information;
-  s.WriteInteger(info.backgroundColor);
-  s.WriteBoolean(info.showInGameWindow);
-  s.WriteString(info.caption);
-  s.WriteInteger(info.left);
-  s.WriteInteger(info.top);
-  s.WriteInteger(info.width);
-  s.WriteInteger(info.height);
-  s.WriteBoolean(info.showBorder);
-  s.WriteBoolean(info.allowResize);
-  s.WriteBoolean(info.stayOnTop);
-  s.WriteBoolean(info.freezeGame);
-  s.WriteCompressedBlock(std::span(reinterpret_cast<const uint8_t*>(info.rtf.data()), info.rtf.size()));
-}
+void WriteGameInformation(CStream& s, const GameProject& project) { SaveRecord(s, project.information); }
 
 void WriteRoomOrder(CStream& s, const GameProject& project) {
   s.WriteInteger(static_cast<int32_t>(project.roomOrder.size()));
