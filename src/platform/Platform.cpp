@@ -14,13 +14,12 @@ std::unique_ptr<RPlatform>& Current() {
   return platform;
 }
 
-// The script's answers for the dialogs; none without a script.
+}  // namespace
+
 DialogAnswerSource ScriptAnswers(InputScript* script) {
   if (script == nullptr) return {};
   return [script] { return script->NextAnswer(); };
 }
-
-}  // namespace
 
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
   assert(parts_.window && parts_.device && parts_.audio && parts_.clock && parts_.dialogs && parts_.loadView);
@@ -47,16 +46,4 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
 
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup) {
   return std::make_unique<RPlatform>(HeadlessParts(std::move(setup)));
-}
-
-std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
-  const std::string title = setup.title;
-  const StepCounter stepsDone = setup.stepsDone;
-  RPlatformParts parts = HeadlessParts(std::move(setup));
-  InputScript* script = parts.script.get();
-  if (auto window = MakeDesktopWindow(script, stepsDone)) parts.window = std::move(window);
-  if (auto view = MakeDesktopLoadWindowView()) parts.loadView = std::move(view);
-  parts.clock = MakeSystemClock();
-  parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script));
-  return std::make_unique<RPlatform>(std::move(parts));
 }

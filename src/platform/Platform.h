@@ -57,6 +57,9 @@ struct RPlatformSetup {
   StepCounter stepsDone;                // the step the script's events are due at
 };
 
+// The script's answers for the dialogs; none without a script.
+DialogAnswerSource ScriptAnswers(InputScript* script);
+
 // The parts of a headless run: a window showing nothing that replays the script, the null device and
 // sound output, virtual time, dialogs on standard error answered from the script, no loading window.
 RPlatformParts HeadlessParts(RPlatformSetup setup);

@@ -15,11 +15,14 @@ namespace {
 constexpr std::string_view kMissingMessage = "Data structure with index does not exist.";
 constexpr std::string_view kGridTooLargeMessage = "Grid size is too large.";
 
-// One table of slots per kind; an id is a slot index and a destroyed container's slot is reused.
+// One table of slots per kind; an id is a slot index and a destroyed container's slot is reused. Made at
+// program start rather than on first use, so that the calls of game code find it without a guard.
+template <class T>
+CRunnerState<CSlotTable<T>> g_slots;
+
 template <class T>
 CSlotTable<T>& Slots() {
-  static CRunnerState<CSlotTable<T>> slots;
-  return *slots;
+  return *g_slots<T>;
 }
 
 // The container named by an id argument, or nullptr after reporting that it does not exist.
