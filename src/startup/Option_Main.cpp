@@ -2,64 +2,99 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 RGameSettings& GameSettings() {
   static CRunnerState<RGameSettings> settings;
   return *settings;
 }
 
+std::span<const RGameSettingField> GameSettingFields() {
+  using G = RGameSettings;
+  static const RGameSettingField kFields[] = {
+      {"StartFullScreen", &G::StartFullScreen},
+      {"InterpolatePixels", &G::InterpolatePixels},
+      {"NoBorder", &G::NoBorder},
+      {"ShowCursor", &G::ShowCursor},
+      {"Scaling", &G::Scaling},
+      {"AllowResize", &G::AllowResize},
+      {"StayOnTop", &G::StayOnTop},
+      {"OutsideColor", &G::OutsideColor},
+      {"SetResolution", &G::SetResolution},
+      {"ColorDepth", &G::ColorDepth},
+      {"Resolution", &G::Resolution},
+      {"Frequency", &G::Frequency},
+      {"NoButtons", &G::NoButtons},
+      {"WaitVSync", &G::WaitVSync},
+      {"F4SwitchesScreen", &G::F4SwitchesScreen},
+      {"F1ShowsInfo", &G::F1ShowsInfo},
+      {"EscEndsGame", &G::EscEndsGame},
+      {"F5F6SaveLoad", &G::F5F6SaveLoad},
+      {"F9Screenshot", &G::F9Screenshot},
+      {"CloseAsEsc", &G::CloseAsEsc},
+      {"Priority", &G::Priority},
+      {"FreezeOnLoseFocus", &G::FreezeOnLoseFocus},
+      {"ShowProgressBar", &G::ShowProgressBar},
+      {"BackBarImage", &G::BackBarImage, true},
+      {"FrontBarImage", &G::FrontBarImage, true},
+      {"LoadingImage", &G::LoadingImage},
+      {"ImageTransparent", &G::ImageTransparent},
+      {"ImageAlpha", &G::ImageAlpha},
+      {"ScaleProgressBar", &G::ScaleProgressBar},
+      {"ShowErrors", &G::ShowErrors},
+      {"LogErrors", &G::LogErrors},
+      {"AbortOnErrors", &G::AbortOnErrors},
+      {"UninitializedAsZero", &G::UninitializedAsZero},
+  };
+  return kFields;
+}
+
+namespace {
+
+// A picture is a Boolean "present" and, when present, the file's bytes as a compressed block.
+void SyncField(CSync& s, RStoredPicture& picture) { SyncCompressed(s, picture); }
+template <class T>
+void SyncField(CSync& s, T& v) {
+  Sync(s, v);
+}
+
+void SyncConstants(CSync& s, std::vector<std::pair<std::string, std::string>>& constants) {
+  int32_t count = static_cast<int32_t>(constants.size());
+  Sync(s, count);
+  if (!s.Active() || s.Sizing()) return;
+  if (s.Loading()) {
+    // Each pair takes at least two length Integers: a count beyond what is left is a damaged record, found
+    // before anything is reserved for it.
+    if (count > 0 && static_cast<size_t>(count) > s.Stream().Remaining() / 8)
+      throw CStreamError("constant count beyond the end of the data");
+    constants.resize(static_cast<size_t>(std::max(count, 0)));
+  }
+  for (auto& [name, value] : constants) {
+    Sync(s, name);
+    Sync(s, value);
+  }
+}
+
+}  // namespace
+
+void Sync(CSync& s, RGameSettings& settings) {
+  SyncVersion(s, settings.version, kGameSettingsVersion);
+  for (const RGameSettingField& field : GameSettingFields()) {
+    // ShowProgressBar comes before the bar pictures, so when loading it is already read here. The fewest
+    // bytes are those of a record without them.
+    if (field.onlyWithProgressBar && (!settings.ShowProgressBar || s.Sizing())) continue;
+    std::visit([&](auto member) { SyncField(s, settings.*member); }, field.member);
+  }
+  SyncConstants(s, settings.Constants);
+}
+
 bool ReadGameSettings(CStream& stream, RGameSettings& settings) {
   settings = RGameSettings{};
-  if (stream.ReadInteger() != kGameSettingsVersion) return false;
-  RGameSettings& s = settings;
-  s.StartFullScreen = stream.ReadBoolean();
-  s.InterpolatePixels = stream.ReadBoolean();
-  s.NoBorder = stream.ReadBoolean();
-  s.ShowCursor = stream.ReadBoolean();
-  s.Scaling = stream.ReadInteger();
-  s.AllowResize = stream.ReadBoolean();
-  s.StayOnTop = stream.ReadBoolean();
-  s.OutsideColor = stream.ReadInteger();
-  s.SetResolution = stream.ReadBoolean();
-  s.ColorDepth = stream.ReadInteger();
-  s.Resolution = stream.ReadInteger();
-  s.Frequency = stream.ReadInteger();
-  s.NoButtons = stream.ReadBoolean();
-  s.WaitVSync = stream.ReadBoolean();
-  s.F4SwitchesScreen = stream.ReadBoolean();
-  s.F1ShowsInfo = stream.ReadBoolean();
-  s.EscEndsGame = stream.ReadBoolean();
-  s.F5F6SaveLoad = stream.ReadBoolean();
-  s.F9Screenshot = stream.ReadBoolean();
-  s.CloseAsEsc = stream.ReadBoolean();
-  s.Priority = stream.ReadInteger();
-  s.FreezeOnLoseFocus = stream.ReadBoolean();
-  s.ShowProgressBar = stream.ReadBoolean();
-  if (s.ShowProgressBar) {  // the bar pictures are in the record only when the bar is shown
-    s.BackBarImage = stream.ReadBitmap();
-    s.FrontBarImage = stream.ReadBitmap();
-  }
-  s.LoadingImage = stream.ReadBitmap();
-  s.ImageTransparent = stream.ReadBoolean();
-  s.ImageAlpha = stream.ReadInteger();
-  s.ScaleProgressBar = stream.ReadBoolean();
-  s.ShowErrors = stream.ReadBoolean();
-  s.LogErrors = stream.ReadBoolean();
-  s.AbortOnErrors = stream.ReadBoolean();
-  s.UninitializedAsZero = stream.ReadBoolean();
-  const int32_t count = stream.ReadInteger();
-  // Each pair takes at least two length Integers: a count beyond what is left is a damaged record, found
-  // before anything is reserved for it.
-  if (count > 0 && static_cast<size_t>(count) > stream.Remaining() / 8)
-    throw CStreamError("constant count beyond the end of the data");
-  for (int32_t i = 0; i < count; ++i) {
-    std::string name = stream.ReadString();
-    std::string value = stream.ReadString();
-    s.Constants.emplace_back(std::move(name), std::move(value));
-  }
-  return true;
+  return LoadRecord(stream, settings);
 }
 
 void ApplyPriority(const RGameSettings& settings) {

@@ -4,16 +4,25 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
-
 class CStream;
+class CSync;
+
+// The version of the settings record the runner reads.
+constexpr int32_t kGameSettingsVersion = 702;
+
+// A loading-window picture as the game data stores it: the bytes of a picture file, or none. The loading
+// window decodes it when it takes it; bytes that do not decode count as no picture there.
+using RStoredPicture = std::optional<std::vector<uint8_t>>;
 
 struct RGameSettings {
+  int32_t version = kGameSettingsVersion;
   bool StartFullScreen = false;
   bool InterpolatePixels = false;
   bool NoBorder = false;
@@ -38,9 +47,9 @@ struct RGameSettings {
   bool FreezeOnLoseFocus = false;
   bool ShowProgressBar = true;
   // The loading-window pictures; held only until the loading window takes them.
-  std::unique_ptr<CBitmap32> BackBarImage;
-  std::unique_ptr<CBitmap32> FrontBarImage;
-  std::unique_ptr<CBitmap32> LoadingImage;
+  RStoredPicture BackBarImage;
+  RStoredPicture FrontBarImage;
+  RStoredPicture LoadingImage;
   bool ImageTransparent = false;
   int32_t ImageAlpha = 255;  // 255 opaque, 0..254 translucent
   bool ScaleProgressBar = true;
@@ -51,11 +60,23 @@ struct RGameSettings {
   std::vector<std::pair<std::string, std::string>> Constants;  // (name, value), in order
 };
 
+// One field of the settings record before the constants, in stream order, under its setting name (the
+// name gamepack's project files use). The record's description walks this table, so the names and the
+// stream order are stated once.
+struct RGameSettingField {
+  const char* name;
+  std::variant<bool RGameSettings::*, int32_t RGameSettings::*, RStoredPicture RGameSettings::*> member;
+  // The bar pictures are in the stream only when the progress bar is shown.
+  bool onlyWithProgressBar = false;
+};
+std::span<const RGameSettingField> GameSettingFields();
+
+// The record: its version (any but 702 fails the sync), the fields of the table, then the constants. A
+// constant count that the bytes left cannot hold throws CStreamError.
+void Sync(CSync& s, RGameSettings& settings);
+
 // The settings of the running game.
 RGameSettings& GameSettings();
-
-// The version of the settings record the runner reads.
-constexpr int32_t kGameSettingsVersion = 702;
 
 // Resets `settings` to the defaults, then reads the record. False when its version is not 702 (nothing
 // after the version is read). A read past the end throws CStreamError.

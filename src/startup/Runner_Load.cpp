@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "graphics/Graphics_Bitmap32.h"
+#include "platform/PictureFile.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
@@ -67,8 +68,12 @@ LoadFormState DesignedLoadForm() {
   return s;
 }
 
-bool HasPicture(const std::unique_ptr<CBitmap32>& picture) {
-  return picture && picture->Width() > 0 && picture->Height() > 0;
+// The stored picture decoded, or null when there is none, it does not decode or it is empty.
+std::unique_ptr<CBitmap32> DecodeStoredPicture(const RStoredPicture& stored) {
+  if (!stored) return nullptr;
+  std::unique_ptr<CBitmap32> picture = DecodePictureFile(*stored);
+  if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
+  return picture;
 }
 
 // Skips `count` filler Integers; a count beyond the end of the data is a damaged file.
@@ -129,8 +134,8 @@ TLoadForm& LoadForm() {
 }
 
 void TLoadForm::ShowLoadForm(bool debugMode, RGameSettings& settings) {
-  if (HasPicture(settings.LoadingImage)) {
-    image_ = std::move(settings.LoadingImage);
+  if (auto picture = DecodeStoredPicture(settings.LoadingImage)) {
+    image_ = std::move(picture);
     state_.image.picture = image_.get();
     state_.image.width = image_->Width();  // the image control sizes itself to its picture
     state_.image.height = image_->Height();
@@ -143,8 +148,8 @@ void TLoadForm::ShowLoadForm(bool debugMode, RGameSettings& settings) {
   }
   if (settings.ImageAlpha < 255) state_.alpha = std::max(settings.ImageAlpha, 0);
   if (settings.ShowProgressBar) {
-    if (HasPicture(settings.BackBarImage)) emptyBarPicture_ = std::move(settings.BackBarImage);
-    if (HasPicture(settings.FrontBarImage)) fullBarPicture_ = std::move(settings.FrontBarImage);
+    if (auto picture = DecodeStoredPicture(settings.BackBarImage)) emptyBarPicture_ = std::move(picture);
+    if (auto picture = DecodeStoredPicture(settings.FrontBarImage)) fullBarPicture_ = std::move(picture);
     state_.emptyBar.picture = emptyBarPicture_.get();
     state_.fullBar.picture = fullBarPicture_.get();
   }

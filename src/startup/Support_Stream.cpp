@@ -6,9 +6,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "graphics/Graphics_Bitmap32.h"
-#include "platform/PictureFile.h"
-
 ScrambleTables BuildScrambleTables(int32_t seed) {
   // Divisions truncate toward zero and remainders take the sign of the dividend, as the data was made with.
   int64_t a = seed % 250 + 6;
@@ -131,12 +128,6 @@ std::unique_ptr<CStream> CStream::ReadCompressedBlock() {
   pos_ += static_cast<size_t>(n);
   if (n == 0) return std::make_unique<CStream>();
   return std::make_unique<CStream>(InflateZlib(packed));
-}
-
-std::unique_ptr<CBitmap32> CStream::ReadBitmap() {
-  if (!ReadBoolean()) return nullptr;
-  auto block = ReadCompressedBlock();
-  return DecodePictureFile(block->Bytes());
 }
 
 void CStream::WriteInteger(int32_t v) {

@@ -1,6 +1,6 @@
 // CStream: the memory stream through which every byte of the game data, saved games and saved data
 // structures passes. It knows the primitive encodings (little-endian Integer, Real, Boolean, String, Block,
-// Compressed block, Bitmap), the two de-scrambling routines and the hexadecimal text form.
+// Compressed block), the two de-scrambling routines and the hexadecimal text form.
 //
 // A read that would run past the end, a negative block length or a damaged zlib stream throws CStreamError;
 // the loading sequence catches it and reports the game file as corrupted, and every other reader of
@@ -15,8 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class CBitmap32;
 
 class CStreamError : public std::runtime_error {
  public:
@@ -62,8 +60,6 @@ class CStream {
   std::string ReadString();
   std::unique_ptr<CStream> ReadBlock();
   std::unique_ptr<CStream> ReadCompressedBlock();
-  // A Boolean "present" and, when present, a compressed BMP file. An undecodable picture reads as none.
-  std::unique_ptr<CBitmap32> ReadBitmap();
 
   void WriteInteger(int32_t v);
   void WriteReal(double v);

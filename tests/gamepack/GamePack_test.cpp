@@ -37,16 +37,16 @@ CStream GameData(const GameProject& project, const Damage& damage = {}) {
 }
 
 // Reads the settings record up to the constants and checks every field against the project.
-void ExpectSettings(CStream& s, const GameSettings& g) {
+void ExpectSettings(CStream& s, const RGameSettings& g) {
   EXPECT_EQ(s.ReadInteger(), kSettingsVersion);
-  for (const SettingField& field : SettingFields()) {
+  for (const RGameSettingField& field : GameSettingFields()) {
     SCOPED_TRACE(field.name);
     if (field.onlyWithProgressBar && !g.ShowProgressBar) continue;
-    if (auto b = std::get_if<bool GameSettings::*>(&field.member)) {
+    if (auto b = std::get_if<bool RGameSettings::*>(&field.member)) {
       EXPECT_EQ(s.ReadBoolean(), g.**b);
-    } else if (auto i = std::get_if<int32_t GameSettings::*>(&field.member)) {
+    } else if (auto i = std::get_if<int32_t RGameSettings::*>(&field.member)) {
       EXPECT_EQ(s.ReadInteger(), g.**i);
-    } else if (auto p = std::get_if<Picture GameSettings::*>(&field.member)) {
+    } else if (auto p = std::get_if<Picture RGameSettings::*>(&field.member)) {
       const Picture& picture = g.**p;
       ASSERT_EQ(s.ReadBoolean(), picture.has_value());
       if (picture) {

@@ -13,6 +13,7 @@
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Class.h"
 #include "startup/Help_Main.h"
+#include "startup/Option_Main.h"
 #include "startup/Support_Sync.h"
 
 namespace {
@@ -40,6 +41,8 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
   sound.fileType.clear();
   RGameInformation information;
   information.caption.clear();
+  RGameSettings settings;
+  settings.ShowProgressBar = false;  // without the bar pictures
   const struct {
     const char* kind;
     std::function<std::pair<size_t, size_t>()> sizes;
@@ -59,6 +62,7 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"room", [&room] { return Sizes(room); }, 0},
       {"included file", [] { return Sizes(RIncludedFileRecord{}); }, 0},
       {"game information", [&information] { return Sizes(information); }, emptyBlock},
+      {"game settings", [&settings] { return Sizes(settings); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -62,13 +62,10 @@ TEST(GameSettings, EveryFieldIsReadInOrder) {
   EXPECT_EQ(g.Priority, 2);
   EXPECT_TRUE(g.FreezeOnLoseFocus);
   EXPECT_TRUE(g.ShowProgressBar);
-  ASSERT_TRUE(g.BackBarImage);
-  EXPECT_EQ(g.BackBarImage->Width(), 3);
-  EXPECT_EQ(g.BackBarImage->Pixel(0, 0), 0xFF0000FFu);
+  // The pictures are kept as stored; the loading window decodes them.
+  EXPECT_EQ(g.BackBarImage, TinyBmp(3, 2, 0x0000FF, 0x0000FF));
   EXPECT_FALSE(g.FrontBarImage);
-  ASSERT_TRUE(g.LoadingImage);
-  EXPECT_EQ(g.LoadingImage->Height(), 4);
-  EXPECT_EQ(g.LoadingImage->Pixel(0, 3), 0xFFFF0000u);  // the bottom-left pixel
+  EXPECT_EQ(g.LoadingImage, TinyBmp(5, 4, 0x00FF00, 0xFF0000));
   EXPECT_TRUE(g.ImageTransparent);
   EXPECT_EQ(g.ImageAlpha, 77);
   EXPECT_FALSE(g.ScaleProgressBar);
@@ -91,11 +88,12 @@ TEST(GameSettings, WithoutProgressBarTheRecordHasNoBarPictures) {
   EXPECT_EQ(g.Constants.size(), 2u);
 }
 
-TEST(GameSettings, UndecodablePictureIsAbsentAndItsBlockConsumed) {
-  CStream s = NonDefaultRecord(false, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+TEST(GameSettings, UndecodablePictureIsKeptAsStoredAndItsBlockConsumed) {
+  const std::vector<uint8_t> notAPicture{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+  CStream s = NonDefaultRecord(false, notAPicture);
   RGameSettings g;
   ASSERT_TRUE(ReadGameSettings(s, g));
-  EXPECT_FALSE(g.LoadingImage);
+  EXPECT_EQ(g.LoadingImage, notAPicture);  // the loading window shows no picture for it
   EXPECT_EQ(g.ImageAlpha, 77);
   EXPECT_EQ(s.ReadInteger(), -99);
 }

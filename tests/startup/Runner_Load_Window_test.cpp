@@ -3,6 +3,7 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
+#include "TestGameData.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -27,10 +28,9 @@ class RecordingView final : public LoadWindowView {
   std::vector<Call>* calls_;
 };
 
-std::unique_ptr<CBitmap32> Picture(int width, int height, uint32_t bottomLeft = 0xFF000000) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF808080);
-  pixels[static_cast<size_t>(height - 1) * width] = bottomLeft;
-  return std::make_unique<CBitmap32>(width, height, std::move(pixels));
+// A picture as the settings record stores it: a BMP file, grey but for its bottom-left pixel.
+RStoredPicture Picture(int width, int height, uint32_t bottomLeft = 0xFF000000) {
+  return TinyBmp(width, height, 0x808080, bottomLeft & 0xFFFFFF);
 }
 
 class LoadWindowTest : public ::testing::Test {
@@ -111,10 +111,12 @@ TEST_F(LoadWindowTest, PicturesAreTakenFromTheSettingsAndFreedWhenHidden) {
   settings.BackBarImage = Picture(10, 16);
   settings.FrontBarImage = Picture(12, 16);
   settings.ScaleProgressBar = false;
-  const CBitmap32* back = settings.BackBarImage.get();
   form.ShowLoadForm(true, settings);
   EXPECT_FALSE(settings.LoadingImage || settings.BackBarImage || settings.FrontBarImage);
-  EXPECT_EQ(form.State().emptyBar.picture, back);
+  ASSERT_NE(form.State().emptyBar.picture, nullptr);
+  EXPECT_EQ(form.State().emptyBar.picture->Width(), 10);
+  ASSERT_NE(form.State().fullBar.picture, nullptr);
+  EXPECT_EQ(form.State().fullBar.picture->Width(), 12);
   EXPECT_TRUE(form.State().emptyBar.stretch);
   EXPECT_FALSE(form.State().fullBar.stretch);
 
@@ -142,6 +144,20 @@ TEST_F(LoadWindowTest, BarPicturesAreDroppedWhenTheBarIsHidden) {
   EXPECT_FALSE(settings.BackBarImage);
   EXPECT_EQ(form.State().emptyBar.picture, nullptr);
   EXPECT_EQ(form.State().image.picture, nullptr);  // our own plain panel
+}
+
+TEST_F(LoadWindowTest, UndecodablePicturesShowThePlainPanel) {
+  const RStoredPicture notAPicture = std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+  RGameSettings settings;
+  settings.LoadingImage = notAPicture;
+  settings.BackBarImage = notAPicture;
+  settings.FrontBarImage = std::vector<uint8_t>{};
+  form.ShowLoadForm(false, settings);
+  EXPECT_FALSE(settings.LoadingImage || settings.BackBarImage || settings.FrontBarImage);
+  EXPECT_EQ(form.State().image.picture, nullptr);
+  EXPECT_EQ(form.State().clientWidth, 332);
+  EXPECT_EQ(form.State().emptyBar.picture, nullptr);
+  EXPECT_EQ(form.State().fullBar.picture, nullptr);
 }
 
 }  // namespace

@@ -19,46 +19,6 @@ using nlohmann::json;
 
 namespace gamepack {
 
-std::span<const SettingField> SettingFields() {
-  using G = GameSettings;
-  static const SettingField kFields[] = {
-      {"StartFullScreen", &G::StartFullScreen},
-      {"InterpolatePixels", &G::InterpolatePixels},
-      {"NoBorder", &G::NoBorder},
-      {"ShowCursor", &G::ShowCursor},
-      {"Scaling", &G::Scaling},
-      {"AllowResize", &G::AllowResize},
-      {"StayOnTop", &G::StayOnTop},
-      {"OutsideColor", &G::OutsideColor},
-      {"SetResolution", &G::SetResolution},
-      {"ColorDepth", &G::ColorDepth},
-      {"Resolution", &G::Resolution},
-      {"Frequency", &G::Frequency},
-      {"NoButtons", &G::NoButtons},
-      {"WaitVSync", &G::WaitVSync},
-      {"F4SwitchesScreen", &G::F4SwitchesScreen},
-      {"F1ShowsInfo", &G::F1ShowsInfo},
-      {"EscEndsGame", &G::EscEndsGame},
-      {"F5F6SaveLoad", &G::F5F6SaveLoad},
-      {"F9Screenshot", &G::F9Screenshot},
-      {"CloseAsEsc", &G::CloseAsEsc},
-      {"Priority", &G::Priority},
-      {"FreezeOnLoseFocus", &G::FreezeOnLoseFocus},
-      {"ShowProgressBar", &G::ShowProgressBar},
-      {"BackBarImage", &G::BackBarImage, true},
-      {"FrontBarImage", &G::FrontBarImage, true},
-      {"LoadingImage", &G::LoadingImage},
-      {"ImageTransparent", &G::ImageTransparent},
-      {"ImageAlpha", &G::ImageAlpha},
-      {"ScaleProgressBar", &G::ScaleProgressBar},
-      {"ShowErrors", &G::ShowErrors},
-      {"LogErrors", &G::LogErrors},
-      {"AbortOnErrors", &G::AbortOnErrors},
-      {"UninitializedAsZero", &G::UninitializedAsZero},
-  };
-  return kFields;
-}
-
 std::vector<int32_t> MakeFiller(int32_t seed, size_t count) {
   // xorshift32: any numbers will do, as long as the same project gives the same file.
   uint32_t x = static_cast<uint32_t>(seed) ^ 0x9E3779B9u;
@@ -116,7 +76,7 @@ void ReadSettings(ObjectReader& top, GameSettings& settings) {
   const json* object = top.Find("settings");
   if (!object) return;
   ObjectReader r(*object, top.Where("settings"), top.Folder());
-  for (const SettingField& field : SettingFields())
+  for (const RGameSettingField& field : GameSettingFields())
     std::visit([&](auto member) { r.Read(field.name, settings.*member); }, field.member);
   r.Finish();
 }

@@ -7,11 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "GamePack_Background.h"
@@ -25,6 +23,7 @@
 #include "GamePack_Sound.h"
 #include "GamePack_Sprite.h"
 #include "startup/Help_Main.h"
+#include "startup/Option_Main.h"
 
 namespace gamepack {
 
@@ -37,57 +36,11 @@ class GamePackError : public std::runtime_error {
 // The game data starts at this offset of the game file; everything before it is the prefix.
 inline constexpr size_t kGameDataOffset = 1980000;
 
-// A picture of the settings record: the bytes of a Windows BMP file, or none.
-using Picture = std::optional<std::vector<uint8_t>>;
+// A picture of the settings record: the bytes of a picture file (gamepack writes BMP), or none.
+using Picture = RStoredPicture;
 
-// The settings record, field by field; the member names are the setting names of the runner.
-struct GameSettings {
-  bool StartFullScreen = false;
-  bool InterpolatePixels = false;
-  bool NoBorder = false;
-  bool ShowCursor = true;
-  int32_t Scaling = 100;
-  bool AllowResize = false;
-  bool StayOnTop = false;
-  int32_t OutsideColor = 0xFFFFFF;
-  bool SetResolution = false;
-  int32_t ColorDepth = 0;
-  int32_t Resolution = 0;
-  int32_t Frequency = 0;
-  bool NoButtons = false;
-  bool WaitVSync = false;
-  bool F4SwitchesScreen = true;
-  bool F1ShowsInfo = true;
-  bool EscEndsGame = true;
-  bool F5F6SaveLoad = true;
-  bool F9Screenshot = true;
-  bool CloseAsEsc = true;
-  int32_t Priority = 0;
-  bool FreezeOnLoseFocus = false;
-  bool ShowProgressBar = true;
-  Picture BackBarImage;
-  Picture FrontBarImage;
-  Picture LoadingImage;
-  bool ImageTransparent = false;
-  int32_t ImageAlpha = 255;
-  bool ScaleProgressBar = true;
-  bool ShowErrors = true;
-  bool LogErrors = false;
-  bool AbortOnErrors = false;
-  bool UninitializedAsZero = false;
-  // Name and value text of each constant, in order.
-  std::vector<std::pair<std::string, std::string>> Constants;
-};
-
-// One field of the settings record before the constants, in stream order. The JSON reader and the writer
-// both walk this table, so the two cannot disagree about names or order.
-struct SettingField {
-  const char* name;
-  std::variant<bool GameSettings::*, int32_t GameSettings::*, Picture GameSettings::*> member;
-  // The bar pictures are in the stream only when the progress bar is shown.
-  bool onlyWithProgressBar = false;
-};
-std::span<const SettingField> SettingFields();
+// The settings record; the member names are the setting names of the runner and of the project file.
+using GameSettings = RGameSettings;
 
 // The game information record: how the game's explanation text is shown, and the text in Rich Text Format.
 using GameInformation = RGameInformation;

@@ -11,24 +11,11 @@ namespace gamepack {
 
 namespace {
 
-void WriteField(CStream& s, bool v) { s.WriteBoolean(v); }
-void WriteField(CStream& s, int32_t v) { s.WriteInteger(v); }
-void WriteField(CStream& s, const Picture& picture) {
-  s.WriteBoolean(picture.has_value());
-  if (picture) s.WriteCompressedBlock(*picture);
-}
-
+// The settings record under the given version (tests write others).
 void WriteSettings(CStream& s, const GameSettings& settings, int32_t version) {
-  s.WriteInteger(version);
-  for (const SettingField& field : SettingFields()) {
-    if (field.onlyWithProgressBar && !settings.ShowProgressBar) continue;
-    std::visit([&](auto member) { WriteField(s, settings.*member); }, field.member);
-  }
-  s.WriteInteger(static_cast<int32_t>(settings.Constants.size()));
-  for (const auto& [name, value] : settings.Constants) {
-    s.WriteString(name);
-    s.WriteString(value);
-  }
+  GameSettings written = settings;
+  written.version = version;
+  SaveRecord(s, written);
 }
 
 // A compressed block; a damaged one has its Adler-32 trailer inverted, which every inflater rejects.

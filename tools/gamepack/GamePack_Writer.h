@@ -16,7 +16,7 @@ namespace gamepack {
 
 inline constexpr int32_t kGameMagic = 1234321;
 inline constexpr int32_t kGameVersion = 700;
-inline constexpr int32_t kSettingsVersion = 702;
+inline constexpr int32_t kSettingsVersion = kGameSettingsVersion;
 
 enum class DamagedBlock { None, Library, Content };
 
