@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "resources/Background_Class.h"
+#include "resources/Event_Class.h"
 #include "resources/Font_Class.h"
 #include "resources/Path_Class.h"
 #include "resources/Room_Class.h"
@@ -59,6 +60,8 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"room", [&room] { return Sizes(room); }, 0},
       {"included file", [] { return Sizes(RIncludedFileRecord{}); }, 0},
       {"game information", [&information] { return Sizes(information); }, emptyBlock},
+      {"action", [] { return Sizes(RActionRecord{}); }, 0},
+      {"event", [] { return Sizes(REventRecord{}); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -69,6 +72,8 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
   EXPECT_EQ(MinBytes<RRoomInstanceRecord>(), 5u * 4);
   EXPECT_EQ(MinBytes<RRoomTileRecord>(), 9u * 4);
   EXPECT_EQ(MinBytes<RIncludedFileRecord>(), 11u * 4);
+  // Thirteen Integers and Booleans and two empty Strings: an action count is checked against this.
+  EXPECT_EQ(MinBytes<RActionRecord>(), 15u * 4);
 }
 
 }  // namespace
