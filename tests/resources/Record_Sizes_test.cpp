@@ -11,6 +11,7 @@
 #include "resources/Path_Class.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Class.h"
+#include "resources/TimeLine_Class.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Class.h"
 #include "startup/Help_Main.h"
@@ -62,6 +63,7 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"game information", [&information] { return Sizes(information); }, emptyBlock},
       {"action", [] { return Sizes(RActionRecord{}); }, 0},
       {"event", [] { return Sizes(REventRecord{}); }, 0},
+      {"time line", [] { return Sizes(RTimeLineRecord{}); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

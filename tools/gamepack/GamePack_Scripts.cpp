@@ -1,6 +1,7 @@
 #include "GamePack_Scripts.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
@@ -22,14 +23,7 @@ void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts
   });
 }
 
-void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(static_cast<int32_t>(record.moments.size()));
-  for (const MomentRecord& moment : record.moments) {
-    stream.WriteInteger(moment.time);
-    WriteEventRecord(stream, moment.event);
-  }
-}
+void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record) { SaveRecord(stream, record); }
 
 void ReadTimeLines(ObjectReader& project, std::vector<Slot<TimeLineRecord>>& timeLines) {
   project.ReadSlots("timeLines", timeLines, [](ObjectReader& r, TimeLineRecord& timeLine) {

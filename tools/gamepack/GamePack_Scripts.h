@@ -9,6 +9,7 @@
 #include "GamePack_Objects.h"
 #include "GamePack_Slots.h"
 #include "resources/Script_Main.h"
+#include "resources/TimeLine_Class.h"
 
 namespace gamepack {
 
@@ -25,15 +26,8 @@ void WriteScriptRecord(CStream& stream, const ScriptRecord& record);
 // "scriptSeed", which every script's text is scrambled with (kScriptSeed when absent).
 void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts);
 
-struct MomentRecord {
-  int32_t time = 0;
-  EventRecord event;
-};
-
-struct TimeLineRecord {
-  int32_t version = 500;
-  std::vector<MomentRecord> moments;  // written in list order
-};
+using MomentRecord = RMomentRecord;
+using TimeLineRecord = RTimeLineRecord;
 
 void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record);
 // The project's "timeLines" list: each with "moments", a list of a "time" and "actions".
