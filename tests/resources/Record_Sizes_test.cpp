@@ -10,6 +10,7 @@
 #include "resources/Font_Class.h"
 #include "resources/Path_Class.h"
 #include "resources/Room_Class.h"
+#include "resources/Script_Class.h"
 #include "resources/Sprite_Class.h"
 #include "resources/TimeLine_Class.h"
 #include "sound/Sound_Class.h"
@@ -64,6 +65,7 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"action", [] { return Sizes(RActionRecord{}); }, 0},
       {"event", [] { return Sizes(REventRecord{}); }, 0},
       {"time line", [] { return Sizes(RTimeLineRecord{}); }, 0},
+      {"script", [] { return Sizes(RScriptRecord{}); }, emptyBlock},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -6,11 +6,10 @@
 namespace gamepack {
 
 void WriteScriptRecord(CStream& stream, const ScriptRecord& record) {
-  stream.WriteInteger(record.version);
   CStream text;
   text.WriteString(record.text);
   text.Scramble(record.seed, 0, 0);
-  stream.WriteCompressedBlock(text.Bytes());
+  SaveRecord(stream, RScriptRecord{record.version, text.TakeBytes()});
 }
 
 void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts) {

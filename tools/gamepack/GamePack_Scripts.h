@@ -8,6 +8,7 @@
 
 #include "GamePack_Objects.h"
 #include "GamePack_Slots.h"
+#include "resources/Script_Class.h"
 #include "resources/Script_Main.h"
 #include "resources/TimeLine_Class.h"
 
@@ -15,8 +16,9 @@ namespace gamepack {
 
 class ObjectReader;
 
+// A script as the project gives it; written as an RScriptRecord with the text scrambled.
 struct ScriptRecord {
-  int32_t version = CScript::kVersion;
+  int32_t version = kScriptVersion;
   int32_t seed = kScriptSeed;  // the seed the text is scrambled with
   std::string text;
 };
