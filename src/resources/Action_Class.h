@@ -6,13 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/Code_Main.h"
 #include "script/RValue.h"
 
-class CStream;
+class CSync;
 
 constexpr int32_t kActionVersion = 440;
 // An action has room for this many arguments.
@@ -46,13 +48,37 @@ enum : int32_t {
   kExecuteCode = 2,
 };
 
+// The action record as the game data stores it, field by field in stream order. The argument kinds and the
+// argument texts are each preceded by the argument count.
+struct RActionRecord {
+  int32_t version = kActionVersion;
+  int32_t libraryId = 1;
+  int32_t actionId = 0;
+  int32_t kind = kActionNormal;
+  bool mayBeRelative = false;
+  bool isQuestion = false;
+  bool hasTarget = false;
+  int32_t executionType = kExecuteNothing;
+  std::string functionName;
+  std::string codeText;
+  std::vector<int32_t> argumentKinds;  // one per argument
+  int32_t target = -1;
+  bool relative = false;
+  std::vector<std::string> argumentTexts;  // one per argument
+  bool negated = false;
+  // Written instead of the two argument counts when set, so that tests can write damaged records.
+  std::optional<int32_t> argumentCount, secondArgumentCount;
+};
+// Loading fails for another version, more than kMaxActionArguments arguments, or a second argument count
+// that differs from the first; the stream is then left inside the record, so the caller fails as a whole.
+void Sync(CSync& s, RActionRecord& record);
+
 class CAction {
  public:
-  // Reads the action record. The function name is resolved at once: an unknown name of a function action
-  // shows "Failed to locate action function " + name and leaves the function id at -1, and reading goes on.
-  // False for another version, more than kMaxActionArguments arguments, or a second argument count that
-  // differs from the first; the stream is then left inside the record, so the caller fails as a whole.
-  bool ReadAction(CStream& stream);
+  // The run-time action of a record that loaded whole, its strings taken over. The function name is
+  // resolved at once: an unknown name of a function action shows "Failed to locate action function " + name
+  // and leaves the function id at -1.
+  static std::unique_ptr<CAction> FromRecord(RActionRecord&& record);
   // A code action holding `code` as its first argument text.
   static std::unique_ptr<CAction> CreateCodeAction(std::string_view code);
 

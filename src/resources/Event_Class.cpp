@@ -1,14 +1,17 @@
 #include "resources/Event_Class.h"
 
 #include "resources/Event_Action.h"
-#include "resources/Resource_List.h"
 #include "script/Event_Name.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
 
-// The smallest action record: fourteen Integers and Booleans and two empty Strings.
-constexpr size_t kMinActionBytes = 16 * 4;
+// The event record with each action record passed to `syncAction`, which syncs it and may use it at once.
+template <class SyncAction>
+void SyncEvent(CSync& s, REventRecord& record, SyncAction syncAction) {
+  SyncVersion(s, record.version, kEventVersion);
+  SyncList(s, record.actions, syncAction, MinBytes<RActionRecord>(), INT32_MAX, record.actionCount);
+}
 
 uint64_t& Generation() {
   static uint64_t generation = 0;
@@ -20,18 +23,24 @@ uint64_t& Generation() {
 uint64_t ObjectDataGeneration() { return Generation(); }
 void ObjectDataChanged() { ++Generation(); }
 
+void Sync(CSync& s, REventRecord& record) {
+  SyncEvent(s, record, [](CSync& s, RActionRecord& action) { Sync(s, action); });
+}
+
 bool CEvent::ReadEvent(CStream& stream) {
+  CSync s = CSync::Loader(stream);
+  REventRecord record;
+  return ReadEvent(s, record);
+}
+
+bool CEvent::ReadEvent(CSync& s, REventRecord& record) {
   Clear();
-  if (stream.ReadInteger() != kEventVersion) return false;
-  const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, kMinActionBytes)) return false;
   std::vector<std::unique_ptr<CAction>> read;
-  read.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    auto action = std::make_unique<CAction>();
-    if (!action->ReadAction(stream)) return false;
-    read.push_back(std::move(action));
-  }
+  SyncEvent(s, record, [&read](CSync& s, RActionRecord& action) {
+    Sync(s, action);
+    if (s.Active()) read.push_back(CAction::FromRecord(std::move(action)));
+  });
+  if (s.Failed()) return false;
   actions_ = std::move(read);
   ObjectDataChanged();
   return true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,18 @@
 #include "resources/Action_Class.h"
 
 class CStream;
+class CSync;
 
 constexpr int32_t kEventVersion = 400;
+
+// An action list as the game data stores it: version, action count and the action records.
+struct REventRecord {
+  int32_t version = kEventVersion;
+  std::vector<RActionRecord> actions;
+  std::optional<int32_t> actionCount;  // written instead of the number of actions when set
+};
+// Loading fails for another version, a count the data cannot hold or a damaged action.
+void Sync(CSync& s, REventRecord& record);
 
 // Bumped by every change of the actions an event holds, of an object's events or of an object's parent.
 // What is resolved from them once and kept (the events the dispatcher finds through parent chains) is stale
@@ -21,9 +32,12 @@ void ObjectDataChanged();
 
 class CEvent {
  public:
-  // Reads the event record (version, action count, actions), clearing the event first. False for another
-  // version, a count the data cannot hold, or a damaged action; the event is then empty.
+  // Reads the event record (version, action count, actions), clearing the event first. Each action is made,
+  // and its function name resolved, as soon as its record is read, before the next one. False when the
+  // record does not load; the event is then empty.
   bool ReadEvent(CStream& stream);
+  // The same for an event record loaded through `s` into `record`, inside a larger record.
+  bool ReadEvent(CSync& s, REventRecord& record);
   // The action at `index`, or nullptr outside 0 .. Count() - 1.
   CAction* ActionAt(int32_t index) const;
   // Appends a code action holding `code`.

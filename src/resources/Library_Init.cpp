@@ -1,11 +1,11 @@
 #include "resources/Library_Init.h"
 
-#include "resources/Resource_List.h"
 #include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
 #include "startup/Support_Reset.h"
+#include "startup/Support_Sync.h"
 
 std::vector<std::string>& LibraryInitCode() {
   static CRunnerState<std::vector<std::string>> texts;
@@ -15,11 +15,8 @@ std::vector<std::string>& LibraryInitCode() {
 bool ReadLibraryInitCode(CStream& stream) {
   std::vector<std::string>& texts = LibraryInitCode();
   texts.clear();
-  const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, 4)) return false;
   std::vector<std::string> read;
-  read.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) read.push_back(stream.ReadString());
+  if (!LoadList(stream, read)) return false;
   texts = std::move(read);
   return true;
 }

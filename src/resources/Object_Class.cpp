@@ -2,7 +2,7 @@
 
 #include "resources/Object_Main.h"
 #include "script/Event_Name.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
 
@@ -19,28 +19,72 @@ bool AnyAncestor(const CObject& object, Visit visit) {
   return false;
 }
 
+// The events of one type, each its number and event record, then -1. Loading appends each event to the
+// record's list and hands it to `syncEvent` at once; saving writes the listed events of the type.
+template <class SyncEvent>
+void SyncEventsOfType(CSync& s, RObjectRecord& record, int32_t type, SyncEvent syncEvent) {
+  if (s.Loading()) {
+    for (;;) {
+      int32_t number = -1;
+      Sync(s, number);
+      if (!s.Active() || number < 0) return;
+      s.Check(number < kEventNumberLimit);
+      if (!s.Active()) return;
+      syncEvent(s, record.events.emplace_back(RObjectEventRecord{type, number, {}}));
+    }
+  }
+  for (RObjectEventRecord& event : record.events) {
+    if (event.type != type) continue;
+    Sync(s, event.number);
+    syncEvent(s, event);
+  }
+  int32_t end = -1;
+  Sync(s, end);
+}
+
+template <class SyncEvent>
+void SyncObject(CSync& s, RObjectRecord& record, SyncEvent syncEvent) {
+  Sync(s, record.version);
+  s.Check(record.version == kObjectVersion400 || record.version == kObjectVersion430);
+  Sync(s, record.sprite);
+  Sync(s, record.solid);
+  Sync(s, record.visible);
+  Sync(s, record.depth);
+  Sync(s, record.persistent);
+  Sync(s, record.parent);
+  Sync(s, record.mask);
+  if (record.version != kObjectVersion400) Sync(s, record.lastEventType);
+  const int32_t lastType = record.LastEventType();
+  s.Check(lastType < kEventTypeCount);
+  for (int32_t type = 0; type <= lastType && s.Active(); ++type) SyncEventsOfType(s, record, type, syncEvent);
+}
+
 }  // namespace
+
+void Sync(CSync& s, RObjectRecord& record) {
+  SyncObject(s, record, [](CSync& s, RObjectEventRecord& event) { Sync(s, event.event); });
+}
 
 bool CObject::ReadObject(CStream& stream) {
   Clear();
-  const int32_t version = stream.ReadInteger();
-  if (version != kObjectVersion400 && version != kObjectVersion430) return false;
-  spriteIndex = stream.ReadInteger();
-  solid = stream.ReadBoolean();
-  visible = stream.ReadBoolean();
-  depth = stream.ReadInteger();
-  persistent = stream.ReadBoolean();
-  parentIndex = stream.ReadInteger();
-  maskIndex = stream.ReadInteger();
-  const int32_t lastType = version == kObjectVersion400 ? kEventDraw : stream.ReadInteger();
-  if (lastType >= kEventTypeCount) return false;
-  for (int32_t type = 0; type <= lastType; ++type) {
-    for (int32_t number = stream.ReadInteger(); number >= 0; number = stream.ReadInteger()) {
-      CEvent* event = EventAt(type, number);
-      if (event == nullptr || !event->ReadEvent(stream)) return false;
+  CSync s = CSync::Loader(stream);
+  RObjectRecord record;
+  SyncObject(s, record, [this](CSync& s, RObjectEventRecord& read) {
+    if (CEvent* event = EventAt(read.type, read.number)) {
+      event->ReadEvent(s, read.event);
+    } else {
+      s.Fail();
     }
-  }
-  return true;
+  });
+  // The record's defaults are the object's, so a record that stopped early leaves the rest as cleared.
+  spriteIndex = record.sprite;
+  solid = record.solid;
+  visible = record.visible;
+  depth = record.depth;
+  persistent = record.persistent;
+  parentIndex = record.parent;
+  maskIndex = record.mask;
+  return !s.Failed();
 }
 
 CEvent* CObject::EventAt(int32_t type, int32_t number) {

@@ -6,19 +6,49 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "resources/Event_Class.h"
 #include "resources/Event_Numbers.h"
 
 class CStream;
+class CSync;
 
 constexpr int32_t kObjectVersion400 = 400;  // event types 0 to 8 only
 constexpr int32_t kObjectVersion430 = 430;  // the last event type is stored
 
+struct RObjectEventRecord {
+  int32_t type = 0;
+  int32_t number = 0;
+  REventRecord event;
+};
+
+// The object record as the game data stores it: the properties, then for each event type up to the last
+// one the events of that type (each its number and event record) ended by -1.
+struct RObjectRecord {
+  int32_t version = kObjectVersion430;
+  int32_t sprite = -1;
+  bool solid = false;
+  bool visible = true;
+  int32_t depth = 0;
+  bool persistent = false;
+  int32_t parent = -1;
+  int32_t mask = -1;
+  // Stored by version 430 only; version 400 always ends with the draw events.
+  int32_t lastEventType = kEventTypeCount - 1;
+  // Written grouped by type, in list order within a type; loaded in stream order.
+  std::vector<RObjectEventRecord> events;
+
+  int32_t LastEventType() const { return version == kObjectVersion400 ? kEventDraw : lastEventType; }
+};
+// Loading fails for another version, a last event type beyond the table, an event number of
+// kEventNumberLimit or more, or a damaged event.
+void Sync(CSync& s, RObjectRecord& record);
+
 class CObject {
  public:
-  // Reads the object record, clearing the object first. False for another version, a last event type
-  // beyond the table, an event number outside 0 .. kEventNumberLimit - 1 or a damaged event.
+  // Reads the object record, clearing the object first; each event's actions are made as soon as that event
+  // is read. False when the record does not load; the properties and events read before the damage stay.
   bool ReadObject(CStream& stream);
   // Back to the defaults, all events freed.
   void Clear() {

@@ -1,7 +1,7 @@
 #include "resources/Room_Order.h"
 
-#include "resources/Resource_List.h"
 #include "startup/Support_Reset.h"
+#include "startup/Support_Sync.h"
 
 namespace {
 std::vector<int32_t>& Order() {
@@ -14,13 +14,15 @@ const std::vector<int32_t>& RoomOrder() { return Order(); }
 
 bool ReadRoomOrder(CStream& stream, bool (*roomExists)(int32_t index)) {
   Order().clear();
-  const int32_t count = stream.ReadInteger();
-  if (count < 1 || !CountFits(stream, count, 4)) return false;
-  std::vector<int32_t> order(static_cast<size_t>(count));
-  for (int32_t& room : order) {
-    room = stream.ReadInteger();
-    if (!roomExists(room)) return false;
-  }
+  CSync s = CSync::Loader(stream);
+  std::vector<int32_t> order;
+  // Each index is checked as it is read, so reading stops at the first that names no room.
+  auto syncRoom = [roomExists](CSync& s, int32_t& room) {
+    Sync(s, room);
+    if (s.Active()) s.Check(roomExists(room));
+  };
+  SyncList(s, order, syncRoom, MinBytes<int32_t>());
+  if (s.Failed() || order.empty()) return false;
   Order() = std::move(order);
   return true;
 }

@@ -1,13 +1,19 @@
 #include "resources/Script_Class.h"
 
 #include "resources/Script_Main.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
+
+void Sync(CSync& s, RScriptRecord& record) {
+  SyncVersion(s, record.version, kScriptVersion);
+  SyncCompressed(s, record.textBlock);
+}
 
 bool CScript::ReadScript(CStream& stream) {
   textBlock_.clear();
   code_.reset();
-  if (stream.ReadInteger() != kVersion) return false;
-  textBlock_ = stream.ReadCompressedBlock()->TakeBytes();
+  RScriptRecord record;
+  if (!LoadRecord(stream, record)) return false;
+  textBlock_ = std::move(record.textBlock);
   return true;
 }
 

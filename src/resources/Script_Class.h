@@ -10,10 +10,22 @@
 #include "script/Code_Main.h"
 
 class CStream;
+class CSync;
+
+constexpr int32_t kScriptVersion = 400;
+
+// The script record as the game data stores it: version, then a compressed block holding the text as a
+// String scrambled with the scripts' seed.
+struct RScriptRecord {
+  int32_t version = kScriptVersion;
+  std::vector<uint8_t> textBlock;
+};
+// Loading fails for another version.
+void Sync(CSync& s, RScriptRecord& record);
 
 class CScript {
  public:
-  static constexpr int32_t kVersion = 400;
+  static constexpr int32_t kVersion = kScriptVersion;
 
   // Reads the script record: version 400, then the compressed block holding the scrambled text, which is
   // kept as it is. Frees the text and code held before. False for another version.

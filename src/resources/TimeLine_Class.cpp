@@ -1,35 +1,48 @@
 #include "resources/TimeLine_Class.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "resources/Resource_List.h"
-#include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
 
-// A moment holds at least its step, the event's version and its action count.
-constexpr size_t kMomentRecord = 12;
+// The time line record with each moment's event passed to `syncEvent` once its step has been checked.
+template <class SyncEvent>
+void SyncTimeLine(CSync& s, RTimeLineRecord& record, SyncEvent syncEvent) {
+  SyncVersion(s, record.version, kTimeLineVersion);
+  std::optional<int32_t> previousTime;
+  auto syncMoment = [&](CSync& s, RMomentRecord& moment) {
+    Sync(s, moment.time);
+    s.Check(!previousTime || moment.time > *previousTime);
+    previousTime = moment.time;
+    if (s.Active()) syncEvent(s, moment);
+  };
+  // A moment holds at least its step and an empty event.
+  SyncList(s, record.moments, syncMoment, MinBytes<int32_t>() + MinBytes<REventRecord>());
+}
 
 }  // namespace
+
+void Sync(CSync& s, RTimeLineRecord& record) {
+  SyncTimeLine(s, record, [](CSync& s, RMomentRecord& moment) { Sync(s, moment.event); });
+}
 
 bool CTimeLine::ReadTimeLine(CStream& stream) {
   events_.clear();
   times_.clear();
-  if (stream.ReadInteger() != kVersion) return false;
-  const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, kMomentRecord)) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t time = stream.ReadInteger();
+  CSync s = CSync::Loader(stream);
+  RTimeLineRecord record;
+  SyncTimeLine(s, record, [this](CSync& s, RMomentRecord& moment) {
     auto event = std::make_unique<CEvent>();
-    if ((!times_.empty() && time <= times_.back()) || !event->ReadEvent(stream)) {
-      events_.clear();
-      times_.clear();
-      return false;
-    }
-    times_.push_back(time);
+    if (!event->ReadEvent(s, moment.event)) return;
+    times_.push_back(moment.time);
     events_.push_back(std::move(event));
-  }
-  return true;
+  });
+  if (!s.Failed()) return true;
+  events_.clear();
+  times_.clear();
+  return false;
 }
 
 CEvent* CTimeLine::MomentEvent(int32_t position) const {

@@ -9,14 +9,32 @@
 #include "resources/Event_Class.h"
 
 class CStream;
+class CSync;
+
+constexpr int32_t kTimeLineVersion = 500;
+
+struct RMomentRecord {
+  int32_t time = 0;  // the step
+  REventRecord event;
+};
+
+// The time line record as the game data stores it: version, moment count and the moments in order.
+struct RTimeLineRecord {
+  int32_t version = kTimeLineVersion;
+  std::vector<RMomentRecord> moments;
+};
+// Loading fails for another version, a count the data cannot hold, steps that do not strictly increase or
+// a damaged event.
+void Sync(CSync& s, RTimeLineRecord& record);
 
 class CTimeLine {
  public:
-  static constexpr int32_t kVersion = 500;
+  static constexpr int32_t kVersion = kTimeLineVersion;
 
   // Reads the time line record over the current moments: version 500, the moment count, then per moment its
-  // step and an event record. False for another version, a count the data cannot hold, a damaged event or
-  // steps that do not strictly increase (every look-up relies on the order); the time line is then empty.
+  // step and an event record, whose actions are made as soon as it is read. False for another version, a
+  // count the data cannot hold, a damaged event or steps that do not strictly increase (every look-up relies
+  // on the order); the time line is then empty.
   bool ReadTimeLine(CStream& stream);
 
   int32_t MomentCount() const { return static_cast<int32_t>(times_.size()); }

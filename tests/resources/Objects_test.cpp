@@ -311,12 +311,61 @@ TEST_F(ObjectSection, DamagedRecordsAreRefusedAndLeaveTheListEmpty) {
   EXPECT_TRUE(messages_.empty());
 }
 
+ActionRecord CallOf(const std::string& function) {
+  ActionRecord action;
+  action.executionType = kExecuteFunction;
+  action.functionName = function;
+  return action;
+}
+
+// Function names are resolved as each action is read, so the actions read before the damage have shown their
+// messages, in stream order, and the damaged action shows none.
+TEST_F(ObjectSection, UnknownFunctionsAreReportedAsReadUpToTheDamage) {
+  ActionRecord damaged = CallOf("no_such_c");
+  damaged.secondArgumentCount = 1;
+  const struct {
+    const char* name;
+    std::vector<ObjectEventRecord> events;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"a later event is damaged",
+       {{kEventStep, 0, {400, {CallOf("no_such_b")}, std::nullopt}},
+        {kEventCreate, 0, {400, {CallOf("no_such_a")}, std::nullopt}},
+        {kEventDraw, 0, {400, {damaged}, std::nullopt}}},
+       {"Failed to locate action function no_such_a", "Failed to locate action function no_such_b"}},
+      {"a later action of the same event is damaged",
+       {{kEventCreate, 0, {400, {CallOf("no_such_a"), damaged, CallOf("no_such_b")}, std::nullopt}}},
+       {"Failed to locate action function no_such_a"}},
+      {"only the damaged action names one", {{kEventCreate, 0, {400, {damaged}, std::nullopt}}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    ObjectRecord object;
+    object.events = c.events;
+    EXPECT_FALSE(ReadSection({{{"o", object}}}));
+    EXPECT_EQ(messages_, c.messages);
+  }
+}
+
 TEST_F(ObjectSection, ARecordCutAnywhereIsNeverReadAsWhole) {
   const std::vector<Slot<ObjectRecord>> objects = {
       {{"o", WithAction([](ActionRecord& a) { a.functionName = "action_for_objects_test"; })}}};
   CStream whole;
   WriteSlotList(whole, objects, WriteObjectRecord);
   ExpectEveryCutRefused(whole, ReadObjectSection, ObjectCount);
+}
+
+// The action count is checked against the smallest action record, so data ending with such actions reads.
+TEST(EventRecord, TheSmallestActionsEndingTheDataAreRead) {
+  EventRecord record;
+  record.actions.assign(3, ActionRecord{});
+  CStream s;
+  WriteEventRecord(s, record);
+  s.SetPosition(0);
+  CEvent event;
+  EXPECT_TRUE(event.ReadEvent(s));
+  EXPECT_EQ(event.Count(), 3);
 }
 
 TEST_F(ObjectSection, AParentNamingNoObjectEndsTheChain) {

@@ -6,10 +6,13 @@
 #include <functional>
 
 #include "resources/Background_Class.h"
+#include "resources/Event_Class.h"
 #include "resources/Font_Class.h"
 #include "resources/Path_Class.h"
 #include "resources/Room_Class.h"
+#include "resources/Script_Class.h"
 #include "resources/Sprite_Class.h"
+#include "resources/TimeLine_Class.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Class.h"
 #include "startup/Help_Main.h"
@@ -63,6 +66,10 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"included file", [] { return Sizes(RIncludedFileRecord{}); }, 0},
       {"game information", [&information] { return Sizes(information); }, emptyBlock},
       {"game settings", [&settings] { return Sizes(settings); }, 0},
+      {"action", [] { return Sizes(RActionRecord{}); }, 0},
+      {"event", [] { return Sizes(REventRecord{}); }, 0},
+      {"time line", [] { return Sizes(RTimeLineRecord{}); }, 0},
+      {"script", [] { return Sizes(RScriptRecord{}); }, emptyBlock},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -73,6 +80,8 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
   EXPECT_EQ(MinBytes<RRoomInstanceRecord>(), 5u * 4);
   EXPECT_EQ(MinBytes<RRoomTileRecord>(), 9u * 4);
   EXPECT_EQ(MinBytes<RIncludedFileRecord>(), 11u * 4);
+  // Thirteen Integers and Booleans and two empty Strings: an action count is checked against this.
+  EXPECT_EQ(MinBytes<RActionRecord>(), 15u * 4);
 }
 
 }  // namespace

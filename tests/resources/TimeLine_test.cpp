@@ -3,6 +3,8 @@
 #include "GamePack_Scripts.h"
 #include "resources/TimeLine_Main.h"
 #include "startup/Runner_Init.h"
+#include "support/RecordingDialogs.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -61,6 +63,26 @@ TEST_F(TimeLineTest, DamagedRecordsFailTheSection) {
   CStream shorter(std::vector<uint8_t>(cut.Bytes().begin(), cut.Bytes().end() - 3));
   EXPECT_ANY_THROW(ReadTimeLineSection(shorter));
   EXPECT_EQ(TimeLines().Count(), 0);
+}
+
+// Each moment's actions are made as it is read, so a moment before the damage has reported its unknown
+// function and the damaged one has not.
+TEST_F(TimeLineTest, UnknownFunctionsAreReportedAsReadUpToTheDamage) {
+  std::vector<std::string> messages;
+  InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
+  auto call = [](const std::string& function) {
+    gamepack::ActionRecord action;
+    action.executionType = kExecuteFunction;
+    action.functionName = function;
+    return action;
+  };
+  TimeLineRecord record;
+  record.moments = {{4, {.actions = {call("no_such_a")}, .actionCount = {}}},
+                    {2, {.actions = {call("no_such_b")}, .actionCount = {}}}};
+  CStream section = TimeLineSection({{{"tl", record}}});
+  EXPECT_FALSE(ReadTimeLineSection(section));
+  EXPECT_EQ(messages, std::vector<std::string>{"Failed to locate action function no_such_a"});
+  InstallTestPlatform();
 }
 
 TEST_F(TimeLineTest, MomentsStaySorted) {

@@ -1,13 +1,11 @@
 #include "GamePack_LibraryInit.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
-void WriteLibraryInitCode(CStream& stream, const std::vector<std::string>& texts) {
-  stream.WriteInteger(static_cast<int32_t>(texts.size()));
-  for (const std::string& text : texts) stream.WriteString(text);
-}
+void WriteLibraryInitCode(CStream& stream, const std::vector<std::string>& texts) { SaveList(stream, texts); }
 
 void ReadLibraryInitCode(ObjectReader& project, std::vector<std::string>& texts) {
   const nlohmann::json* list = project.Find("libraryInitCode");

@@ -1,16 +1,11 @@
 #include "GamePack_Objects.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
 namespace {
-
-constexpr int32_t kLastEventType400 = 8;
-
-int32_t LastEventType(const ObjectRecord& record) {
-  return record.version == 400 ? kLastEventType400 : record.lastEventType;
-}
 
 void ReadAction(ObjectReader& r, ActionRecord& action) {
   std::string code;
@@ -58,8 +53,8 @@ void ReadObject(ObjectReader& r, ObjectRecord& object) {
   r.ReadList("events", object.events, [&](ObjectReader& e, ObjectEventRecord& event) {
     e.Read("type", event.type);
     e.Read("number", event.number);
-    if (event.type < 0 || event.type > LastEventType(object))
-      throw GamePackError(e.Where("type") + " must be 0 to " + std::to_string(LastEventType(object)) +
+    if (event.type < 0 || event.type > object.LastEventType())
+      throw GamePackError(e.Where("type") + " must be 0 to " + std::to_string(object.LastEventType()) +
                           " in an object of version " + std::to_string(object.version));
     if (event.number < 0) throw GamePackError(e.Where("number") + " must not be negative");
     ReadActions(e, event.event.actions);
@@ -78,52 +73,9 @@ ActionRecord CodeAction(const std::string& code) {
   return action;
 }
 
-void WriteActionRecord(CStream& stream, const ActionRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.libraryId);
-  stream.WriteInteger(record.actionId);
-  stream.WriteInteger(record.kind);
-  stream.WriteBoolean(record.mayBeRelative);
-  stream.WriteBoolean(record.isQuestion);
-  stream.WriteBoolean(record.hasTarget);
-  stream.WriteInteger(record.executionType);
-  stream.WriteString(record.functionName);
-  stream.WriteString(record.codeText);
-  stream.WriteInteger(record.argumentCount.value_or(static_cast<int32_t>(record.argumentKinds.size())));
-  for (int32_t kind : record.argumentKinds) stream.WriteInteger(kind);
-  stream.WriteInteger(record.target);
-  stream.WriteBoolean(record.relative);
-  stream.WriteInteger(record.secondArgumentCount.value_or(static_cast<int32_t>(record.argumentTexts.size())));
-  for (const std::string& text : record.argumentTexts) stream.WriteString(text);
-  stream.WriteBoolean(record.negated);
-}
+void WriteEventRecord(CStream& stream, const EventRecord& record) { SaveRecord(stream, record); }
 
-void WriteEventRecord(CStream& stream, const EventRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.actionCount.value_or(static_cast<int32_t>(record.actions.size())));
-  for (const ActionRecord& action : record.actions) WriteActionRecord(stream, action);
-}
-
-void WriteObjectRecord(CStream& stream, const ObjectRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(record.sprite);
-  stream.WriteBoolean(record.solid);
-  stream.WriteBoolean(record.visible);
-  stream.WriteInteger(record.depth);
-  stream.WriteBoolean(record.persistent);
-  stream.WriteInteger(record.parent);
-  stream.WriteInteger(record.mask);
-  const int32_t lastType = LastEventType(record);
-  if (record.version != 400) stream.WriteInteger(lastType);
-  for (int32_t type = 0; type <= lastType; ++type) {
-    for (const ObjectEventRecord& event : record.events) {
-      if (event.type != type) continue;
-      stream.WriteInteger(event.number);
-      WriteEventRecord(stream, event.event);
-    }
-    stream.WriteInteger(-1);
-  }
-}
+void WriteObjectRecord(CStream& stream, const ObjectRecord& record) { SaveRecord(stream, record); }
 
 void ReadActions(ObjectReader& holder, std::vector<ActionRecord>& actions) {
   holder.ReadList("actions", actions, ReadAction);

@@ -1,15 +1,15 @@
 #include "GamePack_Scripts.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 namespace gamepack {
 
 void WriteScriptRecord(CStream& stream, const ScriptRecord& record) {
-  stream.WriteInteger(record.version);
   CStream text;
   text.WriteString(record.text);
   text.Scramble(record.seed, 0, 0);
-  stream.WriteCompressedBlock(text.Bytes());
+  SaveRecord(stream, RScriptRecord{record.version, text.TakeBytes()});
 }
 
 void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts) {
@@ -22,14 +22,7 @@ void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts
   });
 }
 
-void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteInteger(static_cast<int32_t>(record.moments.size()));
-  for (const MomentRecord& moment : record.moments) {
-    stream.WriteInteger(moment.time);
-    WriteEventRecord(stream, moment.event);
-  }
-}
+void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record) { SaveRecord(stream, record); }
 
 void ReadTimeLines(ObjectReader& project, std::vector<Slot<TimeLineRecord>>& timeLines) {
   project.ReadSlots("timeLines", timeLines, [](ObjectReader& r, TimeLineRecord& timeLine) {

@@ -8,14 +8,17 @@
 
 #include "GamePack_Objects.h"
 #include "GamePack_Slots.h"
+#include "resources/Script_Class.h"
 #include "resources/Script_Main.h"
+#include "resources/TimeLine_Class.h"
 
 namespace gamepack {
 
 class ObjectReader;
 
+// A script as the project gives it; written as an RScriptRecord with the text scrambled.
 struct ScriptRecord {
-  int32_t version = CScript::kVersion;
+  int32_t version = kScriptVersion;
   int32_t seed = kScriptSeed;  // the seed the text is scrambled with
   std::string text;
 };
@@ -25,15 +28,8 @@ void WriteScriptRecord(CStream& stream, const ScriptRecord& record);
 // "scriptSeed", which every script's text is scrambled with (kScriptSeed when absent).
 void ReadScripts(ObjectReader& project, std::vector<Slot<ScriptRecord>>& scripts);
 
-struct MomentRecord {
-  int32_t time = 0;
-  EventRecord event;
-};
-
-struct TimeLineRecord {
-  int32_t version = 500;
-  std::vector<MomentRecord> moments;  // written in list order
-};
+using MomentRecord = RMomentRecord;
+using TimeLineRecord = RTimeLineRecord;
 
 void WriteTimeLineRecord(CStream& stream, const TimeLineRecord& record);
 // The project's "timeLines" list: each with "moments", a list of a "time" and "actions".

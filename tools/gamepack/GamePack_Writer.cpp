@@ -29,10 +29,7 @@ void WriteMaybeDamagedBlock(CStream& s, std::span<const uint8_t> bytes, bool dam
 // One writer per section.
 void WriteGameInformation(CStream& s, const GameProject& project) { SaveRecord(s, project.information); }
 
-void WriteRoomOrder(CStream& s, const GameProject& project) {
-  s.WriteInteger(static_cast<int32_t>(project.roomOrder.size()));
-  for (int32_t room : project.roomOrder) s.WriteInteger(room);
-}
+void WriteRoomOrder(CStream& s, const GameProject& project) { SaveList(s, project.roomOrder); }
 
 struct Section {
   int32_t version;
