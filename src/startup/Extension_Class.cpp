@@ -2,18 +2,11 @@
 
 #include <filesystem>
 
-#include "resources/Resource_List.h"
 #include "startup/Support_File.h"
 #include "startup/Support_Stream.h"
+#include "startup/Support_Sync.h"
 
 namespace {
-
-constexpr int32_t kRecordVersion = 700;  // packages, files, functions and constants alike
-
-// The smallest records, in bytes, for the count checks: every Integer, and 4 for every String's length.
-constexpr size_t kMinFunctionBytes = (7 + CExtensionFunction::kArgumentTypeCount) * 4;
-constexpr size_t kMinConstantBytes = 3 * 4;
-constexpr size_t kMinFileBytes = 7 * 4;
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && static_cast<uint8_t>(text.front()) <= ' ') text.remove_prefix(1);
@@ -28,7 +21,83 @@ std::string WithSlashes(std::string_view name) {
   return path;
 }
 
+// The contents block as the data holds it, from the byte after the seed on descrambled; the reader is at the
+// first file's block.
+std::unique_ptr<CStream> OpenContents(CStream& stream) {
+  std::unique_ptr<CStream> contents = stream.ReadBlock();
+  const int32_t seed = contents->ReadInteger();
+  // As in the game content, the byte right after the seed stays plain.
+  contents->Descramble(seed, static_cast<int64_t>(contents->Position()) + 1, 0);
+  return contents;
+}
+
+bool HasContents(const RExtensionFileRecord& file) { return file.kind != CExtensionFile::kNoContents; }
+
+std::vector<uint8_t> ContentsBlock(const RExtensionPackageRecord& package) {
+  CStream block;
+  block.WriteInteger(package.seed);
+  for (const RExtensionFileRecord& file : package.files)
+    if (HasContents(file)) block.WriteCompressedBlock(file.contents);
+  block.Scramble(package.seed, static_cast<int64_t>(sizeof(int32_t)) + 1, 0);
+  return block.TakeBytes();
+}
+
+// The contents block with every file's contents; sizing counts the block's length Integer.
+void SyncContents(CSync& s, RExtensionPackageRecord& record) {
+  if (!s.Active()) return;
+  switch (s.Mode()) {
+    case SyncMode::kLoad: {
+      std::unique_ptr<CStream> contents = OpenContents(s.Stream());
+      for (RExtensionFileRecord& file : record.files)
+        if (HasContents(file)) file.contents = contents->ReadCompressedBlock()->TakeBytes();
+      break;
+    }
+    case SyncMode::kSave: s.Stream().WriteBlock(ContentsBlock(record)); break;
+    case SyncMode::kSize: s.Count(sizeof(int32_t)); break;
+  }
+}
+
+// The package record up to its contents block, which `syncContents(s, record)` handles: the runner writes
+// the files out of the block only after checking their names.
+template <class SyncContents>
+void SyncPackage(CSync& s, RExtensionPackageRecord& record, SyncContents syncContents) {
+  SyncVersion(s, record.version, kExtensionVersion);
+  Sync(s, record.name);
+  Sync(s, record.folderName);
+  SyncList(s, record.files, INT32_MAX, record.fileCount);
+  syncContents(s, record);
+}
+
 }  // namespace
+
+void Sync(CSync& s, RExtensionFunctionRecord& record) {
+  SyncVersion(s, record.version, kExtensionVersion);
+  Sync(s, record.name);
+  Sync(s, record.externalName);
+  Sync(s, record.callingConvention);
+  Sync(s, record.id);
+  Sync(s, record.argumentCount);
+  Sync(s, record.argumentTypes);
+  Sync(s, record.resultType);
+}
+
+void Sync(CSync& s, RExtensionConstantRecord& record) {
+  SyncVersion(s, record.version, kExtensionVersion);
+  Sync(s, record.name);
+  Sync(s, record.value);
+}
+
+void Sync(CSync& s, RExtensionFileRecord& record) {
+  SyncVersion(s, record.version, kExtensionVersion);
+  Sync(s, record.fileName);
+  Sync(s, record.kind);
+  Sync(s, record.initFunction);
+  Sync(s, record.finalFunction);
+  SyncList(s, record.functions, INT32_MAX, record.functionCount);
+  SyncList(s, record.constants);
+}
+
+void Sync(CSync& s, RExtensionPackageRecord& record) { SyncPackage(s, record, SyncContents); }
 
 bool IsContainedName(std::string_view name) {
   const std::string path = WithSlashes(name);
@@ -39,17 +108,14 @@ bool IsContainedName(std::string_view name) {
   return true;
 }
 
-bool CExtensionFunction::Read(CStream& stream) {
-  if (stream.ReadInteger() != kRecordVersion) return false;
-  name = stream.ReadString();
-  externalName = stream.ReadString();
-  callingConvention = stream.ReadInteger();
-  id = stream.ReadInteger();
-  argumentCount = stream.ReadInteger();
-  for (int32_t& type : argumentTypes) type = stream.ReadInteger();
-  resultType = stream.ReadInteger();
-  if (resultType != kStringType) resultType = kRealType;
-  return true;
+void CExtensionFunction::Assign(const RExtensionFunctionRecord& record) {
+  name = record.name;
+  externalName = record.externalName;
+  callingConvention = record.callingConvention;
+  id = record.id;
+  argumentCount = record.argumentCount;
+  argumentTypes = record.argumentTypes;
+  resultType = record.resultType == kStringType ? kStringType : kRealType;
 }
 
 void CExtensionFunction::Tidy() {
@@ -59,31 +125,20 @@ void CExtensionFunction::Tidy() {
   if (argumentCount > 4) argumentTypes.fill(kRealType);
 }
 
-bool CExtensionFile::Read(CStream& stream) {
-  if (stream.ReadInteger() != kRecordVersion) return false;
-  fileName = stream.ReadString();
-  kind = stream.ReadInteger();
-  initFunction = stream.ReadString();
-  finalFunction = stream.ReadString();
-  const int32_t functionCount = stream.ReadInteger();
-  if (!CountFits(stream, functionCount, kMinFunctionBytes)) return false;
+void CExtensionFile::Assign(const RExtensionFileRecord& record) {
+  fileName = record.fileName;
+  kind = record.kind;
+  initFunction = record.initFunction;
+  finalFunction = record.finalFunction;
   functions.clear();
-  for (int32_t i = 0; i < functionCount; ++i) {
+  for (const RExtensionFunctionRecord& read : record.functions) {
     auto function = std::make_unique<CExtensionFunction>();
-    if (!function->Read(stream)) return false;
+    function->Assign(read);
+    function->Tidy();
     functions.push_back(std::move(function));
   }
-  const int32_t constantCount = stream.ReadInteger();
-  if (!CountFits(stream, constantCount, kMinConstantBytes)) return false;
   constants.clear();
-  for (int32_t i = 0; i < constantCount; ++i) {
-    if (stream.ReadInteger() != kRecordVersion) return false;
-    CExtensionConstant constant;
-    constant.name = stream.ReadString();
-    constant.value = stream.ReadString();
-    constants.push_back(std::move(constant));
-  }
-  return true;
+  for (const RExtensionConstantRecord& constant : record.constants) constants.push_back({constant.name, constant.value});
 }
 
 void CExtensionFile::SplitCodeFile(std::string_view text) {
@@ -119,22 +174,21 @@ void CExtensionFile::SplitCodeFile(std::string_view text) {
 }
 
 bool CExtensionPackage::Read(CStream& stream) {
-  if (stream.ReadInteger() != kRecordVersion) return false;
-  name = stream.ReadString();
-  folderName = stream.ReadString();
-  const int32_t fileCount = stream.ReadInteger();
-  if (!CountFits(stream, fileCount, kMinFileBytes)) return false;
+  CSync s = CSync::Loader(stream);
+  RExtensionPackageRecord record;
+  std::unique_ptr<CStream> contents;
+  SyncPackage(s, record, [&contents](CSync& s, RExtensionPackageRecord&) {
+    if (s.Active()) contents = OpenContents(s.Stream());
+  });
+  if (s.Failed()) return false;
+  name = record.name;
+  folderName = record.folderName;
   files.clear();
-  for (int32_t i = 0; i < fileCount; ++i) {
+  for (const RExtensionFileRecord& read : record.files) {
     auto file = std::make_unique<CExtensionFile>();
-    if (!file->Read(stream)) return false;
-    for (auto& function : file->functions) function->Tidy();
+    file->Assign(read);
     files.push_back(std::move(file));
   }
-  std::unique_ptr<CStream> contents = stream.ReadBlock();
-  const int32_t seed = contents->ReadInteger();
-  // As in the game content, the byte right after the seed stays plain.
-  contents->Descramble(seed, static_cast<int64_t>(contents->Position()) + 1, 0);
   return WriteFiles(*contents);
 }
 

@@ -7,20 +7,72 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CStream;
+class CSync;
+
+constexpr int32_t kExtensionVersion = 700;  // packages, files, functions and constants alike
+constexpr size_t kExtensionArgumentTypeCount = 17;
+
+// The records of an extension package as the game data stores them. Each record starts with its version;
+// loading fails for another version or a count the data left cannot hold.
+struct RExtensionFunctionRecord {
+  int32_t version = kExtensionVersion;
+  std::string name;
+  std::string externalName;
+  int32_t callingConvention = 11;  // 12 cdecl, anything else stdcall
+  int32_t id = 0;
+  int32_t argumentCount = -1;
+  std::array<int32_t, kExtensionArgumentTypeCount> argumentTypes = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};  // 1 string, 2 real
+  int32_t resultType = 2;
+};
+void Sync(CSync& s, RExtensionFunctionRecord& record);
+
+struct RExtensionConstantRecord {
+  int32_t version = kExtensionVersion;
+  std::string name;
+  std::string value;
+};
+void Sync(CSync& s, RExtensionConstantRecord& record);
+
+struct RExtensionFileRecord {
+  int32_t version = kExtensionVersion;
+  std::string fileName;
+  int32_t kind = 4;  // 1 library, 2 code file, 3 no contents, 4 other file
+  std::string initFunction;
+  std::string finalFunction;
+  std::optional<int32_t> functionCount;  // written instead of the number of functions when set
+  std::vector<RExtensionFunctionRecord> functions;
+  std::vector<RExtensionConstantRecord> constants;
+  // Not part of this record: carried by the package's contents block unless the kind is 3.
+  std::vector<uint8_t> contents;
+};
+void Sync(CSync& s, RExtensionFileRecord& record);
+
+// The package: its properties and files, then the contents block (the seed, then a compressed block for
+// every file that has contents, scrambled from one byte after the seed).
+struct RExtensionPackageRecord {
+  int32_t version = kExtensionVersion;
+  std::string name;
+  std::string folderName;
+  std::optional<int32_t> fileCount;  // written instead of the number of files when set
+  std::vector<RExtensionFileRecord> files;
+  int32_t seed = 4471;  // of the contents block's scrambling
+};
+void Sync(CSync& s, RExtensionPackageRecord& record);
 
 class CExtensionFunction {
  public:
   static constexpr int32_t kCdecl = 12;  // any other calling convention means stdcall
   static constexpr int32_t kStringType = 1;
   static constexpr int32_t kRealType = 2;
-  static constexpr size_t kArgumentTypeCount = 17;
+  static constexpr size_t kArgumentTypeCount = kExtensionArgumentTypeCount;
 
-  // Reads the function record; false for a wrong version. A result type other than string becomes real.
-  bool Read(CStream& stream);
+  // Takes the function record's fields; a result type other than string becomes real.
+  void Assign(const RExtensionFunctionRecord& record);
   // Trims the names, takes the name as the external name when that is empty, and makes every argument
   // real when there are more than 4.
   void Tidy();
@@ -54,9 +106,8 @@ class CExtensionFile {
   static constexpr int32_t kNoContents = 3;
   static constexpr int32_t kOtherFile = 4;
 
-  // Reads the file record with its function and constant records; false for a wrong version in any of
-  // them, or a count that the data left cannot hold.
-  bool Read(CStream& stream);
+  // Takes the file record's fields, its functions tidied.
+  void Assign(const RExtensionFileRecord& record);
   // Gives every function whose external name names a "#define" section of `text` that section's body.
   void SplitCodeFile(std::string_view text);
 

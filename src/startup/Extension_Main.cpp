@@ -4,10 +4,7 @@
 #include "resources/Resource_List.h"
 #include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
-
-namespace {
-constexpr size_t kMinPackageBytes = 5 * 4;  // version, name, folder name, file count, contents block
-}
+#include "startup/Support_Sync.h"
 
 std::vector<std::unique_ptr<CExtensionPackage>>& ExtensionPackages() {
   static CRunnerState<std::vector<std::unique_ptr<CExtensionPackage>>> packages;
@@ -18,7 +15,7 @@ bool ReadExtensionPackages(CStream& stream) {
   auto& packages = ExtensionPackages();
   packages.clear();
   const int32_t count = stream.ReadInteger();
-  if (!CountFits(stream, count, kMinPackageBytes)) return false;
+  if (!CountFits(stream, count, MinBytes<RExtensionPackageRecord>())) return false;
   for (int32_t i = 0; i < count; ++i) {
     auto package = std::make_unique<CExtensionPackage>();
     if (!package->Read(stream)) {

@@ -15,6 +15,7 @@
 #include "resources/TimeLine_Class.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Class.h"
+#include "startup/Extension_Class.h"
 #include "startup/Help_Main.h"
 #include "startup/Option_Main.h"
 #include "startup/Support_Sync.h"
@@ -70,6 +71,11 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
       {"event", [] { return Sizes(REventRecord{}); }, 0},
       {"time line", [] { return Sizes(RTimeLineRecord{}); }, 0},
       {"script", [] { return Sizes(RScriptRecord{}); }, emptyBlock},
+      {"extension function", [] { return Sizes(RExtensionFunctionRecord{}); }, 0},
+      {"extension constant", [] { return Sizes(RExtensionConstantRecord{}); }, 0},
+      {"extension file", [] { return Sizes(RExtensionFileRecord{}); }, 0},
+      // The contents block of a package without files still holds its seed.
+      {"extension package", [] { return Sizes(RExtensionPackageRecord{}); }, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -82,6 +88,11 @@ TEST(RecordSizes, TheCountedMinimumIsTheSmallestRecordWritten) {
   EXPECT_EQ(MinBytes<RIncludedFileRecord>(), 11u * 4);
   // Thirteen Integers and Booleans and two empty Strings: an action count is checked against this.
   EXPECT_EQ(MinBytes<RActionRecord>(), 15u * 4);
+  // The sizes the extension package reader checked its counts against.
+  EXPECT_EQ(MinBytes<RExtensionFunctionRecord>(), (7 + kExtensionArgumentTypeCount) * 4);
+  EXPECT_EQ(MinBytes<RExtensionConstantRecord>(), 3u * 4);
+  EXPECT_EQ(MinBytes<RExtensionFileRecord>(), 7u * 4);
+  EXPECT_EQ(MinBytes<RExtensionPackageRecord>(), 5u * 4);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
 #include "startup/Support_File.h"
+#include "startup/Support_Sync.h"
 #include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +151,37 @@ TEST_F(PackageTest, RecordsAreReadTidiedAndTheirFilesWritten) {
   EXPECT_EQ(ReadTextFile(folder / "readme.txt"), "hi");
   EXPECT_FALSE(fs::exists(folder / "tools.txt")) << "code files are kept as function bodies";
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// The one description of the package record loads what gamepack writes: the contents block gives each file
+// with contents its bytes back, and the record keeps the values the runner's classes tidy.
+TEST(ExtensionPackageRecord, LoadsWhatItSaves) {
+  const ExtensionPackageRecord saved = ToolsPackage();
+  CStream s;
+  SaveRecord(s, saved);
+  s.SetPosition(0);
+  ExtensionPackageRecord loaded;
+  ASSERT_TRUE(LoadRecord(s, loaded));
+  EXPECT_EQ(s.Remaining(), 0u);
+  EXPECT_EQ(loaded.name, saved.name);
+  EXPECT_EQ(loaded.folderName, saved.folderName);
+  ASSERT_EQ(loaded.files.size(), saved.files.size());
+  for (size_t i = 0; i < saved.files.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ExtensionFileRecord& file = loaded.files[i];
+    EXPECT_EQ(file.fileName, saved.files[i].fileName);
+    EXPECT_EQ(file.kind, saved.files[i].kind);
+    EXPECT_EQ(file.initFunction, saved.files[i].initFunction);
+    EXPECT_EQ(file.functions.size(), saved.files[i].functions.size());
+    EXPECT_EQ(file.constants.size(), saved.files[i].constants.size());
+    EXPECT_EQ(file.contents, file.kind == 3 ? std::vector<uint8_t>{} : saved.files[i].contents);
+  }
+  const ExtensionFunctionRecord& add = loaded.files[0].functions[0];
+  EXPECT_EQ(add.name, "  tools_add ");
+  EXPECT_EQ(add.callingConvention, 12);
+  EXPECT_EQ(add.argumentTypes, saved.files[0].functions[0].argumentTypes);
+  EXPECT_EQ(add.resultType, 7);
+  EXPECT_EQ(loaded.files[0].constants[1].value, "'t'");
 }
 
 // Absolute names point into the test's own folder, so that a reader that wrongly followed them could only

@@ -1,65 +1,15 @@
 #include "GamePack_Extension.h"
 
 #include "GamePack_Json.h"
+#include "startup/Support_Sync.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace gamepack {
 
-namespace {
-
-void WriteFunction(CStream& stream, const ExtensionFunctionRecord& function) {
-  stream.WriteInteger(function.version);
-  stream.WriteString(function.name);
-  stream.WriteString(function.externalName);
-  stream.WriteInteger(function.callingConvention);
-  stream.WriteInteger(function.id);
-  stream.WriteInteger(function.argumentCount);
-  for (int32_t type : function.argumentTypes) stream.WriteInteger(type);
-  stream.WriteInteger(function.resultType);
-}
-
-void WriteFile(CStream& stream, const ExtensionFileRecord& file) {
-  stream.WriteInteger(file.version);
-  stream.WriteString(file.fileName);
-  stream.WriteInteger(file.kind);
-  stream.WriteString(file.initFunction);
-  stream.WriteString(file.finalFunction);
-  stream.WriteInteger(file.functionCount.value_or(static_cast<int32_t>(file.functions.size())));
-  for (const ExtensionFunctionRecord& function : file.functions) WriteFunction(stream, function);
-  stream.WriteInteger(static_cast<int32_t>(file.constants.size()));
-  for (const ExtensionConstantRecord& constant : file.constants) {
-    stream.WriteInteger(constant.version);
-    stream.WriteString(constant.name);
-    stream.WriteString(constant.value);
-  }
-}
-
-// The seed, then a compressed block per file that has contents, scrambled from one byte after the seed.
-std::vector<uint8_t> ContentsBlock(const ExtensionPackageRecord& package) {
-  CStream block;
-  block.WriteInteger(package.seed);
-  for (const ExtensionFileRecord& file : package.files)
-    if (file.kind != 3) block.WriteCompressedBlock(file.contents);
-  block.Scramble(package.seed, 5, 0);
-  return block.TakeBytes();
-}
-
-}  // namespace
-
-void WriteExtensionPackageRecord(CStream& stream, const ExtensionPackageRecord& record) {
-  stream.WriteInteger(record.version);
-  stream.WriteString(record.name);
-  stream.WriteString(record.folderName);
-  stream.WriteInteger(record.fileCount.value_or(static_cast<int32_t>(record.files.size())));
-  for (const ExtensionFileRecord& file : record.files) WriteFile(stream, file);
-  stream.WriteBlock(ContentsBlock(record));
-}
-
 void WriteExtensionPackages(CStream& stream, const std::vector<ExtensionPackageRecord>& packages) {
-  stream.WriteInteger(static_cast<int32_t>(packages.size()));
-  for (const ExtensionPackageRecord& package : packages) WriteExtensionPackageRecord(stream, package);
+  SaveList(stream, packages);
 }
 
 void ReadExtensionPackages(ObjectReader& project, std::vector<ExtensionPackageRecord>& packages) {
