@@ -84,7 +84,7 @@ bool CVariableList::LoadFromStream(CStream& stream) {
   std::vector<RVariable> loaded;
   try {
     if (stream.ReadInteger() != kVariableListVersion) {
-      Clear();
+      variables_.clear();
       return false;
     }
     int32_t count = ReadCount(stream, kMinVariableSize);
@@ -109,15 +109,5 @@ bool CVariableList::LoadFromStream(CStream& stream) {
     return false;
   }
   variables_ = std::move(loaded);
-  ForgetIndex();
   return true;
-}
-
-int CVariableList::FindIndexed(int32_t id) const {
-  if (!index_) index_ = std::make_unique<RIndex>();
-  RIndex& index = *index_;
-  for (; index.indexed < variables_.size(); ++index.indexed)
-    index.positions[variables_[index.indexed].id] = static_cast<int>(index.indexed);
-  const auto found = index.positions.find(id);
-  return found == index.positions.end() ? -1 : found->second;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "script/RValue.h"
@@ -50,25 +49,9 @@ struct RVariable {
 
 class CVariableList {
  public:
-  CVariableList() = default;
-  // A copy has no index until it needs one.
-  CVariableList(const CVariableList& source) : variables_(source.variables_) {}
-  CVariableList& operator=(const CVariableList& source) {
-    Assign(source);
-    return *this;
-  }
-  CVariableList(CVariableList&&) noexcept = default;
-  CVariableList& operator=(CVariableList&&) noexcept = default;
-
-  void Clear() {
-    variables_.clear();
-    ForgetIndex();
-  }
+  void Clear() { variables_.clear(); }
   // A deep copy of `source`.
-  void Assign(const CVariableList& source) {
-    variables_ = source.variables_;
-    ForgetIndex();
-  }
+  void Assign(const CVariableList& source) { variables_ = source.variables_; }
   // Appends a variable holding the zero value unless one with that id exists.
   void Declare(int32_t id);
   // Stores a copy of `value`, appending the variable and growing its storage as needed.
@@ -79,7 +62,6 @@ class CVariableList {
 
   // Position of the variable with that id (searched from the last to the first), or -1.
   int Find(int32_t id) const {
-    if (variables_.size() > kIndexedFrom) return FindIndexed(id);
     for (int i = static_cast<int>(variables_.size()) - 1; i >= 0; --i)
       if (variables_[i].id == id) return i;
     return -1;
@@ -113,24 +95,7 @@ class CVariableList {
   bool LoadFromStream(CStream& stream);
 
  private:
-  // Lists longer than this (a game that makes thousands of variables on one owner) are searched through an
-  // index by id, so that making n variables costs n steps rather than n * n; shorter lists, the usual case,
-  // are scanned, which is faster than any lookup.
-  static constexpr size_t kIndexedFrom = 64;
-  // Brings the index up to the end of the list (variables are only appended between the times the whole
-  // list is replaced) and looks the id up.
-  int FindIndexed(int32_t id) const;
-  void ForgetIndex() { index_.reset(); }
-
-  // The last position of each id among the first `indexed` variables.
-  struct RIndex {
-    std::unordered_map<int32_t, int> positions;
-    size_t indexed = 0;
-  };
-
   std::vector<RVariable> variables_;
-  // Made only for a long list, so that the many short lists (every code run has one) cost nothing more.
-  mutable std::unique_ptr<RIndex> index_;
 };
 
 // The value record: Integer kind, Real real, String string (all three always written; the half the kind

@@ -56,51 +56,6 @@ TEST(VariableList, DeclareFindAndCopy) {
   EXPECT_EQ(hint, 1);
 }
 
-TEST(VariableList, LongListsFindEveryVariableAsShortOnesDo) {
-  // Past some length a list is searched through an index: every way the list can change must keep it true.
-  constexpr int kCount = 500;
-  CVariableList list;
-  for (int i = 0; i < kCount; ++i) list.SetValue(1000 + i, 0, RValue(static_cast<double>(i)));
-  auto expectAll = [](const CVariableList& l, const char* what) {
-    RValue v;
-    for (int i = 0; i < kCount; ++i) {
-      ASSERT_EQ(l.Find(1000 + i), i) << what;
-      ASSERT_TRUE(l.GetValue(1000 + i, 0, v)) << what;
-      ASSERT_EQ(v.real, i) << what;
-    }
-    EXPECT_EQ(l.Find(999), -1) << what;
-  };
-  expectAll(list, "made one by one");
-  CVariableList copy(list);
-  expectAll(copy, "copied");
-  copy.SetValue(5000, 0, RValue(1.0));  // appended after the copy's index was made
-  EXPECT_EQ(copy.Find(5000), kCount);
-  EXPECT_EQ(list.Find(5000), -1);
-  list.Assign(copy);
-  EXPECT_EQ(list.Find(5000), kCount);
-  CStream saved;
-  list.SaveToStream(saved);
-  list.Clear();
-  EXPECT_EQ(list.Find(1000), -1);
-  saved.SetPosition(0);
-  ASSERT_TRUE(list.LoadFromStream(saved));
-  expectAll(list, "loaded");
-  EXPECT_EQ(list.Find(5000), kCount);
-
-  // The same ids in the other order: an index left from before would give the old positions.
-  CVariableList reversed;
-  for (int i = kCount - 1; i >= 0; --i) reversed.SetValue(1000 + i, 0, RValue(0.0));
-  ASSERT_EQ(list.Find(1000), 0);
-  list.Assign(reversed);
-  EXPECT_EQ(list.Find(1000), kCount - 1);
-  CStream other;
-  copy.SaveToStream(other);
-  other.SetPosition(0);
-  ASSERT_TRUE(list.LoadFromStream(other));
-  EXPECT_EQ(list.Find(1000), 0);
-  EXPECT_EQ(list.Find(5000), kCount);
-}
-
 TEST(VariableList, UnsetVariablesReadAsZeroWhenAsked) {
   CVariableList list;
   RValue value(std::string("x"));
