@@ -61,7 +61,6 @@ class GameWorld : public testing::Test {
   static void ResetWorld() {
     ResetRunnerState();
     LoadedGame().gameId = kTestGameId;
-    GameSettings().ShowErrors = true;
   }
 
   // A new object; `persistent` instances travel from room to room.

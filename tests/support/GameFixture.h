@@ -26,7 +26,6 @@ class GameFixture : public testing::Test {
   void SetUp() override {
     InitializeProgram(0);
     SetCurrentInstances(&room);
-    GameSettings().ShowErrors = true;
     auto recording = std::make_unique<RecordingDialogs>(&messages);
     dialogs = recording.get();
     InstallTestPlatform(std::move(recording));
