@@ -1,0 +1,67 @@
+// The game's rendering device: creating and resetting it, the used area of the back buffer, the render-state
+// flags that are re-applied after every reset (the restore list), the current depth of 2D vertices, the 2D
+// camera, the frame cycle and reading the back buffer. The device itself is the platform's
+// (Platform().Device()); this unit keeps the game's side of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "graphics/Graphics_Bitmap32.h"
+#include "platform/GraphicsDevice.h"
+
+// The flags the restore list re-applies, with their defaults.
+struct RRenderFlags {
+  bool interpolate = false;      // linear texture filtering (texture_set_interpolation)
+  bool textureBlending = true;   // modulate texture and vertex colour (texture_set_blending)
+  bool textureRepeat = false;    // wrap addressing (texture_set_repeat)
+  bool vsync = false;            // wait for the vertical blank before presenting
+  bool hiddenSurface = true;     // depth test in 3D mode
+  bool perspective = true;       // perspective camera in 3D mode
+  bool lighting = false;
+  bool smoothShading = true;
+  bool fog = false;
+  uint32_t fogColor = 0;
+  double fogStart = 0, fogEnd = 1;
+  uint32_t srcBlend = 5, destBlend = 6;  // source alpha, inverse source alpha
+  bool cull = false;
+  bool mode3D = false;
+};
+RRenderFlags& RenderFlags();
+
+// Makes the device for the game window: the used size is the requested size clamped to the screen, the
+// back buffer as large as the screen; the texture table is emptied and the restore list applied. Shows the
+// device start-up messages and returns false when it fails.
+bool CreateDevice(int32_t width, int32_t height, bool vsync);
+// Makes the back buffer anew (after a display change or a failed presentation); surfaces are gone after it.
+bool ResetDevice();
+void ReleaseDevice();
+bool DeviceExists();
+// Applies every flag of RenderFlags() to the device, in the restore list's order.
+void ApplyRestoreList();
+
+// The part of the back buffer the game draws into, at most the screen size. Setting it also sets the
+// viewport and the 2D camera to the whole used area.
+void SetUsedSize(int32_t width, int32_t height);
+int32_t UsedWidth();
+int32_t UsedHeight();
+
+// The 2D camera: the room rectangle (x, y, width, height) turned by `angle` degrees fills the viewport.
+void SetViewAndProjection(double x, double y, double width, double height, double angle);
+// The viewport in back-buffer pixels, depth range 0 to 1.
+void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// The z coordinate every 2D vertex gets (0 in 2D mode).
+double CurrentDepth();
+void SetCurrentDepth(double depth);
+
+// The frame cycle: a scene is open whenever game code draws. EndAndPresentFrame ends the scene and shows
+// the used area in `destination` of the window's client area, resetting the device when presenting fails;
+// PresentAgain shows it again without ending a scene (screen_refresh, window repaint).
+void BeginFrame();
+void EndAndPresentFrame(const RDeviceRect& destination);
+void PresentAgain(const RDeviceRect& destination);
+
+// A copy of (x, y, width, height) of the used area, clamped to it; nothing when the clamped rectangle is
+// empty or there is no device with pixels.
+std::optional<CBitmap32> GrabBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height);
