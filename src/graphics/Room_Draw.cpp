@@ -1,12 +1,19 @@
 #include "graphics/Room_Draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Display.h"
+#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Texture.h"
+#include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
-#include "resources/Object_Class.h"
+#include "resources/Background_Main.h"
 #include "resources/Object_Main.h"
 #include "resources/Room_Class.h"
+#include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Main.h"
 #include "script/RValue.h"
@@ -14,6 +21,16 @@
 namespace {
 
 constexpr int32_t kFollowById = 100000;  // a followed value above 99999 is an instance id
+constexpr int32_t kMinimumRegion = 8;
+
+// Depths the 3D mode gives the fixed layers; in 2D mode every depth is 0.
+constexpr double kBackgroundDepth = 12000;
+constexpr double kDeepestDrawnDepth = 11000;
+constexpr double kForegroundDepth = -12000;
+constexpr double kCursorDepth = -13000;
+
+void SetLayerDepth(double depth) { SetCurrentDepth(RenderFlags().mode3D ? depth : 0); }
+void SetItemDepth(double depth) { SetLayerDepth(std::min(depth, kDeepestDrawnDepth)); }
 
 // The instance a view follows: by id the live instance with it, else the first live one of the object's own
 // instances.
@@ -42,23 +59,155 @@ int32_t FollowAxis(int32_t position, int32_t border, int32_t size, int32_t start
   return next;
 }
 
-// The instances from the highest depth to the lowest; each visible one runs its draw event. The default
-// drawing of a sprite, the layers, tiles and particles are the rendering device's and draw nothing on the
-// null device.
-void DrawRegion(CRoom& room) {
+RViewEntry EntryOf(const CView& view) {
+  return {true, double(view.viewX), double(view.viewY), double(view.viewWidth), double(view.viewHeight),
+          double(view.portX), double(view.portY), double(view.portWidth), double(view.portHeight), view.angle};
+}
+
+// Background or foreground layers, each tiled over the drawing rectangle on the axes it tiles.
+void DrawLayers(const CRoom& room, bool foreground, const RDrawRegion& region) {
+  for (const CBack& layer : room.backgrounds) {
+    if (!layer.visible || layer.foreground != foreground) continue;
+    const CBackground* background = GetBackground(layer.backgroundIndex);
+    if (background == nullptr) continue;
+    DrawTextureTiled(background->Texture(), layer.x, layer.y, 0, 0, layer.xscale, layer.yscale,
+                     layer.tileHorizontally, layer.tileVertically, region, layer.blend, layer.alpha);
+  }
+}
+
+bool TileReaches(const RTile& tile, const RDrawRegion& region) {
+  return region.left + region.width >= tile.x && region.top + region.height >= tile.y &&
+         region.left <= tile.x + tile.width * tile.xscale && region.top <= tile.y + tile.height * tile.yscale;
+}
+
+void DrawTile(const RTile& tile, const RDrawRegion& region) {
+  SetItemDepth(tile.depth);
+  if (!TileReaches(tile, region)) return;
+  const CBackground* background = GetBackground(tile.backgroundIndex);
+  if (background == nullptr) return;
+  DrawTexturePart(background->Texture(), tile.left, tile.top, tile.width, tile.height, tile.x, tile.y, tile.xscale,
+                  tile.yscale, 0, tile.blend, tile.alpha);
+}
+
+// The draw event when the object has one (inherited ones included), else the sprite: the plain form when
+// nothing transforms it, the transformed form otherwise.
+void DrawInstance(CInstance& instance) {
+  SetItemDepth(instance.depth);
+  if (HasEvent(instance.object_index, kEventDraw, kDrawNormal)) {
+    PerformEvent(&instance, &instance, kEventDraw, kDrawNormal);
+    return;
+  }
+  const CSprite* sprite = GetSprite(instance.sprite_index);
+  if (sprite == nullptr) return;
+  const int32_t texture = sprite->TextureOf(RoundToInt32(std::floor(instance.image_index)));
+  if (instance.image_xscale == 1 && instance.image_yscale == 1 && instance.image_angle == 0 &&
+      instance.image_blend == kWhite && instance.image_alpha == 1) {
+    DrawTexturePlain(texture, instance.x - sprite->XOrigin(), instance.y - sprite->YOrigin());
+  } else {
+    DrawTextureTransformed(texture, instance.x, instance.y, sprite->XOrigin(), sprite->YOrigin(),
+                           instance.image_xscale, instance.image_yscale, instance.image_angle,
+                           instance.image_blend, instance.image_alpha);
+  }
+}
+
+// Instances and tiles from the highest depth to the lowest; at equal depth the instance first. Both lists
+// are sorted already. Particle systems that draw themselves join this merge, before instances and tiles of
+// their depth, once they exist.
+void DrawByDepth(CRoom& room, const RDrawRegion& region) {
   CRoomInstances& instances = room.instances;
-  for (int i = 0; i < instances.Count(); ++i) {
-    CInstance* instance = instances.At(i);
-    if (instance->destroyed || !instance->visible) continue;
-    if (HasEvent(instance->object_index, kEventDraw, kDrawNormal))
-      PerformEvent(instance, instance, kEventDraw, kDrawNormal);
+  const std::vector<RTile>& tiles = room.tiles;
+  int i = 0;
+  size_t t = 0;
+  while (i < instances.Count() || t < tiles.size()) {
+    CInstance* instance = i < instances.Count() ? instances.At(i) : nullptr;
+    if (instance != nullptr && (instance->destroyed || !instance->visible)) {
+      ++i;
+      continue;
+    }
+    if (t < tiles.size() && !tiles[t].visible) {
+      ++t;
+      continue;
+    }
+    if (instance == nullptr || (t < tiles.size() && tiles[t].depth > instance->depth)) {
+      DrawTile(tiles[t++], region);
+    } else {
+      DrawInstance(*instance);
+      ++i;
+    }
+  }
+}
+
+void DrawCursorSprite() {
+  const CSprite* sprite = GetSprite(RunState().cursorSprite);
+  if (sprite == nullptr) return;
+  SetLayerDepth(kCursorDepth);
+  const RPoint mouse = MouseRoomPosition();
+  DrawTextureTransformed(sprite->TextureOf(RunState().stepCounter), mouse.x, mouse.y, sprite->XOrigin(),
+                         sprite->YOrigin(), 1, 1, 0, kWhite, 1);
+}
+
+// One pass over the room for the drawing rectangle, with the current camera and viewport.
+void DrawRegion(CRoom& room, const RDrawRegion& region) {
+  if (RenderFlags().mode3D) Platform().Device().Clear(kClearZBuffer, 0, 1.0f);
+  if (room.showBackgroundColor) ClearTarget(room.backgroundColor, 1);
+  SetLayerDepth(kBackgroundDepth);
+  DrawLayers(room, false, region);
+  DrawByDepth(room, region);
+  SetLayerDepth(kForegroundDepth);
+  DrawLayers(room, true, region);
+  DrawCursorSprite();
+}
+
+// The room rectangle a view draws: its own, or widened by half the other side when it is turned, so that
+// the corners of the port are covered.
+RDrawRegion ViewRegion(const CView& view) {
+  if (std::abs(view.angle) < 0.01) return {double(view.viewX), double(view.viewY), double(view.viewWidth),
+                                           double(view.viewHeight)};
+  const int32_t dx = view.viewHeight / 2, dy = view.viewWidth / 2;
+  return {double(view.viewX - dx), double(view.viewY - dy), double(view.viewWidth + 2 * dx),
+          double(view.viewHeight + 2 * dy)};
+}
+
+void DrawViews(CRoom& room) {
+  RRunState& state = RunState();
+  ClearTarget(WindowColor(), 1);
+  for (int32_t v = 0; v < kRoomViewCount; ++v) {
+    const CView& view = room.views[v];
+    if (!view.visible) continue;
+    state.viewCurrent = v;
+    SetViewport(view.portX, view.portY, view.portWidth, view.portHeight);
+    SetViewAndProjection(view.viewX, view.viewY, view.viewWidth, view.viewHeight, view.angle);
+    DrawRegion(room, ViewRegion(view));
+  }
+  SetViewport(0, 0, RegionWidth(), RegionHeight());
+  SetViewAndProjection(0, 0, RegionWidth(), RegionHeight(), 0);
+}
+
+void DrawWholeRoom(CRoom& room) {
+  RunState().viewCurrent = 0;
+  SetViewport(0, 0, room.width, room.height);
+  SetViewAndProjection(0, 0, room.width, room.height, 0);
+  DrawRegion(room, {0, 0, double(room.width), double(room.height)});
+}
+
+// Stable insertion sort by depth, highest first; nothing moves when the tiles are in order already.
+void SortTilesByDepth(std::vector<RTile>& tiles) {
+  for (size_t i = 1; i < tiles.size(); ++i) {
+    if (tiles[i - 1].depth >= tiles[i].depth) continue;
+    RTile tile = std::move(tiles[i]);
+    size_t j = i;
+    for (; j > 0 && tiles[j - 1].depth < tile.depth; --j) tiles[j] = std::move(tiles[j - 1]);
+    tiles[j] = std::move(tile);
   }
 }
 
 }  // namespace
 
 void UpdateViews(CRoom& room) {
-  if (!room.viewsEnabled) return;
+  if (!room.viewsEnabled) {
+    for (int32_t v = 0; v < kRoomViewCount; ++v) ClearViewEntry(v);
+    return;
+  }
   for (CView& view : room.views) {
     if (!view.visible || view.followedObject < 0) continue;
     const CInstance* instance = FollowedInstance(room, view.followedObject);
@@ -68,6 +217,28 @@ void UpdateViews(CRoom& room) {
     view.viewX = FollowAxis(x, view.hborder, view.viewWidth, view.viewX, room.width, view.hspeed);
     view.viewY = FollowAxis(y, view.vborder, view.viewHeight, view.viewY, room.height, view.vspeed);
   }
+  for (int32_t v = 0; v < kRoomViewCount; ++v) {
+    ClearViewEntry(v);
+    if (room.views[v].visible) SetViewEntry(v, EntryOf(room.views[v]));
+  }
+}
+
+void SetRegionForRoom(const CRoom& room) {
+  int32_t width = room.width, height = room.height;
+  if (room.viewsEnabled) {
+    width = height = kMinimumRegion;
+    for (const CView& view : room.views) {
+      if (!view.visible) continue;
+      width = std::max(width, view.portX + view.portWidth);
+      height = std::max(height, view.portY + view.portHeight);
+    }
+  }
+  width = std::min(width, ScreenWidth());
+  height = std::min(height, ScreenHeight());
+  if (width == RegionWidth() && height == RegionHeight()) return;
+  SetRegionSize(width, height, true);
+  WindowDefault();
+  SetUsedSize(width, height);
 }
 
 std::string WindowCaption(const CRoom& room) {
@@ -83,19 +254,11 @@ std::string WindowCaption(const CRoom& room) {
 void DrawRoom() {
   CRoom* room = CurrentRoom();
   if (room == nullptr) return;
-  RRunState& state = RunState();
   UpdateViews(*room);
   room->instances.SortByDepth();
-  if (room->viewsEnabled) {
-    for (int32_t v = 0; v < kRoomViewCount; ++v) {
-      if (!room->views[v].visible) continue;
-      state.viewCurrent = v;
-      DrawRegion(*room);
-    }
-  } else {
-    state.viewCurrent = 0;
-    DrawRegion(*room);
-  }
+  SortTilesByDepth(room->tiles);
+  if (room->viewsEnabled) DrawViews(*room);
+  else DrawWholeRoom(*room);
   Platform().Window().SetCaption(WindowCaption(*room));
-  state.viewCurrent = 0;
+  RunState().viewCurrent = 0;
 }

@@ -1,15 +1,19 @@
-// Room drawing: views that follow instances, the order in which instances are drawn (draw events run
-// there), and the window caption.
+// Room drawing: views that follow instances, the view table the mouse functions read, the drawing region
+// sized for the room, the order in which layers, tiles and instances are drawn (draw events run there), and
+// the window caption.
 #pragma once
 
 #include <string>
 
 class CRoom;
 
-// Draws the current room: views updated, the instance list sorted by depth in place, then for the whole
-// room or once per visible view every visible instance's draw event; finally the window caption.
+// Draws the current room into the back buffer: views updated, the instance and tile lists sorted by depth in
+// place, then the whole room or each visible view through its camera and port; finally the window caption.
 void DrawRoom();
-// Moves the visible views that follow an instance.
+// Moves the visible views that follow an instance and fills view entries 0 to 7 of the view table.
 void UpdateViews(CRoom& room);
+// Sizes the drawing region (and the used area of the back buffer) for the room: the bounding box of the
+// visible view ports, or the room. Called at room start.
+void SetRegionForRoom(const CRoom& room);
 // The room caption with the score, lives and health parts the game asked for.
 std::string WindowCaption(const CRoom& room);

@@ -1,5 +1,6 @@
 #include "platform/PictureFile.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -30,4 +31,53 @@ std::unique_ptr<CBitmap32> LoadPictureFile(const std::string& path) {
   if (!in) return nullptr;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return DecodePictureFile(bytes);
+}
+
+namespace {
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+bool WriteBitmapFile(const std::string& path, const CBitmap32& image) {
+  if (!image.Exists() || image.Width() <= 0 || image.Height() <= 0) return false;
+  constexpr uint32_t kHeaderSize = 14 + 40;
+  const uint64_t pixelBytes = uint64_t(image.Width()) * uint64_t(image.Height()) * 4;
+  if (pixelBytes > UINT32_MAX - kHeaderSize) return false;
+  std::vector<uint8_t> out;
+  out.reserve(kHeaderSize + pixelBytes);
+  out.push_back('B');
+  out.push_back('M');
+  PutLittleEndian(out, kHeaderSize + uint32_t(pixelBytes), 4);
+  PutLittleEndian(out, 0, 4);
+  PutLittleEndian(out, kHeaderSize, 4);
+  PutLittleEndian(out, 40, 4);  // the info header: size, width, height (positive: bottom-up), planes, bits
+  PutLittleEndian(out, uint32_t(image.Width()), 4);
+  PutLittleEndian(out, uint32_t(image.Height()), 4);
+  PutLittleEndian(out, 1, 2);
+  PutLittleEndian(out, 32, 2);
+  PutLittleEndian(out, 0, 4);  // uncompressed
+  PutLittleEndian(out, uint32_t(pixelBytes), 4);
+  PutLittleEndian(out, 2835, 4);  // 72 dots per inch, both ways
+  PutLittleEndian(out, 2835, 4);
+  PutLittleEndian(out, 0, 4);
+  PutLittleEndian(out, 0, 4);
+  for (int32_t y = image.Height() - 1; y >= 0; --y)
+    for (int32_t x = 0; x < image.Width(); ++x) PutLittleEndian(out, image.Pixel(x, y), 4);
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size())) || !file.flush()) {
+      file.close();
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }

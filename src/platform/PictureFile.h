@@ -13,3 +13,6 @@ class CBitmap32;
 std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes);
 // Reads and decodes a picture file from disk; nullptr when it cannot be read or decoded.
 std::unique_ptr<CBitmap32> LoadPictureFile(const std::string& path);
+// Writes the image as an uncompressed 32-bit BMP file (rows bottom-up, pixels as blue, green, red, alpha),
+// through a new file renamed over the old one; false when it cannot be written or the image is empty.
+bool WriteBitmapFile(const std::string& path, const CBitmap32& image);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/Graphics_D3D.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "resources/Object_Main.h"
@@ -96,7 +97,7 @@ void RoomStart(int32_t index, bool gameStart) {
   state.currentRoomIndex = index;
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
-  // The game window is fitted to the room here with the window's region and scale.
+  SetRegionForRoom(room);
   if (gameStart) Platform().Window().Show(true);
   const int placed = room.instances.Count();
   BringCarriedInstances(room.instances);
@@ -111,7 +112,7 @@ void RoomStart(int32_t index, bool gameStart) {
   if (!RoomChangeRequested() && state.automaticDraw) {
     DrawRoom();
     // The transition of the current kind is performed here once transitions exist.
-    Platform().Device().BeginScene();
+    BeginFrame();
     state.transitionKind = 0;
   }
 }
@@ -486,7 +487,7 @@ void InstallSavedGame(RSavedGame game) {
   CRoom& room = *CurrentRoom();
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
-  // The game window is fitted to the new current room here once the window exists.
+  SetRegionForRoom(room);
 }
 
 }  // namespace

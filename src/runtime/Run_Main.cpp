@@ -1,9 +1,13 @@
 #include "runtime/Run_Main.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
+#include "platform/PictureFile.h"
 #include "platform/Platform.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Class.h"
@@ -44,6 +48,16 @@ CRoomInstances* Instances() {
 // The file of the F5 and F6 keys.
 std::string QuickSaveName() { return "_save" + std::to_string(LoadedGame().gameId) + ".sav"; }
 
+// The back buffer's used area as "screenshot" + N + ".bmp" in the working folder, N the first number from
+// 100 up that no file has yet.
+void SaveScreenshot() {
+  int n = 100;
+  while (std::filesystem::exists("screenshot" + std::to_string(n) + ".bmp")) ++n;
+  const std::string name = "screenshot" + std::to_string(n) + ".bmp";
+  if (std::optional<CBitmap32> screen = GrabBackBuffer(0, 0, UsedWidth(), UsedHeight()))
+    WriteBitmapFile(name, *screen);
+}
+
 // The runner's own keys, tested on keyboard_lastkey; the first that applies clears it.
 void RunnerKeys() {
   const RGameSettings& settings = GameSettings();
@@ -67,8 +81,8 @@ void RunnerKeys() {
     ClearInput();
     LoadGame(QuickSaveName());
   } else if (key == kKeyF9 && settings.F9Screenshot) {
-    // The screen image under ScreenshotName() is written here once the rendering device exists.
     input.lastKey = 0;
+    SaveScreenshot();
   }
 }
 
@@ -208,10 +222,8 @@ void CheckStepLimit() {
 }
 
 void PresentFrame() {
-  GraphicsDevice& device = Platform().Device();
-  device.EndScene();
-  device.Present(std::nullopt, std::nullopt);
-  device.BeginScene();
+  EndAndPresentFrame(DestinationRectangle());
+  BeginFrame();
 }
 
 // One iteration of the loop: the step, the wait to the room speed, the frame count, presenting, the

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Texture.h"
+#include "graphics/Graphics_Window.h"
 #include "platform/PictureFile.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
@@ -99,6 +102,19 @@ bool ExportIncludedFiles() {
   return true;
 }
 
+// The display, the game window and the device, then the textures of every image, and the first scene. The
+// window and the device show their own messages when they fail.
+bool PrepareGraphics() {
+  const RGameSettings& settings = GameSettings();
+  if (!ApplyWindowSettings(settings)) return false;
+  RenderFlags().interpolate = settings.InterpolatePixels;
+  if (!CreateDevice(640, 480, settings.WaitVSync)) return false;
+  // An image whose texture cannot be made draws nothing; it does not stop the game.
+  PrepareResourceTextures();
+  BeginFrame();
+  return true;
+}
+
 constexpr RPreparationStep kPreparationSteps[] = {
     {50, "Extracting included files", ExportIncludedFiles, nullptr},
     // The extension packages are prepared here at 54 % "Preparing extension pacakges" once they can be.
@@ -106,6 +122,8 @@ constexpr RPreparationStep kPreparationSteps[] = {
     {58, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
     {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines."},
     {72, "Compiling object actions", CompileObjects, "Failed to compile the actions in the objects."},
+    // The sound system is started and the sounds prepared here at 80 % "Preparing sounds" once it exists.
+    {90, "Preparing graphics", PrepareGraphics, nullptr},
 };
 
 }  // namespace
@@ -265,7 +283,7 @@ bool PrepareGame() {
   ApplyPriority(GameSettings());
   for (const RPreparationStep& step : kPreparationSteps) {
     LoadForm().SetLoadProgress(step.percent, step.caption);
-    if (!step.run()) return Fail(step.failure);
+    if (!step.run()) return step.failure != nullptr ? Fail(step.failure) : false;
   }
   LoadForm().SetLoadProgress(100, "Ready");
   LoadForm().HideLoadForm();
@@ -289,6 +307,7 @@ GameOutcome LoadAndRunGame(const std::string& path) {
 }
 
 void ReleaseGame() {
-  // The rendering device and the sound system are released here once they exist.
+  ReleaseDevice();
+  // The sound system is shut down here once it exists.
   RemoveAtEnd();
 }
