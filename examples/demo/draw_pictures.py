@@ -40,3 +40,35 @@ def front_bar(x, y):
 write_png("loading.png", 332, 92, panel)
 write_png("bar_back.png", 289, 16, back_bar)
 write_png("bar_front.png", 289, 16, front_bar)
+
+
+def ball(phase):
+    """A 16 x 16 ball on magenta, which becomes transparent (the bottom-left pixel is the key colour)."""
+    def pixel(x, y):
+        dx, dy = x - 7.5, y - 7.5
+        if dx * dx + dy * dy > 56:
+            return (255, 0, 255)
+        light = max(0, 1 - ((dx + 3) ** 2 + (dy + 3) ** 2) / 60)
+        stripe = (x + y + phase * 4) % 8 < 4
+        base = (220, 60, 40) if stripe else (240, 200, 40)
+        return tuple(min(255, int(c + (255 - c) * light)) for c in base)
+    return pixel
+
+
+def grass(x, y):
+    # A 32 x 32 tile of grass with a faint checker, so that scrolling views can be seen.
+    shade = 24 if (x // 16 + y // 16) % 2 else 0
+    blade = 20 if (x * 7 + y * 3) % 11 == 0 else 0
+    return (40 + blade, 120 + shade + blade, 50)
+
+
+def bricks(x, y):
+    # A 16 x 16 brick for the walls around the field.
+    mortar = y % 8 == 7 or (x + (4 if y // 8 else 0)) % 16 == 15
+    return (200, 200, 190) if mortar else (150 + (x * 5 + y * 3) % 20, 60, 40)
+
+
+write_png("ball1.png", 16, 16, ball(0))
+write_png("ball2.png", 16, 16, ball(1))
+write_png("grass.png", 32, 32, grass)
+write_png("bricks.png", 16, 16, bricks)
