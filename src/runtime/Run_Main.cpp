@@ -256,8 +256,9 @@ bool Iterate(RPacing& pacing) {
   }
   ++pacing.count;
   ++state.framesRun;
-  CheckStepLimit();
   if (!RoomChangeRequested() && state.automaticDraw) PresentFrame();
+  // After presenting, so that the last of the N steps is seen too.
+  CheckStepLimit();
   if (HandleRequest()) return false;
   ProcessMessages();
   return true;

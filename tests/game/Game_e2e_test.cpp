@@ -13,63 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Event types and numbers used below.
-constexpr int kCreate = 0, kDestroy = 1, kAlarm = 2, kStep = 3, kOther = 7, kDraw = 8;
-constexpr int kBegin = 1, kEnd = 2;
-constexpr int kGameStart = 2, kRoomStart = 4, kRoomEnd = 5;
-
-std::string Quote(const std::string& text) {
-  std::string q = "\"";
-  for (char c : text) {
-    if (c == '\r') q += "\\r";
-    else if (c == '\n') q += "\\n";
-    else if (c == '"' || c == '\\') q += std::string("\\") + c;
-    else q += c;
-  }
-  return q + "\"";
-}
-
-// An event whose one action is a piece of code.
-std::string Ev(int type, int number, const std::string& code) {
-  return "{\"type\":" + std::to_string(type) + ",\"number\":" + std::to_string(number) +
-         ",\"actions\":[{\"code\":" + Quote(code) + "}]}";
-}
-
-std::string Join(const std::vector<std::string>& parts) {
-  std::string s;
-  for (const std::string& p : parts) s += (s.empty() ? "" : ",") + p;
-  return s;
-}
-
-// An object with its events; `extra` adds keys such as "depth":5.
-std::string Obj(const std::string& name, const std::vector<std::string>& events, const std::string& extra = "") {
-  return "{\"name\":" + Quote(name) + ",\"version\":430" + (extra.empty() ? "" : "," + extra) + ",\"events\":[" +
-         Join(events) + "]}";
-}
-
-// A placed instance.
-std::string At(int object, int x = 0, int y = 0, const std::string& code = "") {
-  return "{\"object\":" + std::to_string(object) + ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-         (code.empty() ? "" : ",\"code\":" + Quote(code)) + "}";
-}
-
-std::string Room(const std::string& name, std::initializer_list<std::string> instances, const std::string& code = "",
-                 const std::string& extra = "") {
-  return "{\"name\":" + Quote(name) + ",\"code\":" + Quote(code) + (extra.empty() ? "" : "," + extra) +
-         ",\"instances\":[" + Join(instances) + "]}";
-}
-
-// A game of the objects and rooms, played in room order 0, 1, ...
-std::string Game(std::initializer_list<std::string> objects, std::initializer_list<std::string> rooms,
-                 const std::string& extra = "") {
-  std::string order;
-  for (size_t i = 0; i < rooms.size(); ++i) order += (i ? "," : "") + std::to_string(i);
-  return "{\"gameId\":4711,\"objects\":[" + Join(objects) + "],\"rooms\":[" + Join(rooms) + "],\"roomOrder\":[" +
-         order + "]" + (extra.empty() ? "" : "," + extra) + "}";
-}
-
-std::string Say(const std::string& what) { return "show_debug_message(" + what + ");"; }
-
 using GameRun = GameRunTest;
 
 TEST_F(GameRun, CreationCodeAndCreateEventPerInstanceThenGameStartRoomCodeAndRoomStart) {
