@@ -2,6 +2,7 @@
 
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
+#include "graphics/Graphics_Screen.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Run_Handle_Interaction.h"
@@ -25,6 +26,7 @@ void RegisterLanguage() {
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
   RegisterIncludedFileFunctions();
+  RegisterScreenFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);

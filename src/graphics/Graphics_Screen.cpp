@@ -1,0 +1,73 @@
+#include "graphics/Graphics_Screen.h"
+
+#include <optional>
+#include <string>
+
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
+#include "graphics/Support_Color.h"
+#include "platform/GamePath.h"
+#include "platform/PictureFile.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
+#include "script/Code_Function.h"
+
+namespace {
+
+constexpr const char* kEmptyScreenFileName = "Trying to save screen to empty image file name.";
+
+bool TruthArgument(const RValue& value) { return RealArgument(value) >= 0.5; }
+int32_t Int32Argument(const RValue& value) { return RoundToInt32(RealArgument(value)); }
+
+void SetSynchronizationFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  RenderFlags().vsync = TruthArgument(args[0]);
+}
+
+void ScreenRedrawFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
+  DrawRoom();
+  EndAndPresentFrame(DestinationRectangle());
+  BeginFrame();
+}
+
+void ScreenRefreshFunction(CInstance*, CInstance*, int, RValue&, RValue*) { PresentAgain(DestinationRectangle()); }
+
+// Saves part of the used area; a file that cannot be written saves nothing and says nothing.
+void SaveScreen(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (fileName.empty()) {
+    ShowError(kEmptyScreenFileName, false);
+    return;
+  }
+  if (std::optional<CBitmap32> screen = GrabBackBuffer(x, y, width, height))
+    WriteBitmapFile(NativePath(fileName), *screen);
+}
+
+void ScreenSaveFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  SaveScreen(StringArgument(args[0]), 0, 0, UsedWidth(), UsedHeight());
+}
+
+void ScreenSavePartFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  SaveScreen(StringArgument(args[0]), Int32Argument(args[1]), Int32Argument(args[2]), Int32Argument(args[3]),
+             Int32Argument(args[4]));
+}
+
+// The colour of the back-buffer pixel that shows room position (x, y) in the view being drawn; 0 when
+// there is none.
+void DrawGetpixelFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  const RPoint point = RoomToRegion(RunState().viewCurrent, RealArgument(args[0]), RealArgument(args[1]));
+  const std::optional<CBitmap32> pixel = GrabBackBuffer(RoundToInt32(point.x), RoundToInt32(point.y), 1, 1);
+  result.SetReal(pixel ? GameColor(pixel->Pixel(0, 0)) : 0);
+}
+
+constexpr FunctionDefinition kScreenFunctions[] = {
+    {"set_synchronization", SetSynchronizationFunction, 1},
+    {"screen_redraw", ScreenRedrawFunction, 0},
+    {"screen_refresh", ScreenRefreshFunction, 0},
+    {"screen_save", ScreenSaveFunction, 1},
+    {"screen_save_part", ScreenSavePartFunction, 5},
+    {"draw_getpixel", DrawGetpixelFunction, 2},
+};
+
+}  // namespace
+
+void RegisterScreenFunctions() { RegisterFunctions(kScreenFunctions); }
