@@ -1,5 +1,7 @@
 #include "startup/Runner_Init.h"
 
+#include "graphics/Function_Draw.h"
+#include "graphics/Function_Texture.h"
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
@@ -25,6 +27,8 @@ void RegisterLanguage() {
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
   RegisterIncludedFileFunctions();
+  RegisterTextureFunctions();
+  RegisterDrawFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
