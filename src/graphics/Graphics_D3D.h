@@ -65,3 +65,13 @@ void PresentAgain(const RDeviceRect& destination);
 // A copy of (x, y, width, height) of the used area, clamped to it; nothing when the clamped rectangle is
 // empty or there is no device with pixels.
 std::optional<CBitmap32> GrabBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// The screen size the back buffer is made for: the platform's display, 1024 x 768 where it does not tell.
+void DeviceScreenSize(int32_t& width, int32_t& height);
+
+// The device states behind single flags of RenderFlags(), applied at once by the functions that change the
+// flags and in order by ApplyRestoreList.
+void ApplyBlendFactors();
+void ApplyTextureFilter();
+void ApplyTextureBlending();
+void ApplyTextureRepeat();

@@ -37,3 +37,10 @@ void ClearTextureTable();
 // Makes the textures of every background, sprite and font from their images (graphics preparation and
 // game restart); false when a texture could not be made.
 bool PrepareResourceTextures();
+
+// The resource priority and the preload request of a texture, kept with its slot for a device that can use
+// them; a texture that does not exist ignores them.
+void SetTexturePriority(int32_t id, int32_t priority);
+int32_t TexturePriority(int32_t id);
+void PreloadTexture(int32_t id);
+bool TexturePreloaded(int32_t id);

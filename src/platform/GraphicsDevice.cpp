@@ -1,5 +1,7 @@
 #include "platform/GraphicsDevice.h"
 
+#include "platform/GraphicsDevice_Null.h"
+
 #include <bit>
 #include <utility>
 
@@ -78,96 +80,68 @@ class NullTexture final : public DeviceTexture {
   TextureUsage usage_;
 };
 
-class NullDevice final : public GraphicsDevice {
- public:
-  NullDevice() {
-    for (const auto& [state, value] : kRenderStateDefaults) Store(renderStates_, state, value);
-    for (const auto& [state, value] : kTextureStageDefaults) Store(stageStates_, state, value);
-  }
-
-  RDeviceCaps Caps() const override { return {kNullMaxTextureSide, kNullMaxTextureSide}; }
-  bool Reset(const RPresentParameters& parameters) override {
-    if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) return false;
-    parameters_ = parameters;
-    renderTarget_ = nullptr;
-    return true;
-  }
-  const RPresentParameters& PresentParameters() const override { return parameters_; }
-
-  bool BeginScene() override { return true; }
-  bool EndScene() override { return true; }
-  bool Present(const std::optional<RDeviceRect>&, const std::optional<RDeviceRect>&) override { return true; }
-
-  // A state number outside the table (a cast from a number no state has) is ignored and reads as 0.
-  void SetRenderState(RenderState state, uint32_t value) override { Store(renderStates_, state, value); }
-  uint32_t GetRenderState(RenderState state) const override { return Load(renderStates_, state); }
-  void SetTextureStageState(TextureStageState state, uint32_t value) override { Store(stageStates_, state, value); }
-  uint32_t GetTextureStageState(TextureStageState state) const override { return Load(stageStates_, state); }
-  void SetTransform(TransformState state, const RMatrix& matrix) override {
-    transforms_[TransformIndex(state)] = matrix;
-  }
-  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformIndex(state)]; }
-  void SetViewport(const RViewport& viewport) override { viewport_ = viewport; }
-  const RViewport& GetViewport() const override { return viewport_; }
-  void Clear(uint32_t, uint32_t, float) override {}
-
-  std::unique_ptr<DeviceTexture> CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
-                                               TextureUsage usage) override {
-    if (width == 0 || height == 0 || width > kNullMaxTextureSide || height > kNullMaxTextureSide) return nullptr;
-    return std::make_unique<NullTexture>(width, height, format, usage);
-  }
-  void SetTexture(DeviceTexture* texture) override { texture_ = texture; }
-  DeviceTexture* GetTexture() const override { return texture_; }
-  bool SetRenderTarget(DeviceTexture* target) override {
-    if (target != nullptr && target->Usage() != TextureUsage::RenderTarget) return false;
-    renderTarget_ = target;
-    return true;
-  }
-  DeviceTexture* GetRenderTarget() const override { return renderTarget_; }
-
-  void SetVertexShader(VertexFormat format) override { format_ = format; }
-  VertexFormat GetVertexShader() const override { return format_; }
-  bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
-                       uint32_t stride) override {
-    const uint64_t count = VertexCountFor(type, primitiveCount);
-    return count > 0 && stride == VertexStride(format_) && count * stride <= vertices.size();
-  }
-
-  bool CopyRects(DeviceTexture* source, const RDeviceRect& rect, DeviceTexture& destination, int32_t x,
-                 int32_t y) override {
-    const RDeviceRect target{x, y, x + rect.Width(), y + rect.Height()};
-    return Inside(rect, SourceWidth(source), SourceHeight(source)) &&
-           Inside(target, destination.Width(), destination.Height());
-  }
-  bool ReadPixels(const DeviceTexture*, const RDeviceRect&, std::span<uint32_t>) override { return false; }
-
- private:
-  static size_t TransformIndex(TransformState state) {
-    switch (state) {
-      case TransformState::View: return 0;
-      case TransformState::Projection: return 1;
-      case TransformState::World: break;
-    }
-    return 2;
-  }
-  uint32_t SourceWidth(const DeviceTexture* source) const {
-    return source != nullptr ? source->Width() : parameters_.backBufferWidth;
-  }
-  uint32_t SourceHeight(const DeviceTexture* source) const {
-    return source != nullptr ? source->Height() : parameters_.backBufferHeight;
-  }
-
-  RPresentParameters parameters_;
-  std::array<uint32_t, kRenderStateSlots> renderStates_{};
-  std::array<uint32_t, kTextureStageStateSlots> stageStates_{};
-  std::array<RMatrix, 3> transforms_{kIdentityMatrix, kIdentityMatrix, kIdentityMatrix};
-  RViewport viewport_{0, 0, 640, 480};
-  DeviceTexture* texture_ = nullptr;
-  DeviceTexture* renderTarget_ = nullptr;
-  VertexFormat format_ = VertexFormat::PositionColor;
-};
-
 }  // namespace
+
+NullDevice::NullDevice() {
+  for (const auto& [state, value] : kRenderStateDefaults) Store(renderStates_, state, value);
+  for (const auto& [state, value] : kTextureStageDefaults) Store(stageStates_, state, value);
+}
+
+RDeviceCaps NullDevice::Caps() const { return {kNullMaxTextureSide, kNullMaxTextureSide}; }
+
+bool NullDevice::Reset(const RPresentParameters& parameters) {
+  if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0) return false;
+  parameters_ = parameters;
+  renderTarget_ = nullptr;
+  return true;
+}
+
+void NullDevice::SetRenderState(RenderState state, uint32_t value) { Store(renderStates_, state, value); }
+uint32_t NullDevice::GetRenderState(RenderState state) const { return Load(renderStates_, state); }
+void NullDevice::SetTextureStageState(TextureStageState state, uint32_t value) { Store(stageStates_, state, value); }
+uint32_t NullDevice::GetTextureStageState(TextureStageState state) const { return Load(stageStates_, state); }
+
+std::unique_ptr<DeviceTexture> NullDevice::CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
+                                                         TextureUsage usage) {
+  if (width == 0 || height == 0 || width > kNullMaxTextureSide || height > kNullMaxTextureSide) return nullptr;
+  return std::make_unique<NullTexture>(width, height, format, usage);
+}
+
+bool NullDevice::SetRenderTarget(DeviceTexture* target) {
+  if (target != nullptr && target->Usage() != TextureUsage::RenderTarget) return false;
+  renderTarget_ = target;
+  return true;
+}
+
+bool NullDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
+                                 uint32_t stride) {
+  const uint64_t count = VertexCountFor(type, primitiveCount);
+  return count > 0 && stride == VertexStride(format_) && count * stride <= vertices.size();
+}
+
+bool NullDevice::CopyRects(DeviceTexture* source, const RDeviceRect& rect, DeviceTexture& destination, int32_t x,
+                           int32_t y) {
+  const RDeviceRect target{x, y, x + rect.Width(), y + rect.Height()};
+  return Inside(rect, SourceWidth(source), SourceHeight(source)) &&
+         Inside(target, destination.Width(), destination.Height());
+}
+
+size_t NullDevice::TransformIndex(TransformState state) {
+  switch (state) {
+    case TransformState::View: return 0;
+    case TransformState::Projection: return 1;
+    case TransformState::World: break;
+  }
+  return 2;
+}
+
+uint32_t NullDevice::SourceWidth(const DeviceTexture* source) const {
+  return source != nullptr ? source->Width() : parameters_.backBufferWidth;
+}
+
+uint32_t NullDevice::SourceHeight(const DeviceTexture* source) const {
+  return source != nullptr ? source->Height() : parameters_.backBufferHeight;
+}
 
 uint32_t VertexCountFor(PrimitiveType type, uint32_t primitiveCount) {
   if (primitiveCount == 0) return 0;

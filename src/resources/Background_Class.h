@@ -41,6 +41,7 @@ class CBackground {
   bool Preload() const { return preload_; }
   // -1 until graphics preparation makes the texture from the image.
   int32_t Texture() const { return texture_; }
+  void SetTexture(int32_t texture) { texture_ = texture; }
 
  private:
   int32_t width_ = 0;

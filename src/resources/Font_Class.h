@@ -74,6 +74,7 @@ class CFont {
   const std::vector<uint8_t>& Atlas() const { return record_.atlas; }
   // -1 until graphics preparation makes the texture from the atlas.
   int32_t Texture() const { return texture_; }
+  void SetTexture(int32_t texture) { texture_ = texture; }
 
  private:
   RFontRecord record_;

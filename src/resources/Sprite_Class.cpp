@@ -77,18 +77,8 @@ void CSprite::BuildMasks() {
 
 RRect CSprite::ImageBounds(int32_t frame) const {
   if (frame < 0 || frame >= ImageCount()) return {};
-  const CBitmap32& image = images_[frame];
-  if (image.Pixels().empty()) return {};
-  RRect r{image.Width() - 1, image.Height() - 1, 0, 0};
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) {
-      if (Alpha(image.Pixel(x, y)) == 0) continue;
-      r.left = std::min(r.left, x);
-      r.top = std::min(r.top, y);
-      r.right = std::max(r.right, x);
-      r.bottom = std::max(r.bottom, y);
-    }
-  return r;
+  const RBitmapBox box = images_[frame].VisibleBounds();
+  return {box.left, box.top, box.right, box.bottom};
 }
 
 void CSprite::RecomputeBoundingBox() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "graphics/Graphics_Bitmap32.h"
@@ -99,6 +100,8 @@ class CSprite {
   bool Preload() const { return preload_; }
   // One entry per frame, -1 until graphics preparation makes the textures from the frames.
   const std::vector<int32_t>& Textures() const { return textures_; }
+  // Graphics preparation stores the frames' textures here, one per frame.
+  void SetTextures(std::vector<int32_t> textures) { textures_ = std::move(textures); }
 
  private:
   int32_t bboxMode_ = 0;

@@ -14,12 +14,6 @@
 
 namespace {
 
-// An integer argument held to the range of a resource index or an id.
-int32_t Int32Argument(const RValue& v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
 // An object selector argument: -1 self, -2 other, -3 all, 100000 and up an instance id, anything else an
 // object index (its family).
 int32_t Selector(const RValue& v) { return Int32Argument(v); }

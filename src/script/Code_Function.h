@@ -2,7 +2,9 @@
 // built-in functions. Ids: 0 and up built-in, 100000 + index a script, 500000 + number an extension function.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,3 +65,7 @@ inline const std::string& StringArgument(const RValue& v) {
 }
 // An integer argument: the real part rounded, halves to even.
 inline int64_t IntegerArgument(const RValue& v) { return RoundToInt64(RealArgument(v)); }
+// An integer argument held to the range of a resource index or an id.
+inline int32_t Int32Argument(const RValue& v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), INT32_MIN, INT32_MAX));
+}

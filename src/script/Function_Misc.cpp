@@ -22,7 +22,7 @@ void ShowDebugMessageFunction(CInstance*, CInstance*, int, RValue&, RValue* args
 
 // Event types and numbers are rounded; values beyond 32 bits name no event, so they are held at the edge.
 int32_t EventArgument(const RValue& value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(value), INT32_MIN, INT32_MAX));
+  return Int32Argument(value);
 }
 
 void EventInheritedFunction(CInstance* self, CInstance* other, int, RValue&, RValue*) {

@@ -1,8 +1,10 @@
 #include "startup/Runner_Init.h"
 
+#include "graphics/Function_Draw.h"
+#include "graphics/Function_Texture.h"
+#include "graphics/Graphics_Screen.h"
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
-#include "graphics/Graphics_Screen.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Run_Handle_Interaction.h"
@@ -26,6 +28,8 @@ void RegisterLanguage() {
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
   RegisterIncludedFileFunctions();
+  RegisterTextureFunctions();
+  RegisterDrawFunctions();
   RegisterScreenFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();

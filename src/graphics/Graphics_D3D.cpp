@@ -1,0 +1,254 @@
+#include "graphics/Graphics_D3D.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "graphics/Graphics_D3DX8.h"
+#include "graphics/Graphics_Texture.h"
+#include "platform/Platform.h"
+#include "startup/Support_Reset.h"
+
+namespace {
+
+constexpr char kSurfacesFailed[] =
+    "Failed to initialize drawing surfaces. Please check that your graphics card meets the minimum "
+    "requirements and that your drivers are up-to-date. If your graphics card has little memory, try switching "
+    "your computer to a lower resolution.";
+
+// The 2D camera's eye distance and the depth range it shows.
+constexpr float kEyeDistance = 16000, kNearPlane = 1, kFarPlane = 32000;
+
+struct RDeviceState {
+  bool exists = false;
+  int32_t usedWidth = 640, usedHeight = 480;
+  double depth = 0;
+};
+
+RDeviceState& State() {
+  static CRunnerState<RDeviceState> state;
+  return *state;
+}
+
+GraphicsDevice& Device() { return Platform().Device(); }
+
+uint32_t Flag(bool on) { return on ? 1 : 0; }
+template <class E>
+uint32_t Value(E e) {
+  return static_cast<uint32_t>(e);
+}
+
+RPresentParameters PresentParametersForScreen() {
+  int32_t width = 0, height = 0;
+  DeviceScreenSize(width, height);
+  RPresentParameters parameters;
+  parameters.backBufferWidth = static_cast<uint32_t>(width);
+  parameters.backBufferHeight = static_cast<uint32_t>(height);
+  parameters.depthBuffer = RenderFlags().mode3D;
+  parameters.waitVSync = RenderFlags().vsync;
+  return parameters;
+}
+
+// Black over the whole back buffer, the depth buffer too when there is one; the viewport is left on the
+// used area.
+void ClearToBlack() {
+  GraphicsDevice& device = Device();
+  const RPresentParameters& parameters = device.PresentParameters();
+  device.SetViewport({0, 0, parameters.backBufferWidth, parameters.backBufferHeight, 0, 1});
+  device.Clear(kClearTarget | (parameters.depthBuffer ? kClearZBuffer : 0), 0, 0);
+  SetViewport(0, 0, State().usedWidth, State().usedHeight);
+}
+
+void ApplyAlphaBlending() { Device().SetRenderState(RenderState::AlphaBlendEnable, 1); }
+void ApplyCulling() {
+  Device().SetRenderState(RenderState::CullMode, Value(RenderFlags().cull ? CullMode::CounterClockwise : CullMode::None));
+}
+void ApplyLighting() { Device().SetRenderState(RenderState::Lighting, Flag(RenderFlags().lighting)); }
+void ApplyShading() {
+  Device().SetRenderState(RenderState::ShadeMode, Value(RenderFlags().smoothShading ? ShadeMode::Gouraud : ShadeMode::Flat));
+}
+// The depth test works in 3D mode only; 2D drawing is in the order of the calls.
+void ApplyHiddenSurface() {
+  const bool on = RenderFlags().mode3D && RenderFlags().hiddenSurface;
+  Device().SetRenderState(RenderState::ZEnable, Flag(on));
+  Device().SetRenderState(RenderState::ZWriteEnable, Flag(on));
+}
+// Fog needs the rasteriser's help: table fog where it has it, else vertex fog (range based where it can);
+// without either it stays off.
+void ApplyFog() {
+  GraphicsDevice& device = Device();
+  const RRenderFlags& flags = RenderFlags();
+  const RDeviceCaps caps = device.Caps();
+  const bool on = flags.fog && (caps.tableFog || caps.vertexFog);
+  device.SetRenderState(RenderState::FogEnable, Flag(on));
+  if (!on) return;
+  const uint32_t linear = Value(FogMode::Linear), none = Value(FogMode::None);
+  device.SetRenderState(RenderState::FogTableMode, caps.tableFog ? linear : none);
+  device.SetRenderState(RenderState::FogVertexMode, caps.tableFog ? none : linear);
+  device.SetRenderState(RenderState::RangeFogEnable, Flag(!caps.tableFog && caps.rangeFog));
+  device.SetRenderState(RenderState::FogColor, flags.fogColor);
+  device.SetRenderState(RenderState::FogStart, std::bit_cast<uint32_t>(static_cast<float>(flags.fogStart)));
+  device.SetRenderState(RenderState::FogEnd, std::bit_cast<uint32_t>(static_cast<float>(flags.fogEnd)));
+}
+
+// The restore list, in the order the device gets its states back.
+constexpr void (*kRestoreList[])() = {
+    ApplyAlphaBlending, ApplyCulling,   ApplyBlendFactors,   ApplyLighting,        ApplyShading,
+    ApplyHiddenSurface, ApplyFog,       ApplyTextureFilter,  ApplyTextureBlending, ApplyTextureRepeat,
+};
+
+}  // namespace
+
+RRenderFlags& RenderFlags() {
+  static CRunnerState<RRenderFlags> flags;
+  return *flags;
+}
+
+void DeviceScreenSize(int32_t& width, int32_t& height) {
+  int w = 0, h = 0;
+  Platform().LoadView().ScreenSize(w, h);
+  width = w > 0 ? w : 1024;
+  height = h > 0 ? h : 768;
+}
+
+bool CreateDevice(int32_t width, int32_t height, bool vsync) {
+  int32_t screenWidth = 0, screenHeight = 0;
+  DeviceScreenSize(screenWidth, screenHeight);
+  RDeviceState& state = State();
+  state.usedWidth = std::clamp(width, 1, screenWidth);
+  state.usedHeight = std::clamp(height, 1, screenHeight);
+  RenderFlags().vsync = vsync;
+  if (!Device().Reset(PresentParametersForScreen())) {
+    Platform().Dialogs().ShowMessage(kSurfacesFailed);
+    return false;
+  }
+  state.exists = true;
+  ClearToBlack();
+  SetViewAndProjection(0, 0, state.usedWidth, state.usedHeight, 0);
+  ClearTextureTable();
+  ApplyRestoreList();
+  return true;
+}
+
+bool ResetDevice() {
+  if (!DeviceExists() || !Device().Reset(PresentParametersForScreen())) return false;
+  ClearToBlack();
+  ApplyRestoreList();
+  return true;
+}
+
+void ReleaseDevice() {
+  if (!DeviceExists()) return;
+  ClearTextureTable();
+  Device().SetTexture(nullptr);
+  State().exists = false;
+}
+
+bool DeviceExists() { return State().exists; }
+
+void ApplyRestoreList() {
+  if (!DeviceExists()) return;
+  for (const auto apply : kRestoreList) apply();
+}
+
+void ApplyBlendFactors() {
+  if (!DeviceExists()) return;
+  Device().SetRenderState(RenderState::SrcBlend, RenderFlags().srcBlend);
+  Device().SetRenderState(RenderState::DestBlend, RenderFlags().destBlend);
+}
+
+void ApplyTextureFilter() {
+  if (!DeviceExists()) return;
+  const uint32_t filter = Value(RenderFlags().interpolate ? TextureFilter::Linear : TextureFilter::Point);
+  Device().SetTextureStageState(TextureStageState::MagFilter, filter);
+  Device().SetTextureStageState(TextureStageState::MinFilter, filter);
+}
+
+// Modulating: colour = texture x vertex colour, alpha = texture alpha x vertex alpha; otherwise the texture
+// alone gives both.
+void ApplyTextureBlending() {
+  if (!DeviceExists()) return;
+  GraphicsDevice& device = Device();
+  const uint32_t op = Value(RenderFlags().textureBlending ? TextureOp::Modulate : TextureOp::SelectArg1);
+  device.SetTextureStageState(TextureStageState::ColorOp, op);
+  device.SetTextureStageState(TextureStageState::ColorArg1, Value(TextureArg::Texture));
+  device.SetTextureStageState(TextureStageState::ColorArg2, Value(TextureArg::Diffuse));
+  device.SetTextureStageState(TextureStageState::AlphaOp, op);
+  device.SetTextureStageState(TextureStageState::AlphaArg1, Value(TextureArg::Texture));
+  device.SetTextureStageState(TextureStageState::AlphaArg2, Value(TextureArg::Diffuse));
+}
+
+void ApplyTextureRepeat() {
+  if (!DeviceExists()) return;
+  const uint32_t address = Value(RenderFlags().textureRepeat ? TextureAddress::Wrap : TextureAddress::Clamp);
+  Device().SetTextureStageState(TextureStageState::AddressU, address);
+  Device().SetTextureStageState(TextureStageState::AddressV, address);
+}
+
+void SetUsedSize(int32_t width, int32_t height) {
+  int32_t screenWidth = 0, screenHeight = 0;
+  DeviceScreenSize(screenWidth, screenHeight);
+  RDeviceState& state = State();
+  state.usedWidth = std::clamp(width, 1, screenWidth);
+  state.usedHeight = std::clamp(height, 1, screenHeight);
+  SetViewport(0, 0, state.usedWidth, state.usedHeight);
+  SetViewAndProjection(0, 0, state.usedWidth, state.usedHeight, 0);
+}
+
+int32_t UsedWidth() { return State().usedWidth; }
+int32_t UsedHeight() { return State().usedHeight; }
+
+void SetViewAndProjection(double x, double y, double width, double height, double angle) {
+  if (!DeviceExists()) return;
+  const double a = -angle * std::numbers::pi / 180;
+  const RVector3 up{static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a)), 0};
+  const auto centreX = static_cast<float>(x + width / 2), centreY = static_cast<float>(y + height / 2);
+  const RVector3 at{centreX, centreY, 0};
+  const bool perspective = RenderFlags().mode3D && RenderFlags().perspective;
+  const RVector3 eye{centreX, centreY, perspective ? static_cast<float>(-width) : -kEyeDistance};
+  const RMatrix projection =
+      perspective ? MatrixPerspectiveLH(1, static_cast<float>(height / width), kNearPlane, kFarPlane)
+                  : MatrixOrthoLH(static_cast<float>(width), static_cast<float>(-height), kNearPlane, kFarPlane);
+  Device().SetTransform(TransformState::View, MatrixLookAtLH(eye, at, up));
+  Device().SetTransform(TransformState::Projection, projection);
+}
+
+void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!DeviceExists()) return;
+  const auto side = [](int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); };
+  Device().SetViewport({side(x), side(y), side(width), side(height), 0, 1});
+}
+
+double CurrentDepth() { return State().depth; }
+void SetCurrentDepth(double depth) { State().depth = depth; }
+
+void BeginFrame() {
+  if (DeviceExists()) Device().BeginScene();
+}
+
+void EndAndPresentFrame(const RDeviceRect& destination) {
+  if (!DeviceExists()) return;
+  Device().EndScene();
+  const RDeviceRect source{0, 0, UsedWidth(), UsedHeight()};
+  if (!Device().Present(source, destination)) ResetDevice();
+}
+
+void PresentAgain(const RDeviceRect& destination) {
+  if (!DeviceExists()) return;
+  Device().Present(RDeviceRect{0, 0, UsedWidth(), UsedHeight()}, destination);
+}
+
+std::optional<CBitmap32> GrabBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!DeviceExists()) return std::nullopt;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  const int64_t w = std::min<int64_t>(width, int64_t{UsedWidth()} - x);
+  const int64_t h = std::min<int64_t>(height, int64_t{UsedHeight()} - y);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
+  const RDeviceRect rect{x, y, static_cast<int32_t>(x + w), static_cast<int32_t>(y + h)};
+  if (!Device().ReadPixels(nullptr, rect, pixels)) return std::nullopt;
+  return CBitmap32(static_cast<int32_t>(w), static_cast<int32_t>(h), std::move(pixels));
+}
