@@ -1,5 +1,6 @@
 #include "startup/Runner_Init.h"
 
+#include "graphics/Function_Window.h"
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
@@ -25,6 +26,7 @@ void RegisterLanguage() {
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
   RegisterIncludedFileFunctions();
+  RegisterWindowFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
