@@ -121,14 +121,21 @@ class DesktopWindow final : public GameWindow {
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = fullScreen;
   }
   bool FullScreen() const override { return fullScreen_; }
-  void SetBordered(bool bordered) override { SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE); }
-  bool Bordered() const override { return !HasFlag(SDL_WINDOW_BORDERLESS); }
+  // The frame as asked for: drivers without frames (the offscreen one) keep no flags for it.
+  void SetBordered(bool bordered) override {
+    bordered_ = bordered;
+    SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+  }
+  bool Bordered() const override { return bordered_; }
   // Desktops give no way to take the buttons off a caption that stays: the choice is kept, and shows only
   // as the border does.
   void SetCaptionButtons(bool shown) override { captionButtons_ = shown; }
   bool CaptionButtons() const override { return captionButtons_; }
-  void SetResizable(bool resizable) override { SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE); }
-  bool Resizable() const override { return HasFlag(SDL_WINDOW_RESIZABLE); }
+  void SetResizable(bool resizable) override {
+    resizable_ = resizable;
+    SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+  }
+  bool Resizable() const override { return resizable_; }
   void SetMinimumClientSize(int width, int height) override {
     SDL_SetWindowMinimumSize(window_, std::clamp(width, 1, kMaxClientSide), std::clamp(height, 1, kMaxClientSide));
   }
@@ -137,8 +144,11 @@ class DesktopWindow final : public GameWindow {
     SDL_GetWindowMinimumSize(window_, &size.width, &size.height);
     return size;
   }
-  void SetStayOnTop(bool onTop) override { SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE); }
-  bool StayOnTop() const override { return HasFlag(SDL_WINDOW_ALWAYS_ON_TOP); }
+  void SetStayOnTop(bool onTop) override {
+    stayOnTop_ = onTop;
+    SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);
+  }
+  bool StayOnTop() const override { return stayOnTop_; }
   void SetCursor(int shape) override {
     cursorShape_ = shape;
     SDL_ShowCursor(shape == kCursorNone ? SDL_DISABLE : SDL_ENABLE);
@@ -202,7 +212,6 @@ class DesktopWindow final : public GameWindow {
 
  private:
   static int Coordinate(int c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
-  bool HasFlag(Uint32 flag) const { return (SDL_GetWindowFlags(window_) & flag) != 0; }
 
   void WindowEvent(Uint8 event) {
     if ((event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED) && geometryHandler_)
@@ -261,7 +270,7 @@ class DesktopWindow final : public GameWindow {
   std::unique_ptr<GameWindow> script_;  // the input script's events, after the desktop's
   std::string caption_;
   bool fullScreen_ = false;
-  bool captionButtons_ = true;
+  bool bordered_ = true, captionButtons_ = true, resizable_ = false, stayOnTop_ = false;
   int cursorShape_ = kCursorDefault;
   RPixelPoint mouse_;
   std::function<void()> geometryHandler_;
