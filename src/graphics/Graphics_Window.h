@@ -52,3 +52,38 @@ RPoint RoomToRegion(int32_t index, double x, double y);
 RPoint RegionToRoomThroughViews(double x, double y);
 // The mouse position in room coordinates through all views (the cursor sprite, the mouse variables).
 RPoint MouseRoomPosition();
+
+// ---- The window's flags and geometry ----
+// Every flag setter saves the geometry, sets its flag and applies the window style: full screen is a
+// borderless window covering the screen; otherwise the frame follows the flags and the client area lands on
+// the saved client rectangle.
+void SetWindowFullScreen(bool fullScreen);
+bool WindowFullScreen();
+void ToggleFullScreen();  // the runner's full-screen key
+void SetWindowShowBorder(bool show);
+bool WindowShowBorder();
+void SetWindowShowIcons(bool show);
+bool WindowShowIcons();
+void SetWindowSizeable(bool sizeable);
+bool WindowSizeable();
+void SetWindowStayOnTop(bool onTop);
+bool WindowStayOnTop();
+
+// The client origin on the screen and the client size the window returns to. With a positive scale the
+// client size is at least the scaled region.
+void SetWindowPosition(int32_t x, int32_t y);
+void SetWindowSize(int32_t width, int32_t height);
+void SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+// Centres the client area on the screen.
+void WindowCenter();
+// Keeps the window's client rectangle as the one to return to (unless full screen or while the program
+// itself changes the window): before every change of the program's, and after the player moved or resized
+// the window.
+void SaveWindowGeometry();
+
+struct RGameSettings;
+// The display and window part of the game's start: the display mode the settings ask for (and the colour
+// depth question when the display has neither 16 nor 32 bits), the game window with a region of 8 by 8,
+// the scale, and the sizeable, stay-on-top, colour, border, icons and full-screen settings in that order.
+// False when start-up must end (the player refused the colour depth question).
+bool ApplyWindowSettings(const RGameSettings& settings);

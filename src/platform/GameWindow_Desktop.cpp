@@ -1,10 +1,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/DesktopVideo.h"
 #include "platform/GameWindow.h"
+#include "platform/GameWindow_Desktop.h"
+#include "platform/LoadWindow.h"
+#include "platform/MouseTrackingSink.h"
 #include "platform/TextEncoding.h"
 
 namespace {
@@ -94,17 +98,57 @@ class DesktopWindow final : public GameWindow {
   }
   const std::string& Caption() const override { return caption_; }
   void SetClientSize(int width, int height) override {
-    SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+    SDL_SetWindowSize(window_, std::clamp(width, 1, kMaxClientSide), std::clamp(height, 1, kMaxClientSide));
   }
   RClientSize ClientSize() const override {
     RClientSize size;
     SDL_GetWindowSize(window_, &size.width, &size.height);
     return size;
   }
+  void SetClientOrigin(int x, int y) override { SDL_SetWindowPosition(window_, Coordinate(x), Coordinate(y)); }
+  RPixelPoint ClientOrigin() const override {
+    RPixelPoint origin;
+    SDL_GetWindowPosition(window_, &origin.x, &origin.y);
+    return origin;
+  }
+  // Nothing where the desktop does not tell (no window manager, or not yet known).
+  RClientSize FrameExtras() const override {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return {};
+    return {left + right, top + bottom};
+  }
   void SetFullScreen(bool fullScreen) override {
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = fullScreen;
   }
   bool FullScreen() const override { return fullScreen_; }
+  // The frame as asked for: drivers without frames (the offscreen one) keep no flags for it.
+  void SetBordered(bool bordered) override {
+    bordered_ = bordered;
+    SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+  }
+  bool Bordered() const override { return bordered_; }
+  // Desktops give no way to take the buttons off a caption that stays: the choice is kept, and shows only
+  // as the border does.
+  void SetCaptionButtons(bool shown) override { captionButtons_ = shown; }
+  bool CaptionButtons() const override { return captionButtons_; }
+  void SetResizable(bool resizable) override {
+    resizable_ = resizable;
+    SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+  }
+  bool Resizable() const override { return resizable_; }
+  void SetMinimumClientSize(int width, int height) override {
+    SDL_SetWindowMinimumSize(window_, std::clamp(width, 1, kMaxClientSide), std::clamp(height, 1, kMaxClientSide));
+  }
+  RClientSize MinimumClientSize() const override {
+    RClientSize size;
+    SDL_GetWindowMinimumSize(window_, &size.width, &size.height);
+    return size;
+  }
+  void SetStayOnTop(bool onTop) override {
+    stayOnTop_ = onTop;
+    SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);
+  }
+  bool StayOnTop() const override { return stayOnTop_; }
   void SetCursor(int shape) override {
     cursorShape_ = shape;
     SDL_ShowCursor(shape == kCursorNone ? SDL_DISABLE : SDL_ENABLE);
@@ -113,6 +157,37 @@ class DesktopWindow final : public GameWindow {
     if (cursor_ != nullptr) SDL_SetCursor(cursor_.get());
   }
   int Cursor() const override { return cursorShape_; }
+  RPixelPoint MousePosition() const override { return mouse_; }
+  void SetMousePosition(int x, int y) override {
+    mouse_ = {Coordinate(x), Coordinate(y)};
+    SDL_WarpMouseInWindow(window_, mouse_.x, mouse_.y);
+  }
+  RPixelPoint ScreenMousePosition() const override {
+    RPixelPoint p;
+    SDL_GetGlobalMouseState(&p.x, &p.y);
+    return p;
+  }
+  // Where the desktop does not let a program place the mouse anywhere on the screen, it is placed relative
+  // to the window.
+  void SetScreenMousePosition(int x, int y) override {
+    const RPixelPoint origin = ClientOrigin();
+    mouse_ = {Coordinate(x) - origin.x, Coordinate(y) - origin.y};
+    if (SDL_WarpMouseGlobal(Coordinate(x), Coordinate(y)) != 0) SDL_WarpMouseInWindow(window_, mouse_.x, mouse_.y);
+  }
+  // Colour depth in the bits a pixel takes: the desktop's usual 24 colour bits in 4 bytes are 32-bit colour.
+  RDisplayMode DisplayMode() const override {
+    SDL_DisplayMode mode;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) {
+      RDisplayMode unknown{0, 0, 32, 0};
+      DesktopScreenSize(unknown.width, unknown.height);
+      return unknown;
+    }
+    return {mode.w, mode.h, int32_t(SDL_BYTESPERPIXEL(mode.format) * 8), mode.refresh_rate};
+  }
+  void SetGeometryHandler(std::function<void()> handler) override { geometryHandler_ = std::move(handler); }
+
+  SDL_Window* Sdl() const { return window_; }
 
   void PumpEvents(InputSink& sink) override {
     // Closing the last window makes SDL post a quit request right after the close; that is the same
@@ -125,16 +200,26 @@ class DesktopWindow final : public GameWindow {
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         sink.CloseRequest();
         closed = true;
+      } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_) {
+        WindowEvent(e.window.event);
       } else {
         Deliver(e, sink);
       }
     }
-    script_->PumpEvents(sink);
+    MouseTrackingSink tracking(sink, mouse_);
+    script_->PumpEvents(tracking);
   }
 
  private:
+  static int Coordinate(int c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
+
+  void WindowEvent(Uint8 event) {
+    if ((event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED) && geometryHandler_)
+      geometryHandler_();
+  }
+
   // Input meant for this window; events of other windows are not the game's.
-  void Deliver(const SDL_Event& e, InputSink& sink) const {
+  void Deliver(const SDL_Event& e, InputSink& sink) {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -146,7 +231,10 @@ class DesktopWindow final : public GameWindow {
         break;
       case SDL_MOUSEMOTION:
         // Client pixels: room coordinates while the room is shown unscaled from the window's corner.
-        if (e.motion.windowID == id_) sink.MouseMove(e.motion.x, e.motion.y);
+        if (e.motion.windowID == id_) {
+          mouse_ = {e.motion.x, e.motion.y};
+          sink.MouseMove(e.motion.x, e.motion.y);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -182,7 +270,10 @@ class DesktopWindow final : public GameWindow {
   std::unique_ptr<GameWindow> script_;  // the input script's events, after the desktop's
   std::string caption_;
   bool fullScreen_ = false;
+  bool bordered_ = true, captionButtons_ = true, resizable_ = false, stayOnTop_ = false;
   int cursorShape_ = kCursorDefault;
+  RPixelPoint mouse_;
+  std::function<void()> geometryHandler_;
   std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
 };
 
@@ -199,4 +290,9 @@ std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter s
                               kInitialClientSize.height, flags);
   if (window == nullptr) return nullptr;
   return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(stepsDone)));
+}
+
+SDL_Window* DesktopSdlWindow(GameWindow& window) {
+  auto* desktop = dynamic_cast<DesktopWindow*>(&window);
+  return desktop != nullptr ? desktop->Sdl() : nullptr;
 }

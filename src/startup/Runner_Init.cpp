@@ -2,6 +2,7 @@
 
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Texture.h"
+#include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
@@ -30,6 +31,7 @@ void RegisterLanguage() {
   RegisterIncludedFileFunctions();
   RegisterTextureFunctions();
   RegisterDrawFunctions();
+  RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();

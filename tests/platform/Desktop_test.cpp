@@ -15,6 +15,7 @@
 #include "platform/DesktopVideo.h"
 #include "platform/Dialogs.h"
 #include "platform/GameWindow.h"
+#include "platform/GameWindow_Desktop.h"
 #include "platform/InputScript.h"
 #include "platform/UiWindow.h"
 #include "platform/LoadWindow.h"
@@ -228,6 +229,74 @@ TEST_F(DesktopTest, GameWindowShowsItsCaptionAndSize) {
   EXPECT_EQ(window->FullScreen(), fullScreen == SDL_WINDOW_FULLSCREEN_DESKTOP);
   window.reset();
   EXPECT_EQ(WindowTitled("Caf\xC3\xA9 - Score: 10"), nullptr);
+}
+
+TEST_F(DesktopTest, GameWindowFrameGeometryAndDisplay) {
+  auto window = MakeDesktopWindow(nullptr, {});
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Window* sdl = DesktopSdlWindow(*window);
+  ASSERT_NE(sdl, nullptr);
+  EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
+  EXPECT_EQ(DesktopSdlWindow(*MakeHeadlessWindow(nullptr, {})), nullptr);
+
+  // The frame as asked for, whether or not the driver draws frames.
+  EXPECT_TRUE(window->Bordered());
+  window->SetBordered(false);
+  EXPECT_FALSE(window->Bordered());
+  window->SetResizable(true);
+  EXPECT_TRUE(window->Resizable());
+  window->SetStayOnTop(true);
+  EXPECT_TRUE(window->StayOnTop());
+  window->SetCaptionButtons(false);
+  EXPECT_FALSE(window->CaptionButtons());
+  window->SetMinimumClientSize(200, 0);
+  EXPECT_EQ(window->MinimumClientSize(), (RClientSize{200, 1}));
+  window->SetClientOrigin(40, 30);
+  EXPECT_EQ(window->ClientOrigin(), (RPixelPoint{40, 30}));
+  window->SetClientSize(kMaxClientSide + 1, 300);
+  EXPECT_LE(window->ClientSize().width, kMaxClientSide);
+  const RClientSize extras = window->FrameExtras();
+  EXPECT_GE(extras.width, 0);
+  EXPECT_GE(extras.height, 0);
+
+  // 24 colour bits in four bytes a pixel are 32-bit colour.
+  const RDisplayMode mode = window->DisplayMode();
+  EXPECT_GT(mode.width, 0);
+  EXPECT_GT(mode.height, 0);
+  EXPECT_TRUE(mode.depth == 16 || mode.depth == 32 || mode.depth == 24 || mode.depth == 8) << mode.depth;
+
+  window->SetMousePosition(12, 34);
+  EXPECT_EQ(window->MousePosition(), (RPixelPoint{12, 34}));
+}
+
+TEST_F(DesktopTest, GameWindowReportsMovesResizesAndMouseMoves) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0 mouse-move 7 8\n", nullptr, error)) << error;
+  auto window = MakeDesktopWindow(&script, [] { return int64_t{0}; });
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  int changes = 0;
+  window->SetGeometryHandler([&] { ++changes; });
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (Uint8 kind : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(DesktopSdlWindow(*window));
+    e.window.event = kind;
+    SDL_PushEvent(&e);
+  }
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(DesktopSdlWindow(*window));
+  motion.motion.x = 3;
+  motion.motion.y = 4;
+  SDL_PushEvent(&motion);
+  RecordingSink sink;
+  window->PumpEvents(sink);
+  EXPECT_EQ(changes, 2);
+  // The desktop's move first, then the script's: the window sees the mouse where the script put it.
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"move 3,4", "move 7,8"}));
+  EXPECT_EQ(window->MousePosition(), (RPixelPoint{7, 8}));
 }
 
 TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {

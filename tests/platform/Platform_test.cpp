@@ -54,11 +54,11 @@ TEST(HeadlessWindow, KeepsItsStateWithoutAScript) {
   window->Show(true);
   window->SetCaption("Score: 5");
   window->SetClientSize(0, -3);
+  EXPECT_EQ(window->ClientSize(), (RClientSize{1, 1}));
   window->SetFullScreen(true);
   window->SetCursor(kCursorNone);
   EXPECT_TRUE(window->Visible());
   EXPECT_EQ(window->Caption(), "Score: 5");
-  EXPECT_EQ(window->ClientSize(), (RClientSize{1, 1}));
   EXPECT_TRUE(window->FullScreen());
   EXPECT_EQ(window->Cursor(), kCursorNone);
 }
