@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "graphics/Support_Color.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* kEmptyScreenFileName = "Trying to save screen to empty image file name.";
 
 bool TruthArgument(const RValue& value) { return RealArgument(value) >= 0.5; }
-int32_t Int32Argument(const RValue& value) { return RoundToInt32(RealArgument(value)); }
 
 void SetSynchronizationFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
   RenderFlags().vsync = TruthArgument(args[0]);
@@ -59,7 +59,42 @@ void DrawGetpixelFunction(CInstance*, CInstance*, int, RValue& result, RValue* a
   result.SetReal(pixel ? GameColor(pixel->Pixel(0, 0)) : 0);
 }
 
+// Changes the display mode to what is asked (values of 0 or less keep theirs), then resets the device
+// whatever came of it: 1 when the display is in that mode.
+void ChangeDisplay(RValue& result, const RDisplayRequest& request) {
+  const bool changed = ChangeDisplayMode(request);
+  ResetDevice();
+  result.SetReal(changed ? 1 : 0);
+}
+
+void DisplaySetSizeFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  ChangeDisplay(result, {.width = Int32Argument(args[0]), .height = Int32Argument(args[1])});
+}
+
+void DisplaySetColordepthFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  ChangeDisplay(result, {.depth = Int32Argument(args[0])});
+}
+
+void DisplaySetFrequencyFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  ChangeDisplay(result, {.frequency = Int32Argument(args[0])});
+}
+
+void DisplaySetAllFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  ChangeDisplay(result, {Int32Argument(args[0]), Int32Argument(args[1]), Int32Argument(args[3]),
+                         Int32Argument(args[2])});
+}
+
+void DisplayResetFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
+  RestoreDisplayMode();
+  ResetDevice();
+}
+
 constexpr FunctionDefinition kScreenFunctions[] = {
+    {"display_set_size", DisplaySetSizeFunction, 2},
+    {"display_set_colordepth", DisplaySetColordepthFunction, 1},
+    {"display_set_frequency", DisplaySetFrequencyFunction, 1},
+    {"display_set_all", DisplaySetAllFunction, 4},
+    {"display_reset", DisplayResetFunction, 0},
     {"set_synchronization", SetSynchronizationFunction, 1},
     {"screen_redraw", ScreenRedrawFunction, 0},
     {"screen_refresh", ScreenRefreshFunction, 0},

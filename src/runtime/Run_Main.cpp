@@ -71,8 +71,8 @@ void RunnerKeys() {
     input.lastKey = 0;
     RunState().roomChangeRequest = kRequestEndGame;
   } else if (key == kKeyF4 && settings.F4SwitchesScreen) {
-    // Switching between window and full screen is the game window's; headless there is none.
     input.lastKey = 0;
+    ToggleFullScreen();
   } else if (key == kKeyF5 && settings.F5F6SaveLoad) {
     input.lastKey = 0;
     SaveGame(QuickSaveName());
