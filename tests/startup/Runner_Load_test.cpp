@@ -234,8 +234,8 @@ TEST_F(LoadingTest, FirstFailingSectionStopsTheWalk) {
   }
 }
 
-// After loading, the constants are defined and every script, time line and object compiled, each behind its
-// progress step, and the window ends at 100 % "Ready". The first failing step stops the rest.
+// After loading, the constants are defined, every script, time line and object compiled and the graphics
+// prepared, each behind its progress step, and the window ends at 100 % "Ready". The first failing step stops the rest.
 TEST_F(LoadingTest, PreparationStepsRunInOrder) {
   Objects().Clear();
   TimeLines().Clear();
@@ -247,7 +247,7 @@ TEST_F(LoadingTest, PreparationStepsRunInOrder) {
                                        {58, "Compiling scripts"},
                                        {70, "Compiling time line actions"},
                                        {72, "Compiling object actions"},
-                                       {100, "Ready"}}));
+                                       {90, "Preparing graphics"}, {100, "Ready"}}));
   RValue limit;
   ASSERT_TRUE(FindConstant("PREPARED_LIMIT", limit));
   EXPECT_EQ(limit.real, 42);
