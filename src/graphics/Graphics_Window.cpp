@@ -12,18 +12,16 @@
 
 namespace {
 
-// The game's side of the window; the platform's window shows it.
+// The game's side of the window; the platform's window shows it. The player's least size is the window's
+// own minimum client size, so no frame sizes are kept; and as the window's messages arrive only when they
+// are pumped, none comes while the program is changing the window.
 struct RWindowState {
   bool fullScreen = false, showBorder = true, showIcons = true, sizeable = true, stayOnTop = false;
   // The client rectangle on the screen the window returns to when it leaves full screen or its style changes.
   int32_t savedX = 100, savedY = 100, savedWidth = 640, savedHeight = 480;
-  // Outer size minus client size, as saved with the rectangle.
-  int32_t frameExtraWidth = 0, frameExtraHeight = 0;
   int32_t baseWidth = 640, baseHeight = 480;
   double scale = 1.0;  // > 0 fixed factor, < 0 as large as fits keeping the aspect, 0 fill
   int32_t color = 0xFFFFFF;
-  // Set while the program changes the window, so that the changes it causes are not taken as the player's.
-  bool updating = false;
 };
 
 RWindowState& Window() {
@@ -47,8 +45,6 @@ int32_t ClampedRound(double value, int32_t low, int32_t high) {
   return static_cast<int32_t>(std::clamp<int64_t>(RoundToInt64(value), low, high));
 }
 
-int32_t ClampSide(int32_t side) { return std::clamp(side, 1, kMaxClientSide); }
-int32_t ClampCoordinate(int32_t c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
 
 // A base side at the current positive scale, as a client side.
 int32_t ScaledSide(int32_t base) { return ClampedRound(base * Window().scale, 1, kMaxClientSide); }
@@ -62,11 +58,10 @@ RClientSize MinimumClientSize() {
 
 // Puts the platform's window in the state's style: full screen covers the screen; otherwise the frame
 // follows the flags and the client area lands on the saved rectangle. The player's minimum size is lifted
-// while the program sets the bounds, which may be below the old minimum.
+// while the program sets the bounds, which may be below the old minimum, and then set for the new region.
 void ApplyWindowStyle() {
-  RWindowState& w = Window();
+  const RWindowState& w = Window();
   GameWindow& window = Platform().Window();
-  w.updating = true;
   window.SetMinimumClientSize(1, 1);
   window.SetStayOnTop(w.stayOnTop);
   if (w.fullScreen) {
@@ -81,7 +76,6 @@ void ApplyWindowStyle() {
   }
   const RClientSize minimum = MinimumClientSize();
   window.SetMinimumClientSize(minimum.width, minimum.height);
-  w.updating = false;
 }
 
 // A flag change: save, set, apply.
@@ -208,30 +202,27 @@ void SetWindowColor(int32_t color) { Window().color = color; }
 
 void SaveWindowGeometry() {
   RWindowState& w = Window();
-  if (w.fullScreen || w.updating) return;
+  if (w.fullScreen) return;
   const GameWindow& window = Platform().Window();
   const RPixelPoint origin = window.ClientOrigin();
   const RClientSize size = window.ClientSize();
-  const RClientSize extras = window.FrameExtras();
   w.savedX = origin.x;
   w.savedY = origin.y;
   w.savedWidth = size.width;
   w.savedHeight = size.height;
-  w.frameExtraWidth = extras.width;
-  w.frameExtraHeight = extras.height;
 }
 
 void SetWindowPosition(int32_t x, int32_t y) {
   SaveWindowGeometry();
-  Window().savedX = ClampCoordinate(x);
-  Window().savedY = ClampCoordinate(y);
+  Window().savedX = ClampWindowCoordinate(x);
+  Window().savedY = ClampWindowCoordinate(y);
   ApplyWindowStyle();
 }
 
 void SetWindowSize(int32_t width, int32_t height) {
   SaveWindowGeometry();
-  Window().savedWidth = ClampSide(width);
-  Window().savedHeight = ClampSide(height);
+  Window().savedWidth = ClampClientSide(width);
+  Window().savedHeight = ClampClientSide(height);
   KeepMinimumSize();
   ApplyWindowStyle();
 }
@@ -239,10 +230,10 @@ void SetWindowSize(int32_t width, int32_t height) {
 void SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
   SaveWindowGeometry();
   RWindowState& w = Window();
-  w.savedX = ClampCoordinate(x);
-  w.savedY = ClampCoordinate(y);
-  w.savedWidth = ClampSide(width);
-  w.savedHeight = ClampSide(height);
+  w.savedX = ClampWindowCoordinate(x);
+  w.savedY = ClampWindowCoordinate(y);
+  w.savedWidth = ClampClientSide(width);
+  w.savedHeight = ClampClientSide(height);
   KeepMinimumSize();
   ApplyWindowStyle();
 }
@@ -255,8 +246,8 @@ void WindowCenter() {
 
 void WindowDefault() {
   const RWindowState& w = Window();
-  const int32_t width = w.scale > 0 ? ScaledSide(w.baseWidth) : ClampSide(w.baseWidth);
-  const int32_t height = w.scale > 0 ? ScaledSide(w.baseHeight) : ClampSide(w.baseHeight);
+  const int32_t width = w.scale > 0 ? ScaledSide(w.baseWidth) : ClampClientSide(w.baseWidth);
+  const int32_t height = w.scale > 0 ? ScaledSide(w.baseHeight) : ClampClientSide(w.baseHeight);
   SetWindowRectangle((ScreenWidth() - width) / 2, (ScreenHeight() - height) / 2, width, height);
 }
 
