@@ -17,7 +17,6 @@ namespace {
 int32_t Int(const RValue& v) {
   return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), INT32_MIN, INT32_MAX));
 }
-bool Truth(const RValue& v) { return RealArgument(v) >= 0.5; }
 
 template <int32_t (*Get)()>
 void GetInteger(CInstance*, CInstance*, int, RValue& result, RValue*) {
@@ -31,11 +30,12 @@ void GetFlag(CInstance*, CInstance*, int, RValue& result, RValue*) {
 
 template <void (*Set)(bool)>
 void SetFlag(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  Set(Truth(args[0]));
+  Set(ValueIsTrue(args[0]));
 }
 
 // ---- Display ----
 
+// (width, height, frequency, colour depth)
 void DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   const RDisplayRequest request{Int(args[0]), Int(args[1]), Int(args[3]), Int(args[2])};
   result.SetReal(TestDisplayMode(request) ? 1 : 0);
@@ -55,7 +55,7 @@ void MouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
 // ---- Window flags, caption, cursor, colour ----
 
 void WindowSetVisible(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  Platform().Window().Show(Truth(args[0]));
+  Platform().Window().Show(ValueIsTrue(args[0]));
   SaveWindowGeometry();
 }
 
@@ -110,11 +110,11 @@ int32_t WindowWidth() { return Platform().Window().ClientSize().width; }
 int32_t WindowHeight() { return Platform().Window().ClientSize().height; }
 
 void WindowSetRegionSize(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  SetRegionSize(Int(args[0]), Int(args[1]), Truth(args[2]));
+  SetRegionSize(Int(args[0]), Int(args[1]), ValueIsTrue(args[2]));
 }
 
 void WindowSetRegionScale(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  SetRegionScale(RealArgument(args[0]), Truth(args[1]));
+  SetRegionScale(RealArgument(args[0]), ValueIsTrue(args[1]));
 }
 
 void WindowGetRegionScale(CInstance*, CInstance*, int, RValue& result, RValue*) {
@@ -170,7 +170,7 @@ void WindowViewsMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
 // ---- Frames ----
 
 void SetAutomaticDraw(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  RunState().automaticDraw = Truth(args[0]);
+  RunState().automaticDraw = ValueIsTrue(args[0]);
 }
 
 // The display's frames are taken as 60 per second on the runner's clock: the wait ends at the start of the

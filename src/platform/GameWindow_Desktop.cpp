@@ -173,6 +173,7 @@ class DesktopWindow final : public GameWindow {
     if (SDL_WarpMouseGlobal(x, y) != 0) SDL_WarpMouseInWindow(window_, mouse_.x, mouse_.y);
   }
   // Colour depth in the bits a pixel takes: the desktop's usual 24 colour bits in 4 bytes are 32-bit colour.
+  // A driver that does not tell gives the screen size as known and 32 bits, which asks the player nothing.
   RDisplayMode DisplayMode() const override {
     SDL_DisplayMode mode;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -209,7 +210,7 @@ class DesktopWindow final : public GameWindow {
   }
 
  private:
-
+  // The player moved or resized the window (or the desktop did, after a change of the program's).
   void WindowEvent(Uint8 event) {
     if ((event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED) && geometryHandler_)
       geometryHandler_();
