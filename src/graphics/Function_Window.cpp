@@ -14,8 +14,9 @@ namespace {
 
 // An argument rounded to the nearest integer and kept within 32 bits, so that absurd values end at the
 // window's own bounds instead of wrapping.
-int32_t Int(const RValue& v) { return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), INT32_MIN, INT32_MAX)); }
-bool Truth(const RValue& v) { return RealArgument(v) >= 0.5; }
+int32_t Int(const RValue& v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(IntegerArgument(v), INT32_MIN, INT32_MAX));
+}
 
 template <int32_t (*Get)()>
 void GetInteger(CInstance*, CInstance*, int, RValue& result, RValue*) {
@@ -29,32 +30,32 @@ void GetFlag(CInstance*, CInstance*, int, RValue& result, RValue*) {
 
 template <void (*Set)(bool)>
 void SetFlag(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  Set(Truth(args[0]));
+  Set(ValueIsTrue(args[0]));
 }
 
 // ---- Display ----
 
+// (width, height, frequency, colour depth)
 void DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   const RDisplayRequest request{Int(args[0]), Int(args[1]), Int(args[3]), Int(args[2])};
   result.SetReal(TestDisplayMode(request) ? 1 : 0);
 }
 
-void DisplayMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*) {
-  result.SetReal(Platform().Window().ScreenMousePosition().x);
+// The mouse on the screen or in the client area, one axis of it, and placing it.
+template <RPixelPoint (GameWindow::*Position)() const, int RPixelPoint::*Axis>
+void MouseGet(CInstance*, CInstance*, int, RValue& result, RValue*) {
+  result.SetReal((Platform().Window().*Position)().*Axis);
 }
 
-void DisplayMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue*) {
-  result.SetReal(Platform().Window().ScreenMousePosition().y);
-}
-
-void DisplayMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  Platform().Window().SetScreenMousePosition(Int(args[0]), Int(args[1]));
+template <void (GameWindow::*SetPosition)(int, int)>
+void MouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  (Platform().Window().*SetPosition)(Int(args[0]), Int(args[1]));
 }
 
 // ---- Window flags, caption, cursor, colour ----
 
 void WindowSetVisible(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  Platform().Window().Show(Truth(args[0]));
+  Platform().Window().Show(ValueIsTrue(args[0]));
   SaveWindowGeometry();
 }
 
@@ -109,11 +110,11 @@ int32_t WindowWidth() { return Platform().Window().ClientSize().width; }
 int32_t WindowHeight() { return Platform().Window().ClientSize().height; }
 
 void WindowSetRegionSize(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  SetRegionSize(Int(args[0]), Int(args[1]), Truth(args[2]));
+  SetRegionSize(Int(args[0]), Int(args[1]), ValueIsTrue(args[2]));
 }
 
 void WindowSetRegionScale(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  SetRegionScale(RealArgument(args[0]), Truth(args[1]));
+  SetRegionScale(RealArgument(args[0]), ValueIsTrue(args[1]));
 }
 
 void WindowGetRegionScale(CInstance*, CInstance*, int, RValue& result, RValue*) {
@@ -121,18 +122,6 @@ void WindowGetRegionScale(CInstance*, CInstance*, int, RValue& result, RValue*) 
 }
 
 // ---- The mouse in the window, the region and the room ----
-
-void WindowMouseGetX(CInstance*, CInstance*, int, RValue& result, RValue*) {
-  result.SetReal(Platform().Window().MousePosition().x);
-}
-
-void WindowMouseGetY(CInstance*, CInstance*, int, RValue& result, RValue*) {
-  result.SetReal(Platform().Window().MousePosition().y);
-}
-
-void WindowMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  Platform().Window().SetMousePosition(Int(args[0]), Int(args[1]));
-}
 
 // The mouse as a region point.
 RPoint MouseRegionPosition() {
@@ -181,7 +170,7 @@ void WindowViewsMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
 // ---- Frames ----
 
 void SetAutomaticDraw(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  RunState().automaticDraw = Truth(args[0]);
+  RunState().automaticDraw = ValueIsTrue(args[0]);
 }
 
 // The display's frames are taken as 60 per second on the runner's clock: the wait ends at the start of the
@@ -200,9 +189,9 @@ constexpr FunctionDefinition kWindowFunctions[] = {
     {"display_get_colordepth", GetInteger<ScreenColorDepth>, 0},
     {"display_get_frequency", GetInteger<ScreenFrequency>, 0},
     {"display_test_all", DisplayTestAll, 4},
-    {"display_mouse_get_x", DisplayMouseGetX, 0},
-    {"display_mouse_get_y", DisplayMouseGetY, 0},
-    {"display_mouse_set", DisplayMouseSet, 2},
+    {"display_mouse_get_x", MouseGet<&GameWindow::ScreenMousePosition, &RPixelPoint::x>, 0},
+    {"display_mouse_get_y", MouseGet<&GameWindow::ScreenMousePosition, &RPixelPoint::y>, 0},
+    {"display_mouse_set", MouseSet<&GameWindow::SetScreenMousePosition>, 2},
     {"window_set_visible", WindowSetVisible, 1},
     {"window_get_visible", GetFlag<WindowVisible>, 0},
     {"window_set_fullscreen", SetFlag<SetWindowFullScreen>, 1},
@@ -235,9 +224,9 @@ constexpr FunctionDefinition kWindowFunctions[] = {
     {"window_get_region_height", GetInteger<RegionHeight>, 0},
     {"window_set_region_scale", WindowSetRegionScale, 2},
     {"window_get_region_scale", WindowGetRegionScale, 0},
-    {"window_mouse_get_x", WindowMouseGetX, 0},
-    {"window_mouse_get_y", WindowMouseGetY, 0},
-    {"window_mouse_set", WindowMouseSet, 2},
+    {"window_mouse_get_x", MouseGet<&GameWindow::MousePosition, &RPixelPoint::x>, 0},
+    {"window_mouse_get_y", MouseGet<&GameWindow::MousePosition, &RPixelPoint::y>, 0},
+    {"window_mouse_set", MouseSet<&GameWindow::SetMousePosition>, 2},
     {"window_view_mouse_get_x", WindowViewMouseGet<&RPoint::x>, 1},
     {"window_view_mouse_get_y", WindowViewMouseGet<&RPoint::y>, 1},
     {"window_view_mouse_set", WindowViewMouseSet, 3},

@@ -12,21 +12,19 @@
 
 namespace {
 
-// The game's side of the window; the platform's window shows it.
+// The game's side of the window; the platform's window shows it. The player's least size is the window's
+// own minimum client size, so no frame sizes are kept; and as the window's messages arrive only when they
+// are pumped, none comes while the program is changing the window.
 struct RWindowState {
   bool fullScreen = false, showBorder = true, showIcons = true, sizeable = true, stayOnTop = false;
   // The client rectangle on the screen the window returns to when it leaves full screen or its style changes.
   int32_t savedX = 100, savedY = 100, savedWidth = 640, savedHeight = 480;
-  // Outer size minus client size, as saved with the rectangle.
-  int32_t frameExtraWidth = 0, frameExtraHeight = 0;
   int32_t baseWidth = 640, baseHeight = 480;
   double scale = 1.0;  // > 0 fixed factor, < 0 as large as fits keeping the aspect, 0 fill
   int32_t color = 0xFFFFFF;
-  // Set while the program changes the window, so that the changes it causes are not taken as the player's.
-  bool updating = false;
 };
 
-RWindowState& Window() {
+RWindowState& WindowState() {
   static CRunnerState<RWindowState> state;
   return *state;
 }
@@ -47,26 +45,22 @@ int32_t ClampedRound(double value, int32_t low, int32_t high) {
   return static_cast<int32_t>(std::clamp<int64_t>(RoundToInt64(value), low, high));
 }
 
-int32_t ClampSide(int32_t side) { return std::clamp(side, 1, kMaxClientSide); }
-int32_t ClampCoordinate(int32_t c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
-
 // A base side at the current positive scale, as a client side.
-int32_t ScaledSide(int32_t base) { return ClampedRound(base * Window().scale, 1, kMaxClientSide); }
+int32_t ScaledSide(int32_t base) { return ClampedRound(base * WindowState().scale, 1, kMaxClientSide); }
 
 // The smallest client size the window may have: the scaled region when the scale is positive.
 RClientSize MinimumClientSize() {
-  const RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   if (!(w.scale > 0)) return {1, 1};
   return {ScaledSide(w.baseWidth), ScaledSide(w.baseHeight)};
 }
 
 // Puts the platform's window in the state's style: full screen covers the screen; otherwise the frame
 // follows the flags and the client area lands on the saved rectangle. The player's minimum size is lifted
-// while the program sets the bounds, which may be below the old minimum.
+// while the program sets the bounds, which may be below the old minimum, and then set for the new region.
 void ApplyWindowStyle() {
-  RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   GameWindow& window = Platform().Window();
-  w.updating = true;
   window.SetMinimumClientSize(1, 1);
   window.SetStayOnTop(w.stayOnTop);
   if (w.fullScreen) {
@@ -81,29 +75,40 @@ void ApplyWindowStyle() {
   }
   const RClientSize minimum = MinimumClientSize();
   window.SetMinimumClientSize(minimum.width, minimum.height);
-  w.updating = false;
 }
 
 // A flag change: save, set, apply.
 void SetFlag(bool RWindowState::*flag, bool value) {
   SaveWindowGeometry();
-  Window().*flag = value;
+  WindowState().*flag = value;
   ApplyWindowStyle();
 }
 
 // The minimum size rule on the saved client size.
 void KeepMinimumSize() {
-  RWindowState& w = Window();
+  RWindowState& w = WindowState();
   const RClientSize minimum = MinimumClientSize();
   w.savedWidth = std::max(w.savedWidth, minimum.width);
   w.savedHeight = std::max(w.savedHeight, minimum.height);
+}
+
+void StorePosition(int32_t x, int32_t y) {
+  WindowState().savedX = ClampWindowCoordinate(x);
+  WindowState().savedY = ClampWindowCoordinate(y);
+}
+
+// A client size, kept to the minimum size rule.
+void StoreSize(int32_t width, int32_t height) {
+  WindowState().savedWidth = ClampClientSide(width);
+  WindowState().savedHeight = ClampClientSide(height);
+  KeepMinimumSize();
 }
 
 // After the base size or the scale changed: with a positive scale the client becomes the scaled size
 // (adapt) or grows to it; the player's minimum follows in any case.
 void AdaptToRegion(bool adaptWindow) {
   SaveWindowGeometry();
-  RWindowState& w = Window();
+  RWindowState& w = WindowState();
   if (w.scale > 0 && adaptWindow) {
     w.savedWidth = ScaledSide(w.baseWidth);
     w.savedHeight = ScaledSide(w.baseHeight);
@@ -114,7 +119,7 @@ void AdaptToRegion(bool adaptWindow) {
 
 // The factor the region is shown at in a client area of `client` (positive scale: the scale itself).
 double EffectiveScale(const RClientSize& client) {
-  const RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   if (w.scale > 0) return w.scale;
   return std::min(double(client.height) / w.baseHeight, double(client.width) / w.baseWidth);
 }
@@ -190,80 +195,70 @@ const RViewEntry& ViewEntry(int32_t index) {
 // ---- Flags ----
 
 void SetWindowFullScreen(bool fullScreen) { SetFlag(&RWindowState::fullScreen, fullScreen); }
-bool WindowFullScreen() { return Window().fullScreen; }
+bool WindowFullScreen() { return WindowState().fullScreen; }
 void ToggleFullScreen() { SetWindowFullScreen(!WindowFullScreen()); }
 void SetWindowShowBorder(bool show) { SetFlag(&RWindowState::showBorder, show); }
-bool WindowShowBorder() { return Window().showBorder; }
+bool WindowShowBorder() { return WindowState().showBorder; }
 void SetWindowShowIcons(bool show) { SetFlag(&RWindowState::showIcons, show); }
-bool WindowShowIcons() { return Window().showIcons; }
+bool WindowShowIcons() { return WindowState().showIcons; }
 void SetWindowSizeable(bool sizeable) { SetFlag(&RWindowState::sizeable, sizeable); }
-bool WindowSizeable() { return Window().sizeable; }
+bool WindowSizeable() { return WindowState().sizeable; }
 void SetWindowStayOnTop(bool onTop) { SetFlag(&RWindowState::stayOnTop, onTop); }
-bool WindowStayOnTop() { return Window().stayOnTop; }
+bool WindowStayOnTop() { return WindowState().stayOnTop; }
 
-int32_t WindowColor() { return Window().color; }
-void SetWindowColor(int32_t color) { Window().color = color; }
+int32_t WindowColor() { return WindowState().color; }
+void SetWindowColor(int32_t color) { WindowState().color = color; }
 
 // ---- Geometry ----
 
 void SaveWindowGeometry() {
-  RWindowState& w = Window();
-  if (w.fullScreen || w.updating) return;
+  RWindowState& w = WindowState();
+  if (w.fullScreen) return;
   const GameWindow& window = Platform().Window();
   const RPixelPoint origin = window.ClientOrigin();
   const RClientSize size = window.ClientSize();
-  const RClientSize extras = window.FrameExtras();
   w.savedX = origin.x;
   w.savedY = origin.y;
   w.savedWidth = size.width;
   w.savedHeight = size.height;
-  w.frameExtraWidth = extras.width;
-  w.frameExtraHeight = extras.height;
 }
 
 void SetWindowPosition(int32_t x, int32_t y) {
   SaveWindowGeometry();
-  Window().savedX = ClampCoordinate(x);
-  Window().savedY = ClampCoordinate(y);
+  StorePosition(x, y);
   ApplyWindowStyle();
 }
 
 void SetWindowSize(int32_t width, int32_t height) {
   SaveWindowGeometry();
-  Window().savedWidth = ClampSide(width);
-  Window().savedHeight = ClampSide(height);
-  KeepMinimumSize();
+  StoreSize(width, height);
   ApplyWindowStyle();
 }
 
 void SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
   SaveWindowGeometry();
-  RWindowState& w = Window();
-  w.savedX = ClampCoordinate(x);
-  w.savedY = ClampCoordinate(y);
-  w.savedWidth = ClampSide(width);
-  w.savedHeight = ClampSide(height);
-  KeepMinimumSize();
+  StorePosition(x, y);
+  StoreSize(width, height);
   ApplyWindowStyle();
 }
 
 void WindowCenter() {
   SaveWindowGeometry();
-  const RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   SetWindowPosition((ScreenWidth() - w.savedWidth) / 2, (ScreenHeight() - w.savedHeight) / 2);
 }
 
 void WindowDefault() {
-  const RWindowState& w = Window();
-  const int32_t width = w.scale > 0 ? ScaledSide(w.baseWidth) : ClampSide(w.baseWidth);
-  const int32_t height = w.scale > 0 ? ScaledSide(w.baseHeight) : ClampSide(w.baseHeight);
+  const RWindowState& w = WindowState();
+  const int32_t width = w.scale > 0 ? ScaledSide(w.baseWidth) : ClampClientSide(w.baseWidth);
+  const int32_t height = w.scale > 0 ? ScaledSide(w.baseHeight) : ClampClientSide(w.baseHeight);
   SetWindowRectangle((ScreenWidth() - width) / 2, (ScreenHeight() - height) / 2, width, height);
 }
 
 // ---- The drawing region ----
 
 void SetRegionSize(int32_t width, int32_t height, bool adaptWindow) {
-  RWindowState& w = Window();
+  RWindowState& w = WindowState();
   if (width > 0) w.baseWidth = width;
   if (height > 0) w.baseHeight = height;
   AdaptToRegion(adaptWindow);
@@ -271,16 +266,16 @@ void SetRegionSize(int32_t width, int32_t height, bool adaptWindow) {
 
 // A scale that is not a number fills the window; its size is bounded so that the scaled region stays a size.
 void SetRegionScale(double scale, bool adaptWindow) {
-  Window().scale = std::isnan(scale) ? 0.0 : std::clamp(scale, -kMaxScale, kMaxScale);
+  WindowState().scale = std::isnan(scale) ? 0.0 : std::clamp(scale, -kMaxScale, kMaxScale);
   AdaptToRegion(adaptWindow);
 }
 
-int32_t RegionWidth() { return Window().baseWidth; }
-int32_t RegionHeight() { return Window().baseHeight; }
-double RegionScale() { return Window().scale; }
+int32_t RegionWidth() { return WindowState().baseWidth; }
+int32_t RegionHeight() { return WindowState().baseHeight; }
+double RegionScale() { return WindowState().scale; }
 
 RDeviceRect DestinationRectangle() {
-  const RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   const RClientSize client = Platform().Window().ClientSize();
   if (w.scale == 0) return {0, 0, client.width, client.height};
   const double s = EffectiveScale(client);
@@ -294,7 +289,7 @@ RDeviceRect DestinationRectangle() {
 // ---- Mappings ----
 
 RPoint WindowToRegion(double x, double y) {
-  const RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   const RClientSize client = Platform().Window().ClientSize();
   if (w.scale == 0) return Rounded(x * w.baseWidth / client.width, y * w.baseHeight / client.height);
   const double s = EffectiveScale(client);
@@ -303,13 +298,14 @@ RPoint WindowToRegion(double x, double y) {
 }
 
 RPoint RegionToWindow(double x, double y) {
-  const RWindowState& w = Window();
+  const RWindowState& w = WindowState();
   const RClientSize client = Platform().Window().ClientSize();
   if (w.scale == 0) return Rounded(x * client.width / w.baseWidth, y * client.height / w.baseHeight);
   const double s = EffectiveScale(client);
-  const int64_t left = client.width / 2 - RoundToInt64(w.baseWidth * s) / 2;
-  const int64_t top = client.height / 2 - RoundToInt64(w.baseHeight * s) / 2;
-  return {double(left + RoundToInt64(x * s)), double(top + RoundToInt64(y * s))};
+  // Sums of reals: a point far outside the region must not overflow an integer.
+  const double left = double(client.width / 2 - RoundToInt64(w.baseWidth * s) / 2);
+  const double top = double(client.height / 2 - RoundToInt64(w.baseHeight * s) / 2);
+  return {left + double(RoundToInt64(x * s)), top + double(RoundToInt64(y * s))};
 }
 
 RPoint RegionToRoom(int32_t index, double x, double y) {

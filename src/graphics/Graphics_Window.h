@@ -76,9 +76,8 @@ void SetWindowSize(int32_t width, int32_t height);
 void SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 // Centres the client area on the screen.
 void WindowCenter();
-// Keeps the window's client rectangle as the one to return to (unless full screen or while the program
-// itself changes the window): before every change of the program's, and after the player moved or resized
-// the window.
+// Keeps the window's client rectangle as the one to return to (unless full screen): before every change of
+// the program's, and after the player moved or resized the window.
 void SaveWindowGeometry();
 
 struct RGameSettings;

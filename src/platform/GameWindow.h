@@ -5,6 +5,7 @@
 // a screen of its own, and an input script stands in for its messages.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ struct RDisplayMode {
 // within kMaxWindowCoordinate of the screen's origin (what desktops can place a window at).
 inline constexpr int kMaxClientSide = 16384;
 inline constexpr int kMaxWindowCoordinate = 32767;
+inline int ClampClientSide(int side) { return std::clamp(side, 1, kMaxClientSide); }
+inline int ClampWindowCoordinate(int c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
 
 // Cursor shapes are the game's cursor constants: cr_default 0, cr_none -1 (no cursor), cr_arrow -2 down to
 // cr_size_all -22.
@@ -57,8 +60,6 @@ class GameWindow {
   // The client area's origin on the screen, kept within kMaxWindowCoordinate.
   virtual void SetClientOrigin(int x, int y) = 0;
   virtual RPixelPoint ClientOrigin() const = 0;
-  // The outer size minus the client size: what the frame adds.
-  virtual RClientSize FrameExtras() const = 0;
   // Full screen is a borderless window covering the screen; leaving it gives back the window as it was.
   virtual void SetFullScreen(bool fullScreen) = 0;
   virtual bool FullScreen() const = 0;
@@ -69,7 +70,8 @@ class GameWindow {
   virtual bool CaptionButtons() const = 0;
   virtual void SetResizable(bool resizable) = 0;
   virtual bool Resizable() const = 0;
-  // The smallest client size the player can drag the window to; the program's own sizes are not bound by it.
+  // The smallest client size the player can drag the window to (a desktop may hold the program's sizes to it
+  // as well).
   virtual void SetMinimumClientSize(int width, int height) = 0;
   virtual RClientSize MinimumClientSize() const = 0;
   virtual void SetStayOnTop(bool onTop) = 0;

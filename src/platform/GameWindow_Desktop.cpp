@@ -98,24 +98,20 @@ class DesktopWindow final : public GameWindow {
   }
   const std::string& Caption() const override { return caption_; }
   void SetClientSize(int width, int height) override {
-    SDL_SetWindowSize(window_, std::clamp(width, 1, kMaxClientSide), std::clamp(height, 1, kMaxClientSide));
+    SDL_SetWindowSize(window_, ClampClientSide(width), ClampClientSide(height));
   }
   RClientSize ClientSize() const override {
     RClientSize size;
     SDL_GetWindowSize(window_, &size.width, &size.height);
     return size;
   }
-  void SetClientOrigin(int x, int y) override { SDL_SetWindowPosition(window_, Coordinate(x), Coordinate(y)); }
+  void SetClientOrigin(int x, int y) override {
+    SDL_SetWindowPosition(window_, ClampWindowCoordinate(x), ClampWindowCoordinate(y));
+  }
   RPixelPoint ClientOrigin() const override {
     RPixelPoint origin;
     SDL_GetWindowPosition(window_, &origin.x, &origin.y);
     return origin;
-  }
-  // Nothing where the desktop does not tell (no window manager, or not yet known).
-  RClientSize FrameExtras() const override {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return {};
-    return {left + right, top + bottom};
   }
   void SetFullScreen(bool fullScreen) override {
     if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen_ = fullScreen;
@@ -137,7 +133,7 @@ class DesktopWindow final : public GameWindow {
   }
   bool Resizable() const override { return resizable_; }
   void SetMinimumClientSize(int width, int height) override {
-    SDL_SetWindowMinimumSize(window_, std::clamp(width, 1, kMaxClientSide), std::clamp(height, 1, kMaxClientSide));
+    SDL_SetWindowMinimumSize(window_, ClampClientSide(width), ClampClientSide(height));
   }
   RClientSize MinimumClientSize() const override {
     RClientSize size;
@@ -159,7 +155,7 @@ class DesktopWindow final : public GameWindow {
   int Cursor() const override { return cursorShape_; }
   RPixelPoint MousePosition() const override { return mouse_; }
   void SetMousePosition(int x, int y) override {
-    mouse_ = {Coordinate(x), Coordinate(y)};
+    mouse_ = {ClampWindowCoordinate(x), ClampWindowCoordinate(y)};
     SDL_WarpMouseInWindow(window_, mouse_.x, mouse_.y);
   }
   RPixelPoint ScreenMousePosition() const override {
@@ -170,11 +166,14 @@ class DesktopWindow final : public GameWindow {
   // Where the desktop does not let a program place the mouse anywhere on the screen, it is placed relative
   // to the window.
   void SetScreenMousePosition(int x, int y) override {
+    x = ClampWindowCoordinate(x);
+    y = ClampWindowCoordinate(y);
     const RPixelPoint origin = ClientOrigin();
-    mouse_ = {Coordinate(x) - origin.x, Coordinate(y) - origin.y};
-    if (SDL_WarpMouseGlobal(Coordinate(x), Coordinate(y)) != 0) SDL_WarpMouseInWindow(window_, mouse_.x, mouse_.y);
+    mouse_ = {x - origin.x, y - origin.y};
+    if (SDL_WarpMouseGlobal(x, y) != 0) SDL_WarpMouseInWindow(window_, mouse_.x, mouse_.y);
   }
   // Colour depth in the bits a pixel takes: the desktop's usual 24 colour bits in 4 bytes are 32-bit colour.
+  // A driver that does not tell gives the screen size as known and 32 bits, which asks the player nothing.
   RDisplayMode DisplayMode() const override {
     SDL_DisplayMode mode;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -211,8 +210,7 @@ class DesktopWindow final : public GameWindow {
   }
 
  private:
-  static int Coordinate(int c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
-
+  // The player moved or resized the window (or the desktop did, after a change of the program's).
   void WindowEvent(Uint8 event) {
     if ((event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_SIZE_CHANGED) && geometryHandler_)
       geometryHandler_();

@@ -6,9 +6,6 @@
 
 namespace {
 
-int ClampSide(int side) { return std::clamp(side, 1, kMaxClientSide); }
-int ClampCoordinate(int c) { return std::clamp(c, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
-
 // A window without a frame: its client area is the whole window, so a full-screen window is just one at the
 // screen's origin and size.
 class HeadlessWindow final : public GameWindow {
@@ -21,18 +18,17 @@ class HeadlessWindow final : public GameWindow {
   bool Visible() const override { return visible_; }
   void SetCaption(std::string_view caption) override { caption_ = caption; }
   const std::string& Caption() const override { return caption_; }
-  void SetClientSize(int width, int height) override { size_ = {ClampSide(width), ClampSide(height)}; }
+  void SetClientSize(int width, int height) override { size_ = {ClampClientSide(width), ClampClientSide(height)}; }
   RClientSize ClientSize() const override { return size_; }
-  void SetClientOrigin(int x, int y) override { origin_ = {ClampCoordinate(x), ClampCoordinate(y)}; }
+  void SetClientOrigin(int x, int y) override { origin_ = {ClampWindowCoordinate(x), ClampWindowCoordinate(y)}; }
   RPixelPoint ClientOrigin() const override { return origin_; }
-  RClientSize FrameExtras() const override { return {}; }
   void SetFullScreen(bool fullScreen) override {
     if (fullScreen == fullScreen_) return;
     fullScreen_ = fullScreen;
     if (fullScreen) {
       windowed_ = {origin_, size_};
       origin_ = {};
-      size_ = {ClampSide(screen_.width), ClampSide(screen_.height)};
+      size_ = {ClampClientSide(screen_.width), ClampClientSide(screen_.height)};
     } else {
       origin_ = windowed_.origin;
       size_ = windowed_.size;
@@ -45,17 +41,19 @@ class HeadlessWindow final : public GameWindow {
   bool CaptionButtons() const override { return captionButtons_; }
   void SetResizable(bool resizable) override { resizable_ = resizable; }
   bool Resizable() const override { return resizable_; }
-  void SetMinimumClientSize(int width, int height) override { minimum_ = {ClampSide(width), ClampSide(height)}; }
+  void SetMinimumClientSize(int width, int height) override {
+    minimum_ = {ClampClientSide(width), ClampClientSide(height)};
+  }
   RClientSize MinimumClientSize() const override { return minimum_; }
   void SetStayOnTop(bool onTop) override { stayOnTop_ = onTop; }
   bool StayOnTop() const override { return stayOnTop_; }
   void SetCursor(int shape) override { cursor_ = shape; }
   int Cursor() const override { return cursor_; }
   RPixelPoint MousePosition() const override { return mouse_; }
-  void SetMousePosition(int x, int y) override { mouse_ = {ClampCoordinate(x), ClampCoordinate(y)}; }
+  void SetMousePosition(int x, int y) override { mouse_ = {ClampWindowCoordinate(x), ClampWindowCoordinate(y)}; }
   RPixelPoint ScreenMousePosition() const override { return {origin_.x + mouse_.x, origin_.y + mouse_.y}; }
   void SetScreenMousePosition(int x, int y) override {
-    SetMousePosition(ClampCoordinate(x) - origin_.x, ClampCoordinate(y) - origin_.y);
+    SetMousePosition(ClampWindowCoordinate(x) - origin_.x, ClampWindowCoordinate(y) - origin_.y);
   }
   RDisplayMode DisplayMode() const override { return screen_; }
   // Nobody drags a window that is not shown.

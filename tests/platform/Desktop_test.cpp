@@ -255,9 +255,6 @@ TEST_F(DesktopTest, GameWindowFrameGeometryAndDisplay) {
   EXPECT_EQ(window->ClientOrigin(), (RPixelPoint{40, 30}));
   window->SetClientSize(kMaxClientSide + 1, 300);
   EXPECT_LE(window->ClientSize().width, kMaxClientSide);
-  const RClientSize extras = window->FrameExtras();
-  EXPECT_GE(extras.width, 0);
-  EXPECT_GE(extras.height, 0);
 
   // 24 colour bits in four bytes a pixel are 32-bit colour.
   const RDisplayMode mode = window->DisplayMode();

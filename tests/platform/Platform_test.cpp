@@ -63,6 +63,27 @@ TEST(HeadlessWindow, KeepsItsStateWithoutAScript) {
   EXPECT_EQ(window->Cursor(), kCursorNone);
 }
 
+TEST(HeadlessWindow, SeesTheScriptsMouseOnAScreenOfItsOwn) {
+  InputScript script = ParsedScript("0 mouse-move 5.5 -7\n");
+  auto window = MakeHeadlessWindow(&script, [] { return int64_t{0}; }, {800, 600, 24, 75});
+  EXPECT_EQ(window->DisplayMode(), (RDisplayMode{800, 600, 24, 75}));
+  EXPECT_EQ(window->ClientOrigin(), (RPixelPoint{80, 60}));  // centred
+  RecordingSink sink;
+  window->PumpEvents(sink);
+  EXPECT_EQ(window->MousePosition(), (RPixelPoint{6, -7}));
+  EXPECT_EQ(window->ScreenMousePosition(), (RPixelPoint{86, 53}));
+  window->SetScreenMousePosition(100, 100);
+  EXPECT_EQ(window->MousePosition(), (RPixelPoint{20, 40}));
+  window->SetClientOrigin(10, 20);
+  window->SetClientSize(300, 200);
+  window->SetFullScreen(true);
+  EXPECT_EQ(window->ClientOrigin(), (RPixelPoint{0, 0}));
+  EXPECT_EQ(window->ClientSize(), (RClientSize{800, 600}));
+  window->SetFullScreen(false);
+  EXPECT_EQ(window->ClientOrigin(), (RPixelPoint{10, 20}));
+  EXPECT_EQ(window->ClientSize(), (RClientSize{300, 200}));
+}
+
 // The script's answers reach the dialogs only once their step has been pumped through the window.
 TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   int64_t step = 0;

@@ -119,7 +119,8 @@ TEST_F(WindowFunctions, AbsurdArgumentsEndInASaneWindow) {
       "window_set_size(-big, big); window_set_position(big, -big);"
       "window_set_region_size(-5, big, 1); window_set_region_scale(-big, 1);"
       "window_mouse_set(big, -big); display_mouse_set(-big, big);"
-      "window_view_mouse_set(big, big, big); window_center(); window_default();"
+      "window_view_mouse_set(big, big, big); window_views_mouse_set(big, -big);"
+      "window_set_region_scale(2, 0); window_views_mouse_set(big, -big); window_center(); window_default();"
       "window_set_region_scale(big, 1); window_set_size(big, big);");
   EXPECT_TRUE(run.ok) << run.error;
   const RClientSize client = PlatformWindow().ClientSize();
