@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Display.h"
+#include "graphics/Support_Color.h"
 #include "platform/Platform.h"
 #include "script/RValue.h"
 #include "startup/Option_Main.h"
@@ -207,9 +209,24 @@ void SetWindowStayOnTop(bool onTop) { SetFlag(&RWindowState::stayOnTop, onTop); 
 bool WindowStayOnTop() { return WindowState().stayOnTop; }
 
 int32_t WindowColor() { return WindowState().color; }
-void SetWindowColor(int32_t color) { WindowState().color = color; }
+// The device fills the client area around the destination rectangle with it whenever it presents.
+void SetWindowColor(int32_t color) {
+  WindowState().color = color;
+  Platform().Device().SetOutsideColor(DeviceColor(color, 1));
+}
 
 // ---- Geometry ----
+
+namespace {
+
+// The player moved or resized the window: the new geometry is kept and the last frame shown again in the new
+// destination rectangle, with the window colour around it.
+void RepaintAfterResize() {
+  SaveWindowGeometry();
+  PresentAgain(DestinationRectangle());
+}
+
+}  // namespace
 
 void SaveWindowGeometry() {
   RWindowState& w = WindowState();
@@ -354,7 +371,7 @@ bool ApplyWindowSettings(const RGameSettings& settings) {
   }
   // A mode the display cannot take leaves it as it is; the game runs in that mode.
   if (changeMode) ChangeDisplayMode(request);
-  Platform().Window().SetGeometryHandler(SaveWindowGeometry);
+  Platform().Window().SetGeometryHandler(RepaintAfterResize);
   ApplyWindowStyle();
   SetRegionSize(8, 8, true);
   SetRegionScale(settings.Scaling / 100.0, true);
