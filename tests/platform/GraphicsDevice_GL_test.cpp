@@ -3,6 +3,7 @@
 // batching of draws, which must not change a pixel.
 #include "platform/GraphicsDevice_GL.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -569,6 +570,27 @@ TEST_F(GLDeviceTest, PresentedFramesAreWrittenAsNumberedPictures) {
   EXPECT_EQ(Hex(first->Pixel(1, 1)), Hex(kRed));
   EXPECT_FALSE(std::filesystem::exists(folder / "frame_000004.png"));
   std::filesystem::remove_all(folder);
+}
+
+TEST(GLHost, AWindowOfTheCallersTakesAContextWhenItWasMadeForGL) {
+  EXPECT_EQ(MakeWindowGLHost(nullptr), nullptr);
+  if (MakeTestGLDevice() == nullptr) GTEST_SKIP() << "no GL context can be made here";
+  SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+  SDL_Window* gl = SDL_CreateWindow("gl", 0, 0, 32, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  ASSERT_TRUE(plain != nullptr && gl != nullptr) << SDL_GetError();
+  EXPECT_EQ(MakeWindowGLHost(plain), nullptr);
+  {
+    std::unique_ptr<GLDevice> device = MakeGLDevice(MakeWindowGLHost(gl));
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->Reset({16, 8}));
+    device->Clear(kClearTarget, kRed, 1);
+    EXPECT_TRUE(device->Present(std::nullopt, RDeviceRect{8, 4, 24, 12}));
+    std::vector<uint32_t> pixel(1);
+    EXPECT_TRUE(device->ReadPixels(nullptr, {15, 7, 16, 8}, pixel));
+    EXPECT_EQ(Hex(pixel[0]), Hex(kRed));
+  }
+  SDL_DestroyWindow(gl);  // the window outlives its host
+  SDL_DestroyWindow(plain);
 }
 
 }  // namespace
