@@ -47,11 +47,6 @@ constexpr std::pair<TextureStageState, uint32_t> kTextureStageDefaults[] = {
 // texture of that size could be held in memory.
 constexpr uint32_t kNullMaxTextureSide = 8192;
 
-bool Inside(const RDeviceRect& rect, uint32_t width, uint32_t height) {
-  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
-         static_cast<uint32_t>(rect.right) <= width && static_cast<uint32_t>(rect.bottom) <= height;
-}
-
 template <size_t N, typename State>
 void Store(std::array<uint32_t, N>& slots, State state, uint32_t value) {
   if (static_cast<size_t>(state) < N) slots[static_cast<size_t>(state)] = value;
@@ -70,8 +65,7 @@ class NullTexture final : public DeviceTexture {
   TextureFormat Format() const override { return format_; }
   TextureUsage Usage() const override { return usage_; }
   bool Update(const RDeviceRect& rect, std::span<const uint32_t> pixels) override {
-    return Inside(rect, width_, height_) &&
-           pixels.size() == static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height());
+    return PixelsFillRect(rect, width_, height_, pixels.size());
   }
 
  private:
@@ -115,15 +109,12 @@ bool NullDevice::SetRenderTarget(DeviceTexture* target) {
 
 bool NullDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
                                  uint32_t stride) {
-  const uint64_t count = VertexCountFor(type, primitiveCount);
-  return count > 0 && stride == VertexStride(format_) && count * stride <= vertices.size();
+  return DrawArgumentsValid(format_, type, primitiveCount, vertices.size(), stride);
 }
 
 bool NullDevice::CopyRects(DeviceTexture* source, const RDeviceRect& rect, DeviceTexture& destination, int32_t x,
                            int32_t y) {
-  const RDeviceRect target{x, y, x + rect.Width(), y + rect.Height()};
-  return Inside(rect, SourceWidth(source), SourceHeight(source)) &&
-         Inside(target, destination.Width(), destination.Height());
+  return CopyInside(rect, SourceWidth(source), SourceHeight(source), destination, x, y);
 }
 
 size_t NullDevice::TransformIndex(TransformState state) {
@@ -169,3 +160,30 @@ uint32_t VertexStride(VertexFormat format) {
 }
 
 std::unique_ptr<GraphicsDevice> MakeNullDevice() { return std::make_unique<NullDevice>(); }
+
+bool RectInside(const RDeviceRect& rect, uint32_t width, uint32_t height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         static_cast<uint32_t>(rect.right) <= width && static_cast<uint32_t>(rect.bottom) <= height;
+}
+
+bool PixelsFillRect(const RDeviceRect& rect, uint32_t width, uint32_t height, size_t pixelCount) {
+  return RectInside(rect, width, height) &&
+         pixelCount == static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height());
+}
+
+bool CopyInside(const RDeviceRect& rect, uint32_t sourceWidth, uint32_t sourceHeight,
+                const DeviceTexture& destination, int32_t x, int32_t y) {
+  if (!RectInside(rect, sourceWidth, sourceHeight)) return false;
+  // In 64 bits: a position near the end of the integer range must fail, not wrap around.
+  const int64_t right = int64_t{x} + rect.Width(), bottom = int64_t{y} + rect.Height();
+  return x >= 0 && y >= 0 && right <= destination.Width() && bottom <= destination.Height();
+}
+
+bool DrawArgumentsValid(VertexFormat format, PrimitiveType type, uint32_t primitiveCount, size_t vertexBytes,
+                        uint32_t stride) {
+  const uint64_t count = VertexCountFor(type, primitiveCount);
+  return count > 0 && stride == VertexStride(format) && count * stride <= vertexBytes;
+}
+
+std::span<const std::pair<RenderState, uint32_t>> RenderStateDefaults() { return kRenderStateDefaults; }
+std::span<const std::pair<TextureStageState, uint32_t>> TextureStageDefaults() { return kTextureStageDefaults; }

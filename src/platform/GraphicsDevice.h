@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 // A pixel rectangle; right and bottom are exclusive.
 struct RDeviceRect {
@@ -169,6 +170,9 @@ class GraphicsDevice {
   // Shows `source` of the back buffer (all of it when absent) in `destination` of the window's client area
   // (all of it when absent). False when presenting failed; the caller resets the device.
   virtual bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination) = 0;
+  // The colour (0xAARRGGBB, alpha unused) Present fills the client area with outside the destination;
+  // black until set. A device without a window has nothing to fill.
+  virtual void SetOutsideColor(uint32_t) {}
 
   virtual void SetRenderState(RenderState state, uint32_t value) = 0;
   virtual uint32_t GetRenderState(RenderState state) const = 0;
@@ -208,5 +212,21 @@ class GraphicsDevice {
   // are no pixels to read (outside the image, or `pixels` not of the rectangle's size).
   virtual bool ReadPixels(const DeviceTexture* source, const RDeviceRect& rect, std::span<uint32_t> pixels) = 0;
 };
+
+// The argument checks every device makes alike.
+// `rect` is not empty and lies inside an image of width x height.
+bool RectInside(const RDeviceRect& rect, uint32_t width, uint32_t height);
+// ... and `pixelCount` pixels fill it exactly (updating a texture, reading pixels).
+bool PixelsFillRect(const RDeviceRect& rect, uint32_t width, uint32_t height, size_t pixelCount);
+// CopyRects: `rect` inside the source, and its copy at (x, y) inside the destination.
+bool CopyInside(const RDeviceRect& rect, uint32_t sourceWidth, uint32_t sourceHeight,
+                const DeviceTexture& destination, int32_t x, int32_t y);
+// DrawPrimitiveUP: a count that makes primitives, the stride of `format` and vertices enough for them.
+bool DrawArgumentsValid(VertexFormat format, PrimitiveType type, uint32_t primitiveCount, size_t vertexBytes,
+                        uint32_t stride);
+
+// The render and texture stage states of a new device.
+std::span<const std::pair<RenderState, uint32_t>> RenderStateDefaults();
+std::span<const std::pair<TextureStageState, uint32_t>> TextureStageDefaults();
 
 std::unique_ptr<GraphicsDevice> MakeNullDevice();

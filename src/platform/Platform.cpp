@@ -3,6 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include "platform/GraphicsDevice_GL.h"
+
 namespace {
 
 std::unique_ptr<RPlatform>& Current() {
@@ -22,7 +24,13 @@ DialogAnswerSource ScriptAnswers(InputScript* script) {
 }
 
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
-  assert(parts_.window && parts_.device && parts_.audio && parts_.clock && parts_.dialogs && parts_.loadView);
+  assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.clock && parts_.dialogs &&
+         parts_.loadView);
+}
+
+GraphicsDevice& RPlatform::Device() const {
+  if (!parts_.device) parts_.device = parts_.makeDevice();
+  return *parts_.device;
 }
 
 RPlatform& Platform() { return *Current(); }
@@ -36,7 +44,11 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   RPlatformParts parts;
   parts.script = std::move(setup.script);
   parts.window = MakeHeadlessWindow(parts.script.get(), std::move(setup.stepsDone));
-  parts.device = MakeNullDevice();
+  if (setup.drawing) {
+    parts.makeDevice = [folder = setup.framesFolder] { return MakeGLDeviceOrNull(MakeOffscreenGLHost(true), folder); };
+  } else {
+    parts.device = MakeNullDevice();
+  }
   parts.audio = MakeNullAudioOutput();
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));

@@ -3,6 +3,7 @@
 // headless run (tests install their own); every subsystem reaches the platform through Platform().
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ struct RPlatformParts {
   std::unique_ptr<InputScript> script;
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<GraphicsDevice> device;
+  // Without `device`, what makes it when it is first used: a GL context takes a while to make, and a run
+  // that ends before it draws (a damaged game) needs none.
+  std::function<std::unique_ptr<GraphicsDevice>()> makeDevice;
   std::unique_ptr<AudioOutput> audio;
   std::unique_ptr<::Clock> clock;
   std::unique_ptr<::Dialogs> dialogs;
@@ -28,20 +32,20 @@ struct RPlatformParts {
 
 class RPlatform {
  public:
-  // Every part but the script must be there.
+  // Every part but the script must be there (the device, or what makes it).
   explicit RPlatform(RPlatformParts parts);
   RPlatform(const RPlatform&) = delete;
   RPlatform& operator=(const RPlatform&) = delete;
 
   GameWindow& Window() const { return *parts_.window; }
-  GraphicsDevice& Device() const { return *parts_.device; }
+  GraphicsDevice& Device() const;
   AudioOutput& Audio() const { return *parts_.audio; }
   ::Clock& Clock() const { return *parts_.clock; }
   ::Dialogs& Dialogs() const { return *parts_.dialogs; }
   LoadWindowView& LoadView() const { return *parts_.loadView; }
 
  private:
-  RPlatformParts parts_;
+  mutable RPlatformParts parts_;  // the device is made on first use
 };
 
 // The platform in use. Until one is installed: the headless platform on real time.
@@ -55,16 +59,21 @@ struct RPlatformSetup {
   std::string title = "runner";         // the title of message boxes (game text)
   std::unique_ptr<InputScript> script;  // nullptr: no scripted input
   StepCounter stepsDone;                // the step the script's events are due at
+  bool drawing = false;                 // draw with the GL device (else the null device draws nothing)
+  std::string framesFolder;             // where the GL device writes every presented frame; empty: nowhere
 };
 
 // The script's answers for the dialogs; none without a script.
 DialogAnswerSource ScriptAnswers(InputScript* script);
 
-// The parts of a headless run: a window showing nothing that replays the script, the null device and
-// sound output, virtual time, dialogs on standard error answered from the script, no loading window.
+// The parts of a headless run: a window showing nothing that replays the script, the null sound output,
+// virtual time, dialogs on standard error answered from the script, no loading window. The device is the
+// null one unless the setup asks for drawing: then the GL device on a hidden window of the offscreen video
+// driver, or the null device (said on standard error) where no GL context can be made.
 RPlatformParts HeadlessParts(RPlatformSetup setup);
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);
-// A desktop run: an SDL game window, real time, message boxes and the loading window; the device and the
-// sound output are the null ones. Where no video driver starts, the window and the loading window are the
-// headless ones, and the dialogs fall back to standard error by themselves.
+// A desktop run: an SDL game window, real time, message boxes and the loading window; the sound output is
+// the null one and the device is made as headless, but under the desktop's video driver. Where no video
+// driver starts, the window and the loading window are the headless ones, and the dialogs fall back to
+// standard error by themselves.
 std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup);

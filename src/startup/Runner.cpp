@@ -29,6 +29,8 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   RPlatformSetup setup;
   if (!options.gamePath.empty()) setup.title = std::filesystem::path(options.gamePath).stem().string();
   setup.stepsDone = [] { return RunState().framesRun; };
+  setup.drawing = true;
+  setup.framesFolder = options.framesFolder;
   if (!options.inputFile.empty()) {
     setup.script = std::make_unique<InputScript>();
     std::string error;

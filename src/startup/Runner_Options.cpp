@@ -20,6 +20,13 @@ bool IsReadableFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), R_OK) == 0;
 }
 
+// The folder is made when missing.
+bool IsWritableFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
@@ -54,7 +61,7 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    const bool takesValue = name == "--steps" || name == "--seed" || name == "--input";
+    const bool takesValue = name == "--steps" || name == "--seed" || name == "--input" || name == "--frames";
     if (takesValue && !value) {
       if (i + 1 >= args.size()) return UsageError("option '" + name + "' needs a value");
       value = args[++i];
@@ -79,6 +86,10 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
     } else if (name == "--input") {
       if (!IsReadableFile(*value)) return UsageError("cannot read the input file '" + *value + "'");
       o.inputFile = AbsolutePath(*value);
+    } else if (name == "--frames") {
+      if (value->empty() || !IsWritableFolder(*value))
+        return UsageError("cannot write frames into the folder '" + *value + "'");
+      o.framesFolder = AbsolutePath(*value);
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
@@ -98,6 +109,7 @@ std::string UsageText() {
          "  --steps N       end the game after N steps\n"
          "  --seed N        start the random generator with seed N\n"
          "  --input FILE    take keyboard, mouse and dialog input from FILE, keyed by step\n"
+         "  --frames DIR    write every presented frame into DIR as frame_000001.png, ...\n"
          "  --help          show this help and exit\n"
          "  --version       show the version and exit\n"
          "\n"

@@ -19,6 +19,7 @@ struct RRunnerOptions {
   std::optional<int64_t> steps;         // end the game after this many steps
   std::optional<int64_t> seed;          // fixed start seed of the random generator
   std::string inputFile;                // scripted input, keyed by step
+  std::string framesFolder;             // every presented frame is written here as a PNG; empty: nowhere
   std::string gamePath;                 // absolute path of GAME; empty when none was given
   std::vector<std::string> gameArguments;
 };

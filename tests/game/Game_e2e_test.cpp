@@ -3,6 +3,8 @@
 // through the games' show_debug_message lines, standard error and the exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -192,6 +194,29 @@ TEST_F(GameRun, InputScriptKeysEndTheGameAndSaveAndLoadIt) {
   // Saved in step 3 with n = 2 before its begin step, loaded at step 5 back to n = 2.
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"1", "2", "3", "4", "3", "4"}));
   EXPECT_TRUE(fs::exists(dir_ / "_save4711.sav"));
+}
+
+// Every presented frame becomes a picture, numbered from 1 in the order presented, headless or on a desktop.
+TEST_F(GameRun, FramesAreWrittenAsNumberedPictures) {
+  const fs::path game = Pack(Game({Obj("a", {})}, {Room("r", {At(0)})}));
+  for (const bool desktop : {false, true}) {
+    SCOPED_TRACE(desktop ? "desktop" : "headless");
+    const fs::path frames = dir_ / (desktop ? "desktop_frames" : "frames");
+    const std::vector<std::string> options = {"--steps", "3", "--frames", frames.string()};
+    const GameRunResult r = desktop ? RunOnDesktop(game, options, "offscreen") : Run(game, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(frames)) {
+      (void)entry;
+      ++count;
+    }
+    ASSERT_GE(count, 2u);  // the last step ends the game before its frame
+    for (size_t i = 1; i <= count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame_%06zu.png", i);
+      EXPECT_TRUE(fs::is_regular_file(frames / name)) << name;
+    }
+  }
 }
 
 // On a desktop the script's events come after the game window's own; where no video driver starts, the

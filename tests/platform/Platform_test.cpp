@@ -84,6 +84,22 @@ TEST(HeadlessWindow, SeesTheScriptsMouseOnAScreenOfItsOwn) {
   EXPECT_EQ(window->ClientSize(), (RClientSize{300, 200}));
 }
 
+// A headless platform draws for real when asked, making its GL device when it is first used.
+TEST(HeadlessPlatform, DrawsWithTheGLDeviceWhenAsked) {
+  std::vector<uint32_t> pixel(1);
+  for (const bool drawing : {false, true}) {
+    RPlatformSetup setup;
+    setup.drawing = drawing;
+    auto platform = MakeHeadlessPlatform(std::move(setup));
+    GraphicsDevice& device = platform->Device();
+    EXPECT_EQ(&platform->Device(), &device);
+    const bool real = dynamic_cast<GLDevice*>(&device) != nullptr;
+    if (drawing && !real) GTEST_SKIP() << "no GL context can be made here";
+    EXPECT_EQ(real, drawing);
+    EXPECT_EQ(device.ReadPixels(nullptr, {0, 0, 1, 1}, pixel), drawing);
+  }
+}
+
 // The script's answers reach the dialogs only once their step has been pumped through the window.
 TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   int64_t step = 0;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,6 +61,31 @@ TEST(CommandLine, OptionsWithValues) {
   EXPECT_EQ(b.options.seed, 4294967295);
   EXPECT_FALSE(Parse({"g"}).options.steps.has_value());
   fs::remove(input);
+}
+
+TEST(CommandLine, TheFramesFolderIsMadeWhenMissingAndMustBeWritable) {
+  const fs::path base = fs::path(::testing::TempDir()) / "runner_options_frames";
+  fs::remove_all(base);
+  const RCommandLine made = Parse({"--frames", (base / "a" / "b").string(), "g"});
+  ASSERT_EQ(made.action, CommandLineAction::Run) << made.error;
+  EXPECT_EQ(made.options.framesFolder, (base / "a" / "b").string());
+  EXPECT_TRUE(fs::is_directory(base / "a" / "b"));
+  EXPECT_EQ(Parse({"g"}).options.framesFolder, "");
+
+  std::ofstream(base / "file") << "x";
+  fs::create_directories(base / "locked");
+  fs::permissions(base / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const bool asRoot = access((base / "locked").c_str(), W_OK) == 0;  // root writes anywhere
+  for (const fs::path& folder : {base / "file", base / "file" / "sub", fs::path("")}) {
+    const RCommandLine r = Parse({"--frames=" + folder.string(), "g"});
+    EXPECT_EQ(r.action, CommandLineAction::UsageError) << folder;
+    EXPECT_EQ(r.error, "cannot write frames into the folder '" + folder.string() + "'");
+  }
+  if (!asRoot) {
+    EXPECT_EQ(Parse({"--frames", (base / "locked").string(), "g"}).action, CommandLineAction::UsageError);
+  }
+  fs::permissions(base / "locked", fs::perms::owner_all);
+  fs::remove_all(base);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/GraphicsDevice_GL.h"
 #include "platform/Platform.h"
 
 // The parts of the test platform, for a test that replaces one more of them (the clock, the loading view).
@@ -23,3 +24,8 @@ inline void InstallTestPlatform(RPlatformParts parts) {
 inline void InstallTestPlatform(std::unique_ptr<Dialogs> dialogs = MakeHeadlessDialogs()) {
   InstallTestPlatform(TestPlatformParts(std::move(dialogs)));
 }
+
+// The test platform keeps the null device; a test that looks at pixels makes the GL device on a hidden window
+// of the environment's video driver (the offscreen one under the test command). nullptr when no GL context
+// can be made: the test then skips.
+inline std::unique_ptr<GLDevice> MakeTestGLDevice() { return MakeGLDevice(MakeOffscreenGLHost(false)); }
