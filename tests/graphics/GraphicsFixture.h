@@ -10,12 +10,12 @@
 
 #include "GamePack_Background.h"
 #include "GamePack_Slots.h"
-#include "GamePack_Sprite.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Texture.h"
 #include "platform/GraphicsDevice_Recording.h"
 #include "resources/Background_Main.h"
 #include "resources/Sprite_Main.h"
+#include "runtime/InstanceSprites.h"
 #include "script/LanguageFixture.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
@@ -45,35 +45,24 @@ class GraphicsFixture : public LanguageFixture {
 
   // Replaces the sprites (opaque frames) and the backgrounds, and makes their textures.
   static void LoadImages(const std::vector<RTestImage>& sprites, const std::vector<RTestImage>& backgrounds = {}) {
-    CStream s;
-    std::vector<gamepack::Slot<gamepack::SpriteRecord>> spriteSlots;
-    for (const RTestImage& t : sprites) {
-      gamepack::SpriteRecord r;
-      r.width = t.width;
-      r.height = t.height;
-      r.xOrigin = t.xOrigin;
-      r.yOrigin = t.yOrigin;
-      r.frames.assign(t.frames, Opaque(t.width, t.height));
-      spriteSlots.push_back({{"spr", r}});
-    }
-    gamepack::WriteSlotList(s, spriteSlots, gamepack::WriteSpriteRecord);
-    std::vector<gamepack::Slot<gamepack::BackgroundRecord>> backgroundSlots;
+    std::vector<TestSprite> testSprites;
+    for (const RTestImage& t : sprites)
+      testSprites.push_back({t.width, t.height, t.xOrigin, t.yOrigin, {0, 0, t.width - 1, t.height - 1}, t.frames,
+                             false});
+    LoadTestSprites(testSprites);
+    std::vector<gamepack::Slot<gamepack::BackgroundRecord>> slots;
     for (const RTestImage& t : backgrounds) {
       gamepack::BackgroundRecord r;
       r.width = t.width;
       r.height = t.height;
-      r.image = Opaque(t.width, t.height);
-      backgroundSlots.push_back({{"back", r}});
+      r.image = CBitmap32(t.width, t.height, std::vector<uint32_t>(static_cast<size_t>(t.width) * t.height, 0xFF000000));
+      slots.push_back({{"back", r}});
     }
-    gamepack::WriteSlotList(s, backgroundSlots, gamepack::WriteBackgroundRecord);
+    CStream s;
+    gamepack::WriteSlotList(s, slots, gamepack::WriteBackgroundRecord);
     s.SetPosition(0);
-    ASSERT_TRUE(ReadSpriteSection(s));
     ASSERT_TRUE(ReadBackgroundSection(s));
     ASSERT_TRUE(PrepareResourceTextures());
-  }
-
-  static CBitmap32 Opaque(int32_t width, int32_t height) {
-    return CBitmap32(width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0xFFFFFFFF));
   }
 
   const RRecordedDraw& LastDraw() const {
