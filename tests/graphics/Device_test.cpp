@@ -127,6 +127,37 @@ TEST_F(Device, GrabbingReadsTheClampedRectangleOrNothing) {
   EXPECT_FALSE(GrabBackBuffer(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX).has_value());
 }
 
+// A device whose presentation fails, counting its resets.
+class FailingPresentDevice final : public NullDevice {
+ public:
+  bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination) override {
+    presented.emplace_back(source.value_or(RDeviceRect{}), destination.value_or(RDeviceRect{}));
+    return false;
+  }
+  bool Reset(const RPresentParameters& parameters) override {
+    ++resets;
+    return NullDevice::Reset(parameters);
+  }
+  std::vector<std::pair<RDeviceRect, RDeviceRect>> presented;
+  int resets = 0;
+};
+
+TEST(FrameCycle, AFailedPresentationResetsTheDeviceButPresentingAgainDoesNot) {
+  auto failing = std::make_unique<FailingPresentDevice>();
+  FailingPresentDevice& device = *failing;
+  InstallTestPlatform(std::move(failing));
+  ASSERT_TRUE(CreateDevice(320, 200, false));
+  const RDeviceRect destination{10, 20, 650, 420};
+  BeginFrame();
+  EndAndPresentFrame(destination);
+  EXPECT_EQ(device.resets, 2);
+  PresentAgain(destination);
+  EXPECT_EQ(device.resets, 2);
+  ASSERT_EQ(device.presented.size(), 2u);
+  EXPECT_EQ(device.presented[0].first, (RDeviceRect{0, 0, 320, 200}));  // the used area
+  EXPECT_EQ(device.presented[1].second, destination);
+}
+
 TEST(D3DX8, MatricesFollowTheirFormulas) {
   const RMatrix r = MatrixRotationZ(0.5f);
   const RMatrix back = MatrixMultiply(r, MatrixRotationZ(-0.5f));
