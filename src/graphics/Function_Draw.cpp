@@ -1,15 +1,13 @@
 #include "graphics/Function_Draw.h"
 
-#include <cmath>
 #include <optional>
 
+#include "graphics/Function_Texture.h"
 #include "graphics/Graphics_Draw.h"
-#include "graphics/Graphics_Texture.h"
 #include "graphics/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Instance_Class.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
@@ -201,21 +199,16 @@ struct RImage {
   double xorigin = 0, yorigin = 0;
 };
 
-// The sprite's frame: a negative subimg is the instance's image_index rounded down; the frame number wraps
-// around the frame count. Nothing for a sprite without frames; an error for one that does not exist.
+// The sprite's frame (see SpriteFrameArgument). Nothing for a sprite without frames; an error for one that does
+// not exist.
 std::optional<RImage> SpriteImage(const CInstance* self, const Args& a) {
   const CSprite* sprite = GetSprite(Int32Argument(a[0]));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to draw non-existing sprite.");
     return std::nullopt;
   }
-  const int64_t count = sprite->ImageCount();
-  if (count == 0) return std::nullopt;
-  const double subimg = a.Real(1);
-  const int64_t frame = subimg < 0 ? RoundToInt64(std::floor(self != nullptr ? self->image_index : 0.0))
-                                   : a.Integer(1);
-  const auto wrapped = static_cast<int32_t>(((frame % count) + count) % count);
-  return RImage{sprite->TextureOf(wrapped), static_cast<double>(sprite->Width()),
+  if (sprite->ImageCount() == 0) return std::nullopt;
+  return RImage{sprite->TextureOf(SpriteFrameArgument(*sprite, self, a[1])), static_cast<double>(sprite->Width()),
                 static_cast<double>(sprite->Height()), static_cast<double>(sprite->XOrigin()),
                 static_cast<double>(sprite->YOrigin())};
 }

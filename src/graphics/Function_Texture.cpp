@@ -47,26 +47,13 @@ void MergeColorFunction(CInstance*, CInstance*, int, RValue& result, RValue* arg
   result.SetReal(MergeColor(ColorArgument(args[0]), ColorArgument(args[1]), RealArgument(args[2])));
 }
 
-// The frame a sprite function means: a negative subimg is the instance's image_index rounded down.
-int64_t FrameArgument(const CInstance* self, const RValue& subimg) {
-  const double frame = RealArgument(subimg);
-  if (frame >= 0 || std::isnan(frame)) return IntegerArgument(subimg);
-  return RoundToInt64(std::floor(self != nullptr ? self->image_index : 0.0));
-}
-
 void SpriteGetTexture(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
   const CSprite* sprite = GetSprite(Int32Argument(args[0]));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to get texture from non-existing sprite.");
     return;
   }
-  const int64_t count = sprite->ImageCount();
-  if (count == 0) {
-    result.SetReal(-1);
-    return;
-  }
-  const int64_t frame = ((FrameArgument(self, args[1]) % count) + count) % count;
-  result.SetReal(sprite->TextureOf(static_cast<int32_t>(frame)));
+  result.SetReal(sprite->ImageCount() == 0 ? -1 : sprite->TextureOf(SpriteFrameArgument(*sprite, self, args[1])));
 }
 
 void BackgroundGetTexture(CInstance*, CInstance*, int, RValue& result, RValue* args) {
@@ -121,5 +108,12 @@ constexpr FunctionDefinition kTextureFunctions[] = {
 };
 
 }  // namespace
+
+int32_t SpriteFrameArgument(const CSprite& sprite, const CInstance* self, const RValue& subimg) {
+  const int64_t count = sprite.ImageCount();
+  const int64_t frame = RealArgument(subimg) < 0 ? RoundToInt64(std::floor(self != nullptr ? self->image_index : 0.0))
+                                                 : IntegerArgument(subimg);
+  return static_cast<int32_t>((frame % count + count) % count);
+}
 
 void RegisterTextureFunctions() { RegisterFunctions(kTextureFunctions); }

@@ -1,5 +1,6 @@
 #include "platform/GraphicsDevice_Recording.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,28 @@ RRecordedVertex Decode(VertexFormat format, std::span<const std::byte> bytes, si
 }
 
 }  // namespace
+
+RecordedTexture::RecordedTexture(uint32_t width, uint32_t height, TextureFormat format, TextureUsage usage)
+    : width_(width), height_(height), format_(format), usage_(usage),
+      pixels_(static_cast<size_t>(width) * height) {}
+
+bool RecordedTexture::Update(const RDeviceRect& rect, std::span<const uint32_t> pixels) {
+  if (rect.left < 0 || rect.top < 0 || rect.Width() <= 0 || rect.Height() <= 0 ||
+      static_cast<uint32_t>(rect.right) > width_ || static_cast<uint32_t>(rect.bottom) > height_ ||
+      pixels.size() != static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height()))
+    return false;
+  for (int32_t y = 0; y < rect.Height(); ++y)
+    std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * rect.Width(), rect.Width(),
+                pixels_.begin() + static_cast<ptrdiff_t>(rect.top + y) * width_ + rect.left);
+  return true;
+}
+
+std::unique_ptr<DeviceTexture> RecordingDevice::CreateTexture(uint32_t width, uint32_t height,
+                                                              TextureFormat format, TextureUsage usage) {
+  // The null device decides which sizes exist.
+  if (NullDevice::CreateTexture(width, height, format, usage) == nullptr) return nullptr;
+  return std::make_unique<RecordedTexture>(width, height, format, usage);
+}
 
 bool RecordingDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
                                       std::span<const std::byte> vertices, uint32_t stride) {
@@ -66,6 +89,7 @@ void RecordingDevice::Forget() {
   draws_.clear();
   clears_.clear();
   drawCount_ = 0;
+  sequence_ = 0;
 }
 
 RRecordedStates RecordingDevice::States() const {

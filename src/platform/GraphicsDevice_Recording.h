@@ -46,6 +46,24 @@ struct RRecordedClear {
   RRecordedStates states;
 };
 
+// A texture that keeps its pixels (0xAARRGGBB, rows from the top; what was never written reads 0).
+class RecordedTexture final : public DeviceTexture {
+ public:
+  RecordedTexture(uint32_t width, uint32_t height, TextureFormat format, TextureUsage usage);
+  uint32_t Width() const override { return width_; }
+  uint32_t Height() const override { return height_; }
+  TextureFormat Format() const override { return format_; }
+  TextureUsage Usage() const override { return usage_; }
+  bool Update(const RDeviceRect& rect, std::span<const uint32_t> pixels) override;
+  uint32_t Pixel(uint32_t x, uint32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+
+ private:
+  uint32_t width_, height_;
+  TextureFormat format_;
+  TextureUsage usage_;
+  std::vector<uint32_t> pixels_;
+};
+
 class RecordingDevice final : public NullDevice {
  public:
   // Keeps at most `maxRecorded` draws (later ones are only counted), so that a test of a huge number of draws
@@ -55,11 +73,15 @@ class RecordingDevice final : public NullDevice {
   bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
                        uint32_t stride) override;
   void Clear(uint32_t flags, uint32_t color, float z) override;
+  // RecordedTexture objects, so that tests can read what was uploaded.
+  std::unique_ptr<DeviceTexture> CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
+                                               TextureUsage usage) override;
 
   const std::vector<RRecordedDraw>& Draws() const { return draws_; }
   const std::vector<RRecordedClear>& Clears() const { return clears_; }
   // Every draw, recorded or not.
   size_t DrawCount() const { return drawCount_; }
+  // Drops what was recorded and counts from 0 again.
   void Forget();
 
  private:

@@ -20,6 +20,14 @@ inline void InstallTestPlatform(RPlatformParts parts) {
   InstallPlatform(std::make_unique<RPlatform>(std::move(parts)));
 }
 
+// Installs the test platform drawing through `device` (a recording device, mostly).
+inline void InstallTestPlatform(std::unique_ptr<GraphicsDevice> device,
+                                std::unique_ptr<Dialogs> dialogs = MakeHeadlessDialogs()) {
+  RPlatformParts parts = TestPlatformParts(std::move(dialogs));
+  parts.device = std::move(device);
+  InstallTestPlatform(std::move(parts));
+}
+
 // Installs the test platform with `dialogs`; a fixture's tear-down installs it again without arguments.
 inline void InstallTestPlatform(std::unique_ptr<Dialogs> dialogs = MakeHeadlessDialogs()) {
   InstallTestPlatform(TestPlatformParts(std::move(dialogs)));
