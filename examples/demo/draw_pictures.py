@@ -4,8 +4,8 @@ import struct
 import zlib
 
 
-def write_png(name, width, height, pixel):
-    """pixel(x, y) -> (r, g, b); writes an 8-bit RGB PNG."""
+def write_png(name, width, height, pixel, alpha=False):
+    """pixel(x, y) -> (r, g, b), or (r, g, b, a) with alpha; writes an 8-bit RGB or RGBA PNG."""
     rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
 
     def chunk(kind, data):
@@ -13,7 +13,7 @@ def write_png(name, width, height, pixel):
 
     with open(name, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
         f.write(chunk(b"IEND", b""))
 
@@ -43,15 +43,16 @@ write_png("bar_front.png", 289, 16, front_bar)
 
 
 def ball(phase):
-    """A 16 x 16 ball on magenta, which becomes transparent (the bottom-left pixel is the key colour)."""
+    """A 16 x 16 ball; the pixels around it are transparent, with the ball's edge colour so that filtering
+    does not bleed another colour in."""
     def pixel(x, y):
         dx, dy = x - 7.5, y - 7.5
         if dx * dx + dy * dy > 56:
-            return (255, 0, 255)
+            return (220, 60, 40, 0)
         light = max(0, 1 - ((dx + 3) ** 2 + (dy + 3) ** 2) / 60)
         stripe = (x + y + phase * 4) % 8 < 4
         base = (220, 60, 40) if stripe else (240, 200, 40)
-        return tuple(min(255, int(c + (255 - c) * light)) for c in base)
+        return tuple(min(255, int(c + (255 - c) * light)) for c in base) + (255,)
     return pixel
 
 
@@ -68,7 +69,7 @@ def bricks(x, y):
     return (200, 200, 190) if mortar else (150 + (x * 5 + y * 3) % 20, 60, 40)
 
 
-write_png("ball1.png", 16, 16, ball(0))
-write_png("ball2.png", 16, 16, ball(1))
+write_png("ball1.png", 16, 16, ball(0), alpha=True)
+write_png("ball2.png", 16, 16, ball(1), alpha=True)
 write_png("grass.png", 32, 32, grass)
 write_png("bricks.png", 16, 16, bricks)

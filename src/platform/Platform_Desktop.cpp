@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/GameWindow_Desktop.h"
 #include "platform/GraphicsDevice_GL.h"
 #include "platform/Platform.h"
 
@@ -13,12 +14,18 @@ std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   const std::string framesFolder = setup.framesFolder;
   setup.drawing = false;  // not under the offscreen driver
   RPlatformParts parts = HeadlessParts(std::move(setup));
-  if (drawing) {
-    parts.device = nullptr;
-    parts.makeDevice = [framesFolder] { return MakeGLDeviceOrNull(MakeOffscreenGLHost(false), framesFolder); };
-  }
   InputScript* script = parts.script.get();
   if (auto window = MakeDesktopWindow(script, stepsDone)) parts.window = std::move(window);
+  if (drawing) {
+    // The device draws into the game window; without one (no video driver), into a hidden window of its own.
+    // The window outlives the device: the platform releases its device first.
+    SDL_Window* window = DesktopSdlWindow(*parts.window);
+    parts.device = nullptr;
+    parts.makeDevice = [window, framesFolder] {
+      return MakeGLDeviceOrNull(window != nullptr ? MakeWindowGLHost(window) : MakeOffscreenGLHost(false),
+                                framesFolder);
+    };
+  }
   if (auto view = MakeDesktopLoadWindowView()) parts.loadView = std::move(view);
   parts.clock = MakeSystemClock();
   parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script));
