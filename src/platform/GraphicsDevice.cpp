@@ -98,9 +98,9 @@ class NullDevice final : public GraphicsDevice {
   void SetTextureStageState(TextureStageState state, uint32_t value) override { Store(stageStates_, state, value); }
   uint32_t GetTextureStageState(TextureStageState state) const override { return Load(stageStates_, state); }
   void SetTransform(TransformState state, const RMatrix& matrix) override {
-    transforms_[TransformIndex(state)] = matrix;
+    transforms_[TransformSlotIndex(state)] = matrix;
   }
-  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformIndex(state)]; }
+  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformSlotIndex(state)]; }
   void SetViewport(const RViewport& viewport) override { viewport_ = viewport; }
   const RViewport& GetViewport() const override { return viewport_; }
   void Clear(uint32_t, uint32_t, float) override {}
@@ -133,14 +133,6 @@ class NullDevice final : public GraphicsDevice {
   bool ReadPixels(const DeviceTexture*, const RDeviceRect&, std::span<uint32_t>) override { return false; }
 
  private:
-  static size_t TransformIndex(TransformState state) {
-    switch (state) {
-      case TransformState::View: return 0;
-      case TransformState::Projection: return 1;
-      case TransformState::World: break;
-    }
-    return 2;
-  }
   uint32_t SourceWidth(const DeviceTexture* source) const {
     return source != nullptr ? source->Width() : parameters_.backBufferWidth;
   }
@@ -213,3 +205,12 @@ bool DrawArgumentsValid(VertexFormat format, PrimitiveType type, uint32_t primit
 
 std::span<const std::pair<RenderState, uint32_t>> RenderStateDefaults() { return kRenderStateDefaults; }
 std::span<const std::pair<TextureStageState, uint32_t>> TextureStageDefaults() { return kTextureStageDefaults; }
+
+size_t TransformSlotIndex(TransformState state) {
+  switch (state) {
+    case TransformState::View: return 0;
+    case TransformState::Projection: return 1;
+    case TransformState::World: break;
+  }
+  return 2;
+}

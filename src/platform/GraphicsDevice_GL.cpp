@@ -295,8 +295,8 @@ class GLDeviceImpl final : public GLDevice {
   explicit GLDeviceImpl(std::unique_ptr<GLHost> host) : shared_(std::make_shared<RGLShared>()) {
     shared_->host = std::move(host);
     shared_->device = this;
-    for (const auto& [state, value] : RenderStateDefaults()) RenderSlot(state) = value;
-    for (const auto& [state, value] : TextureStageDefaults()) StageSlot(state) = value;
+    for (const auto& [state, value] : RenderStateDefaults()) renderStates_[static_cast<size_t>(state)] = value;
+    for (const auto& [state, value] : TextureStageDefaults()) stageStates_[static_cast<size_t>(state)] = value;
     const char* noBatching = std::getenv("RUNNER_NO_BATCHING");
     batching_ = noBatching == nullptr || std::string_view(noBatching) != "1";
   }
@@ -409,29 +409,20 @@ class GLDeviceImpl final : public GLDevice {
 
   void SetOutsideColor(uint32_t color) override { outsideColor_ = color; }
 
-  void SetRenderState(RenderState state, uint32_t value) override {
-    if (static_cast<size_t>(state) >= kRenderStateSlots || RenderSlot(state) == value) return;
-    Change();
-    RenderSlot(state) = value;
-  }
-  uint32_t GetRenderState(RenderState state) const override {
-    return static_cast<size_t>(state) < kRenderStateSlots ? renderStates_[static_cast<size_t>(state)] : 0;
-  }
+  // A state number outside the table (a cast from a number no state has) is ignored and reads as 0.
+  void SetRenderState(RenderState state, uint32_t value) override { ChangeSlot(renderStates_, state, value); }
+  uint32_t GetRenderState(RenderState state) const override { return SlotValue(renderStates_, state); }
   void SetTextureStageState(TextureStageState state, uint32_t value) override {
-    if (static_cast<size_t>(state) >= kTextureStageStateSlots || StageSlot(state) == value) return;
-    Change();
-    StageSlot(state) = value;
+    ChangeSlot(stageStates_, state, value);
   }
-  uint32_t GetTextureStageState(TextureStageState state) const override {
-    return static_cast<size_t>(state) < kTextureStageStateSlots ? stageStates_[static_cast<size_t>(state)] : 0;
-  }
+  uint32_t GetTextureStageState(TextureStageState state) const override { return SlotValue(stageStates_, state); }
   void SetTransform(TransformState state, const RMatrix& matrix) override {
     RMatrix& slot = TransformSlot(state);
     if (slot == matrix) return;
     Change();
     slot = matrix;
   }
-  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformIndex(state)]; }
+  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformSlotIndex(state)]; }
   void SetViewport(const RViewport& viewport) override {
     if (viewport == viewport_) return;
     Change();
@@ -617,19 +608,21 @@ class GLDeviceImpl final : public GLDevice {
 
   bool MakeCurrent() { return shared_->host->MakeCurrent(); }
 
-  uint32_t& RenderSlot(RenderState state) { return renderStates_[static_cast<size_t>(state)]; }
-  uint32_t& StageSlot(TextureStageState state) { return stageStates_[static_cast<size_t>(state)]; }
-  RMatrix& TransformSlot(TransformState state) { return transforms_[TransformIndex(state)]; }
-  static size_t TransformIndex(TransformState state) {
-    switch (state) {
-      case TransformState::View: return 0;
-      case TransformState::Projection: return 1;
-      case TransformState::World: break;
-    }
-    return 2;
+  template <size_t N, typename State>
+  void ChangeSlot(std::array<uint32_t, N>& slots, State state, uint32_t value) {
+    const auto i = static_cast<size_t>(state);
+    if (i >= N || slots[i] == value) return;
+    Change();
+    slots[i] = value;
   }
-  uint32_t Render(RenderState state) const { return renderStates_[static_cast<size_t>(state)]; }
-  uint32_t Stage(TextureStageState state) const { return stageStates_[static_cast<size_t>(state)]; }
+  template <size_t N, typename State>
+  static uint32_t SlotValue(const std::array<uint32_t, N>& slots, State state) {
+    const auto i = static_cast<size_t>(state);
+    return i < N ? slots[i] : 0;
+  }
+  uint32_t Render(RenderState state) const { return SlotValue(renderStates_, state); }
+  uint32_t Stage(TextureStageState state) const { return SlotValue(stageStates_, state); }
+  RMatrix& TransformSlot(TransformState state) { return transforms_[TransformSlotIndex(state)]; }
 
   // A texture of this device, or nullptr.
   GLTexture* Ours(DeviceTexture* texture) const {
