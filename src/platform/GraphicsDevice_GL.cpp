@@ -219,6 +219,12 @@ void ClearColorOf(uint32_t color) {
                static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
 }
 
+// Forgets errors left by earlier calls, so that glGetError afterwards tells of the calls in between.
+void ForgetGLErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
 GLuint CompileShader(GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -347,6 +353,7 @@ class GLDeviceImpl final : public GLDevice {
     const uint32_t w = parameters.backBufferWidth, h = parameters.backBufferHeight;
     if (w == 0 || h == 0 || w > maxBackBufferSide_ || h > maxBackBufferSide_ || !MakeCurrent()) return false;
     Flush();
+    ForgetGLErrors();
     GLuint color = 0, depth = 0, framebuffer = 0;
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
@@ -457,6 +464,7 @@ class GLDeviceImpl final : public GLDevice {
     if (width == 0 || height == 0 || width > maxTextureSide_ || height > maxTextureSide_ || !MakeCurrent())
       return nullptr;
     Flush();
+    ForgetGLErrors();
     dirty_ = true;
     GLuint name = 0, framebuffer = 0;
     glGenTextures(1, &name);
