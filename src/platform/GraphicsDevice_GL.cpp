@@ -896,7 +896,9 @@ std::unique_ptr<GraphicsDevice> MakeGLDeviceOrNull(std::unique_ptr<GLHost> host,
   std::unique_ptr<GLDevice> device = MakeGLDevice(std::move(host));
   if (device == nullptr) {
     static bool said = false;
-    if (!said) std::fputs("runner: no OpenGL 3.3 context could be made; nothing is drawn\n", stderr);
+    if (!said)
+      std::fprintf(stderr, "runner: no OpenGL 3.3 context could be made; nothing is drawn%s\n",
+                   framesFolder.empty() ? "" : " and no frames are written");
     said = true;
     return MakeNullDevice();
   }
