@@ -117,15 +117,6 @@ bool NullDevice::CopyRects(DeviceTexture* source, const RDeviceRect& rect, Devic
   return CopyInside(rect, SourceWidth(source), SourceHeight(source), destination, x, y);
 }
 
-size_t NullDevice::TransformIndex(TransformState state) {
-  switch (state) {
-    case TransformState::View: return 0;
-    case TransformState::Projection: return 1;
-    case TransformState::World: break;
-  }
-  return 2;
-}
-
 uint32_t NullDevice::SourceWidth(const DeviceTexture* source) const {
   return source != nullptr ? source->Width() : parameters_.backBufferWidth;
 }
@@ -187,3 +178,12 @@ bool DrawArgumentsValid(VertexFormat format, PrimitiveType type, uint32_t primit
 
 std::span<const std::pair<RenderState, uint32_t>> RenderStateDefaults() { return kRenderStateDefaults; }
 std::span<const std::pair<TextureStageState, uint32_t>> TextureStageDefaults() { return kTextureStageDefaults; }
+
+size_t TransformSlotIndex(TransformState state) {
+  switch (state) {
+    case TransformState::View: return 0;
+    case TransformState::Projection: return 1;
+    case TransformState::World: break;
+  }
+  return 2;
+}

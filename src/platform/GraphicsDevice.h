@@ -82,6 +82,8 @@ enum class TransformState : uint32_t { View = 2, Projection = 3, World = 256 };
 // A Direct3D matrix: row-major, row vectors multiplied from the left, left-handed coordinates.
 using RMatrix = std::array<float, 16>;
 inline constexpr RMatrix kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// Where a device keeps each transform in an array of three: view 0, projection 1, world 2.
+size_t TransformSlotIndex(TransformState state);
 
 struct RViewport {
   uint32_t x = 0, y = 0, width = 0, height = 0;

@@ -219,6 +219,12 @@ void ClearColorOf(uint32_t color) {
                static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
 }
 
+// Forgets errors left by earlier calls, so that glGetError afterwards tells of the calls in between.
+void ForgetGLErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
 GLuint CompileShader(GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -295,8 +301,8 @@ class GLDeviceImpl final : public GLDevice {
   explicit GLDeviceImpl(std::unique_ptr<GLHost> host) : shared_(std::make_shared<RGLShared>()) {
     shared_->host = std::move(host);
     shared_->device = this;
-    for (const auto& [state, value] : RenderStateDefaults()) RenderSlot(state) = value;
-    for (const auto& [state, value] : TextureStageDefaults()) StageSlot(state) = value;
+    for (const auto& [state, value] : RenderStateDefaults()) renderStates_[static_cast<size_t>(state)] = value;
+    for (const auto& [state, value] : TextureStageDefaults()) stageStates_[static_cast<size_t>(state)] = value;
     const char* noBatching = std::getenv("RUNNER_NO_BATCHING");
     batching_ = noBatching == nullptr || std::string_view(noBatching) != "1";
   }
@@ -347,6 +353,7 @@ class GLDeviceImpl final : public GLDevice {
     const uint32_t w = parameters.backBufferWidth, h = parameters.backBufferHeight;
     if (w == 0 || h == 0 || w > maxBackBufferSide_ || h > maxBackBufferSide_ || !MakeCurrent()) return false;
     Flush();
+    ForgetGLErrors();
     GLuint color = 0, depth = 0, framebuffer = 0;
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
@@ -409,29 +416,20 @@ class GLDeviceImpl final : public GLDevice {
 
   void SetOutsideColor(uint32_t color) override { outsideColor_ = color; }
 
-  void SetRenderState(RenderState state, uint32_t value) override {
-    if (static_cast<size_t>(state) >= kRenderStateSlots || RenderSlot(state) == value) return;
-    Change();
-    RenderSlot(state) = value;
-  }
-  uint32_t GetRenderState(RenderState state) const override {
-    return static_cast<size_t>(state) < kRenderStateSlots ? renderStates_[static_cast<size_t>(state)] : 0;
-  }
+  // A state number outside the table (a cast from a number no state has) is ignored and reads as 0.
+  void SetRenderState(RenderState state, uint32_t value) override { ChangeSlot(renderStates_, state, value); }
+  uint32_t GetRenderState(RenderState state) const override { return SlotValue(renderStates_, state); }
   void SetTextureStageState(TextureStageState state, uint32_t value) override {
-    if (static_cast<size_t>(state) >= kTextureStageStateSlots || StageSlot(state) == value) return;
-    Change();
-    StageSlot(state) = value;
+    ChangeSlot(stageStates_, state, value);
   }
-  uint32_t GetTextureStageState(TextureStageState state) const override {
-    return static_cast<size_t>(state) < kTextureStageStateSlots ? stageStates_[static_cast<size_t>(state)] : 0;
-  }
+  uint32_t GetTextureStageState(TextureStageState state) const override { return SlotValue(stageStates_, state); }
   void SetTransform(TransformState state, const RMatrix& matrix) override {
     RMatrix& slot = TransformSlot(state);
     if (slot == matrix) return;
     Change();
     slot = matrix;
   }
-  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformIndex(state)]; }
+  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformSlotIndex(state)]; }
   void SetViewport(const RViewport& viewport) override {
     if (viewport == viewport_) return;
     Change();
@@ -466,6 +464,7 @@ class GLDeviceImpl final : public GLDevice {
     if (width == 0 || height == 0 || width > maxTextureSide_ || height > maxTextureSide_ || !MakeCurrent())
       return nullptr;
     Flush();
+    ForgetGLErrors();
     dirty_ = true;
     GLuint name = 0, framebuffer = 0;
     glGenTextures(1, &name);
@@ -617,19 +616,21 @@ class GLDeviceImpl final : public GLDevice {
 
   bool MakeCurrent() { return shared_->host->MakeCurrent(); }
 
-  uint32_t& RenderSlot(RenderState state) { return renderStates_[static_cast<size_t>(state)]; }
-  uint32_t& StageSlot(TextureStageState state) { return stageStates_[static_cast<size_t>(state)]; }
-  RMatrix& TransformSlot(TransformState state) { return transforms_[TransformIndex(state)]; }
-  static size_t TransformIndex(TransformState state) {
-    switch (state) {
-      case TransformState::View: return 0;
-      case TransformState::Projection: return 1;
-      case TransformState::World: break;
-    }
-    return 2;
+  template <size_t N, typename State>
+  void ChangeSlot(std::array<uint32_t, N>& slots, State state, uint32_t value) {
+    const auto i = static_cast<size_t>(state);
+    if (i >= N || slots[i] == value) return;
+    Change();
+    slots[i] = value;
   }
-  uint32_t Render(RenderState state) const { return renderStates_[static_cast<size_t>(state)]; }
-  uint32_t Stage(TextureStageState state) const { return stageStates_[static_cast<size_t>(state)]; }
+  template <size_t N, typename State>
+  static uint32_t SlotValue(const std::array<uint32_t, N>& slots, State state) {
+    const auto i = static_cast<size_t>(state);
+    return i < N ? slots[i] : 0;
+  }
+  uint32_t Render(RenderState state) const { return SlotValue(renderStates_, state); }
+  uint32_t Stage(TextureStageState state) const { return SlotValue(stageStates_, state); }
+  RMatrix& TransformSlot(TransformState state) { return transforms_[TransformSlotIndex(state)]; }
 
   // A texture of this device, or nullptr.
   GLTexture* Ours(DeviceTexture* texture) const {
@@ -895,7 +896,9 @@ std::unique_ptr<GraphicsDevice> MakeGLDeviceOrNull(std::unique_ptr<GLHost> host,
   std::unique_ptr<GLDevice> device = MakeGLDevice(std::move(host));
   if (device == nullptr) {
     static bool said = false;
-    if (!said) std::fputs("runner: no OpenGL 3.3 context could be made; nothing is drawn\n", stderr);
+    if (!said)
+      std::fprintf(stderr, "runner: no OpenGL 3.3 context could be made; nothing is drawn%s\n",
+                   framesFolder.empty() ? "" : " and no frames are written");
     said = true;
     return MakeNullDevice();
   }

@@ -24,9 +24,9 @@ class NullDevice : public GraphicsDevice {
   void SetTextureStageState(TextureStageState state, uint32_t value) override;
   uint32_t GetTextureStageState(TextureStageState state) const override;
   void SetTransform(TransformState state, const RMatrix& matrix) override {
-    transforms_[TransformIndex(state)] = matrix;
+    transforms_[TransformSlotIndex(state)] = matrix;
   }
-  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformIndex(state)]; }
+  const RMatrix& GetTransform(TransformState state) const override { return transforms_[TransformSlotIndex(state)]; }
   void SetViewport(const RViewport& viewport) override { viewport_ = viewport; }
   const RViewport& GetViewport() const override { return viewport_; }
   void Clear(uint32_t, uint32_t, float) override {}
@@ -48,7 +48,6 @@ class NullDevice : public GraphicsDevice {
   bool ReadPixels(const DeviceTexture*, const RDeviceRect&, std::span<uint32_t>) override { return false; }
 
  private:
-  static size_t TransformIndex(TransformState state);
   uint32_t SourceWidth(const DeviceTexture* source) const;
   uint32_t SourceHeight(const DeviceTexture* source) const;
 

@@ -292,6 +292,53 @@ TEST_F(GLDeviceTest, TheBackBufferHasNoAlphaWhereRenderTargetsKeepIt) {
   }
 }
 
+TEST_F(GLDeviceTest, TheViewportPlacesWhatIsDrawn) {
+  // A camera of 16 x 8 shown in a port of that size at (32, 16): its pixels land 1:1 in the port.
+  device_->SetViewport({32, 16, 16, 8});
+  device_->SetTransform(TransformState::Projection, PixelProjection(16, 8));
+  Draw(PrimitiveType::TriangleFan, Quad(0, 0, 2, 1, kRed));
+  Draw(PrimitiveType::PointList, {{15, 7, 0, kGreen}});
+  EXPECT_EQ(Coverage().count, 3);
+  EXPECT_EQ(Read({32, 16, 34, 17}), (Pixels{kRed, kRed}));
+  EXPECT_EQ(Hex(Pixel(47, 23)), Hex(kGreen));
+}
+
+TEST_F(GLDeviceTest, TheDepthTestKeepsTheNearerOrEqualWhereTheBackBufferHasDepth) {
+  ASSERT_TRUE(device_->Reset({kSide, kSide, true}));
+  device_->SetRenderState(RenderState::ZEnable, 1);
+  device_->Clear(kClearTarget | kClearZBuffer, kBlack, 1);
+  const auto quadAt = [](float z, uint32_t color) {
+    std::vector<RVertexColor> quad = Quad(0, 0, 4, 4, color);
+    for (RVertexColor& v : quad) v.z = z;
+    return quad;
+  };
+  const struct {
+    float z;
+    uint32_t color;
+    bool write;
+    uint32_t shown;
+  } draws[] = {
+      {0.5f, kRed, true, kRed},
+      {0.7f, kBlue, true, kRed},      // behind
+      {0.5f, kGreen, true, kGreen},   // as near: drawn
+      {0.2f, kWhite, false, kWhite},  // nearer, but leaves the depth as it was
+      {0.3f, kBlue, true, kBlue},
+  };
+  for (const auto& d : draws) {
+    device_->SetRenderState(RenderState::ZWriteEnable, d.write ? 1 : 0);
+    Draw(PrimitiveType::TriangleFan, quadAt(d.z, d.color));
+    EXPECT_EQ(Hex(Pixel(1, 1)), Hex(d.shown)) << "z " << d.z;
+  }
+  // Without the depth test, and after clearing the depth, everything is drawn.
+  device_->SetRenderState(RenderState::ZEnable, 0);
+  Draw(PrimitiveType::TriangleFan, quadAt(0.9f, kRed));
+  EXPECT_EQ(Hex(Pixel(1, 1)), Hex(kRed));
+  device_->SetRenderState(RenderState::ZEnable, 1);
+  device_->Clear(kClearZBuffer, kBlack, 1);
+  Draw(PrimitiveType::TriangleFan, quadAt(0.9f, kGreen));
+  EXPECT_EQ(Hex(Pixel(1, 1)), Hex(kGreen));
+}
+
 TEST_F(GLDeviceTest, ClearFillsOnlyTheViewport) {
   device_->Clear(kClearTarget, kBlue, 1);
   device_->SetViewport({10, 5, 20, 8});
@@ -369,6 +416,14 @@ TEST_F(GLDeviceTest, TexturesAreZeroFilledUpdatedInPartsAndWithoutAlphaReadOpaqu
             (std::vector<uint32_t>{0, 0x11111111, 0x22222222, 0, 0, 0x33333333, 0x44444444, 0}));
   EXPECT_FALSE(texture->Update({3, 0, 5, 1}, Pixels{1, 2}));  // outside
   EXPECT_FALSE(texture->Update({0, 0, 2, 1}, Pixels{1}));     // too few pixels
+
+  // Any size up to the caps, not only powers of two.
+  std::vector<uint32_t> odd(3 * 5);
+  for (size_t i = 0; i < odd.size(); ++i) odd[i] = 0xFF000000u | uint32_t(i * 0x111111u);
+  auto oddTexture = Texture(3, 5, odd);
+  EXPECT_EQ(Read({0, 0, 3, 5}, oddTexture.get()), odd);
+  DrawTextured(oddTexture.get(), PrimitiveType::TriangleFan, TexturedQuad(9.5f, 9.5f, 12.5f, 14.5f));
+  EXPECT_EQ(Read({10, 10, 13, 15}), odd);
 
   auto opaque = Texture(1, 1, {0x00FF0000}, TextureFormat::X8R8G8B8);
   EXPECT_EQ(Hex(Pixel(0, 0, opaque.get())), Hex(kRed));
