@@ -99,6 +99,7 @@ int32_t Mix(int32_t color1, int32_t color2, int32_t i, int32_t n) {
 }  // namespace
 
 CBitmap32 CBitmap32::FromColorBytes(int32_t width, int32_t height, const std::vector<uint32_t>& rgb) {
+  if (width < 0 || height < 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return {};
   std::vector<uint32_t> pixels(rgb.size());
   for (size_t i = 0; i < rgb.size(); ++i) pixels[i] = kAlphaMask | (rgb[i] & 0xFFFFFF);
   return CBitmap32(width, height, std::move(pixels));

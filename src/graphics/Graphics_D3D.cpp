@@ -51,14 +51,13 @@ RPresentParameters PresentParametersForScreen() {
   return parameters;
 }
 
-// Black over the whole back buffer, the depth buffer too when there is one; the viewport is left on the
-// used area.
+// Black over the whole back buffer, the depth buffer too when there is one; the viewport is then the whole
+// back buffer, as after a reset.
 void ClearToBlack() {
   GraphicsDevice& device = Device();
   const RPresentParameters& parameters = device.PresentParameters();
   device.SetViewport({0, 0, parameters.backBufferWidth, parameters.backBufferHeight, 0, 1});
   device.Clear(kClearTarget | (parameters.depthBuffer ? kClearZBuffer : 0), 0, 0);
-  SetViewport(0, 0, State().usedWidth, State().usedHeight);
 }
 
 void ApplyAlphaBlending() { Device().SetRenderState(RenderState::AlphaBlendEnable, 1); }
@@ -126,12 +125,14 @@ bool CreateDevice(int32_t width, int32_t height, bool vsync) {
   }
   state.exists = true;
   ClearToBlack();
+  SetViewport(0, 0, state.usedWidth, state.usedHeight);
   SetViewAndProjection(0, 0, state.usedWidth, state.usedHeight, 0);
   ClearTextureTable();
   ApplyRestoreList();
   return true;
 }
 
+// Viewport and camera stay as the reset leaves them: the next room drawing sets them.
 bool ResetDevice() {
   if (!DeviceExists() || !Device().Reset(PresentParametersForScreen())) return false;
   ClearToBlack();

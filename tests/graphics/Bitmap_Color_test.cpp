@@ -103,6 +103,7 @@ TEST(Bitmap, FilledImagesAndTheConversionsWithoutAlpha) {
   EXPECT_EQ(seeThrough.ColorBytes(), (std::vector<uint32_t>{0x345678, 0xABCDEF}));
   EXPECT_EQ(CBitmap32::FromColorBytes(2, 1, seeThrough.ColorBytes()).Pixels(),
             (std::vector<uint32_t>{0xFF345678, 0xFFABCDEF}));
+  EXPECT_FALSE(CBitmap32::FromColorBytes(3, 1, seeThrough.ColorBytes()).Exists());
 }
 
 TEST(Bitmap, GradientsMixAcrossTheirKind) {
