@@ -62,17 +62,17 @@ void ClearToBlack() {
 
 void ApplyAlphaBlending() { Device().SetRenderState(RenderState::AlphaBlendEnable, 1); }
 void ApplyCulling() {
-  Device().SetRenderState(RenderState::CullMode, Value(RenderFlags().cull ? CullMode::CounterClockwise : CullMode::None));
+  const CullMode mode = RenderFlags().cull ? CullMode::CounterClockwise : CullMode::None;
+  Device().SetRenderState(RenderState::CullMode, Value(mode));
 }
 void ApplyLighting() { Device().SetRenderState(RenderState::Lighting, Flag(RenderFlags().lighting)); }
 void ApplyShading() {
-  Device().SetRenderState(RenderState::ShadeMode, Value(RenderFlags().smoothShading ? ShadeMode::Gouraud : ShadeMode::Flat));
+  const ShadeMode mode = RenderFlags().smoothShading ? ShadeMode::Gouraud : ShadeMode::Flat;
+  Device().SetRenderState(RenderState::ShadeMode, Value(mode));
 }
 // The depth test works in 3D mode only; 2D drawing is in the order of the calls.
 void ApplyHiddenSurface() {
-  const bool on = RenderFlags().mode3D && RenderFlags().hiddenSurface;
-  Device().SetRenderState(RenderState::ZEnable, Flag(on));
-  Device().SetRenderState(RenderState::ZWriteEnable, Flag(on));
+  Device().SetRenderState(RenderState::ZEnable, Flag(RenderFlags().mode3D && RenderFlags().hiddenSurface));
 }
 // Fog needs the rasteriser's help: table fog where it has it, else vertex fog (range based where it can);
 // without either it stays off.
