@@ -38,6 +38,10 @@ class CBitmap32 {
   // The image of colour bytes 0x..RRGGBB (a bitmap without alpha), fully opaque; empty when the bytes are not
   // width x height.
   static CBitmap32 FromColorBytes(int32_t width, int32_t height, const std::vector<uint32_t>& rgb);
+  // A decoded picture file drawn into a new image (at least 1 x 1) as the load flags ask: over the colour
+  // 0x408000 when transparent is set (black otherwise), so that what the picture leaves undrawn has a
+  // definite colour; with its alpha when useAlpha is set, else opaque; then ApplyLoadFlags.
+  static CBitmap32 FromPicture(const CBitmap32& picture, bool useAlpha, bool smooth, bool transparent);
   // The part (left, top, width, height) of `source`; empty unless the part lies wholly inside it.
   static CBitmap32 Part(const CBitmap32& source, int32_t left, int32_t top, int32_t width, int32_t height);
   // width x height (each at least 1) of one game colour, opaque.
