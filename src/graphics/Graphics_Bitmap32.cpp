@@ -54,6 +54,8 @@ namespace {
 
 constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr uint32_t kSmoothStep = 0x20000000;  // 32 of alpha
+// What a picture leaves undrawn becomes when it is loaded as transparent: red 0x40, green 0x80, blue 0.
+constexpr uint32_t kUndrawn = 0x408000;
 
 uint32_t AlphaOf(uint32_t pixel) { return pixel >> 24; }
 
@@ -99,9 +101,32 @@ int32_t Mix(int32_t color1, int32_t color2, int32_t i, int32_t n) {
 }  // namespace
 
 CBitmap32 CBitmap32::FromColorBytes(int32_t width, int32_t height, const std::vector<uint32_t>& rgb) {
+  if (width < 0 || height < 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return {};
   std::vector<uint32_t> pixels(rgb.size());
   for (size_t i = 0; i < rgb.size(); ++i) pixels[i] = kAlphaMask | (rgb[i] & 0xFFFFFF);
   return CBitmap32(width, height, std::move(pixels));
+}
+
+CBitmap32 CBitmap32::FromPicture(const CBitmap32& picture, bool useAlpha, bool smooth, bool transparent) {
+  if (!picture.Exists() || picture.Pixels().empty()) {
+    CBitmap32 empty(1, 1, {transparent ? kUndrawn : kAlphaMask});
+    empty.ApplyLoadFlags(transparent, smooth);
+    return empty;
+  }
+  const uint32_t background = transparent ? kUndrawn : 0;
+  std::vector<uint32_t> pixels(picture.Pixels().size());
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t source = picture.Pixels()[i], alpha = AlphaOf(source);
+    uint32_t color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t s = source >> shift & 0xFF, b = background >> shift & 0xFF;
+      color |= (s * alpha + b * (255 - alpha) + 127) / 255 << shift;
+    }
+    pixels[i] = color | (useAlpha ? alpha << 24 : kAlphaMask);
+  }
+  CBitmap32 image(picture.Width(), picture.Height(), std::move(pixels));
+  image.ApplyLoadFlags(transparent, smooth);
+  return image;
 }
 
 CBitmap32 CBitmap32::Part(const CBitmap32& source, int32_t left, int32_t top, int32_t width, int32_t height) {

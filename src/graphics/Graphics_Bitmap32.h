@@ -35,13 +35,19 @@ class CBitmap32 {
   // exactly width x height x 4 bytes, or whose size is negative, throws CStreamError.
   explicit CBitmap32(CStream& stream);
 
-  // The image of colour bytes 0x..RRGGBB (a bitmap without alpha), fully opaque.
+  // The image of colour bytes 0x..RRGGBB (a bitmap without alpha), fully opaque; empty when the bytes are not
+  // width x height.
   static CBitmap32 FromColorBytes(int32_t width, int32_t height, const std::vector<uint32_t>& rgb);
+  // A decoded picture file drawn into a new image (at least 1 x 1) as the load flags ask: over the colour
+  // 0x408000 when transparent is set (black otherwise), so that what the picture leaves undrawn has a
+  // definite colour; with its alpha when useAlpha is set, else opaque; then ApplyLoadFlags.
+  static CBitmap32 FromPicture(const CBitmap32& picture, bool useAlpha, bool smooth, bool transparent);
   // The part (left, top, width, height) of `source`; empty unless the part lies wholly inside it.
   static CBitmap32 Part(const CBitmap32& source, int32_t left, int32_t top, int32_t width, int32_t height);
   // width x height (each at least 1) of one game colour, opaque.
   static CBitmap32 Filled(int32_t width, int32_t height, int32_t color);
-  // An opaque gradient from colour1 to colour2 (game colours); an unknown kind gives black.
+  // An opaque gradient from colour1 to colour2 (game colours), each size at least 1; an unknown kind gives
+  // black.
   static CBitmap32 Gradient(int32_t width, int32_t height, int32_t color1, int32_t color2, int32_t kind);
 
   // Writes the image record (the inverse of the stream constructor).

@@ -51,29 +51,28 @@ RPresentParameters PresentParametersForScreen() {
   return parameters;
 }
 
-// Black over the whole back buffer, the depth buffer too when there is one; the viewport is left on the
-// used area.
+// Black over the whole back buffer, the depth buffer too when there is one; the viewport is then the whole
+// back buffer, as after a reset.
 void ClearToBlack() {
   GraphicsDevice& device = Device();
   const RPresentParameters& parameters = device.PresentParameters();
   device.SetViewport({0, 0, parameters.backBufferWidth, parameters.backBufferHeight, 0, 1});
   device.Clear(kClearTarget | (parameters.depthBuffer ? kClearZBuffer : 0), 0, 0);
-  SetViewport(0, 0, State().usedWidth, State().usedHeight);
 }
 
 void ApplyAlphaBlending() { Device().SetRenderState(RenderState::AlphaBlendEnable, 1); }
 void ApplyCulling() {
-  Device().SetRenderState(RenderState::CullMode, Value(RenderFlags().cull ? CullMode::CounterClockwise : CullMode::None));
+  const CullMode mode = RenderFlags().cull ? CullMode::CounterClockwise : CullMode::None;
+  Device().SetRenderState(RenderState::CullMode, Value(mode));
 }
 void ApplyLighting() { Device().SetRenderState(RenderState::Lighting, Flag(RenderFlags().lighting)); }
 void ApplyShading() {
-  Device().SetRenderState(RenderState::ShadeMode, Value(RenderFlags().smoothShading ? ShadeMode::Gouraud : ShadeMode::Flat));
+  const ShadeMode mode = RenderFlags().smoothShading ? ShadeMode::Gouraud : ShadeMode::Flat;
+  Device().SetRenderState(RenderState::ShadeMode, Value(mode));
 }
 // The depth test works in 3D mode only; 2D drawing is in the order of the calls.
 void ApplyHiddenSurface() {
-  const bool on = RenderFlags().mode3D && RenderFlags().hiddenSurface;
-  Device().SetRenderState(RenderState::ZEnable, Flag(on));
-  Device().SetRenderState(RenderState::ZWriteEnable, Flag(on));
+  Device().SetRenderState(RenderState::ZEnable, Flag(RenderFlags().mode3D && RenderFlags().hiddenSurface));
 }
 // Fog needs the rasteriser's help: table fog where it has it, else vertex fog (range based where it can);
 // without either it stays off.
@@ -126,12 +125,14 @@ bool CreateDevice(int32_t width, int32_t height, bool vsync) {
   }
   state.exists = true;
   ClearToBlack();
+  SetViewport(0, 0, state.usedWidth, state.usedHeight);
   SetViewAndProjection(0, 0, state.usedWidth, state.usedHeight, 0);
   ClearTextureTable();
   ApplyRestoreList();
   return true;
 }
 
+// Viewport and camera stay as the reset leaves them: the next room drawing sets them.
 bool ResetDevice() {
   if (!DeviceExists() || !Device().Reset(PresentParametersForScreen())) return false;
   ClearToBlack();

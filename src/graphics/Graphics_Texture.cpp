@@ -69,10 +69,8 @@ std::vector<uint32_t> WithBorder(std::span<const uint32_t> pixels, int32_t width
   return buffer;
 }
 
-// Frees a resource's old texture and makes the new one from its image; -1 for no image. False when an
-// image could not become a texture.
-bool RemakeTexture(int32_t& texture, const CBitmap32* image, bool preload) {
-  FreeTexture(texture);
+// A resource's texture from its image, -1 for no image. False when an image could not become a texture.
+bool MakeResourceTexture(int32_t& texture, const CBitmap32* image, bool preload) {
   texture = -1;
   if (image == nullptr || !image->Exists() || image->Pixels().empty()) return true;
   texture = TextureFromImage(*image);
@@ -86,8 +84,9 @@ bool PrepareBackgroundTextures() {
   for (int32_t i = 0; i < Backgrounds().Count(); ++i) {
     CBackground* background = GetBackground(i);
     if (background == nullptr) continue;
-    int32_t texture = background->Texture();
-    ok = RemakeTexture(texture, background->Image(), background->Preload()) && ok;
+    FreeTexture(background->Texture());
+    int32_t texture = -1;
+    ok = MakeResourceTexture(texture, background->Image(), background->Preload()) && ok;
     background->SetTexture(texture);
   }
   return ok;
@@ -98,10 +97,11 @@ bool PrepareSpriteTextures() {
   for (int32_t i = 0; i < Sprites().Count(); ++i) {
     CSprite* sprite = GetSprite(i);
     if (sprite == nullptr) continue;
-    std::vector<int32_t> textures = sprite->Textures();
-    textures.resize(sprite->Images().size(), -1);
+    // The frame count may have changed since the old textures were made.
+    for (const int32_t old : sprite->Textures()) FreeTexture(old);
+    std::vector<int32_t> textures(sprite->Images().size(), -1);
     for (size_t f = 0; f < textures.size(); ++f)
-      ok = RemakeTexture(textures[f], &sprite->Images()[f], sprite->Preload()) && ok;
+      ok = MakeResourceTexture(textures[f], &sprite->Images()[f], sprite->Preload()) && ok;
     sprite->SetTextures(std::move(textures));
   }
   return ok;

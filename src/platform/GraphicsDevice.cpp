@@ -1,9 +1,9 @@
 #include "platform/GraphicsDevice.h"
 
-#include "platform/GraphicsDevice_Null.h"
-
 #include <bit>
 #include <utility>
+
+#include "platform/GraphicsDevice_Null.h"
 
 namespace {
 

@@ -65,6 +65,20 @@ TEST(Bitmap, LoadFlagsSmoothOnlyTransparentImages) {
   EXPECT_EQ(AlphaAt(both, 1, 1), 255u - 6 * 32);
 }
 
+TEST(Bitmap, PicturesAreDrawnOverADefiniteColourAsTheirFlagsAsk) {
+  // A picture with a see-through left column, a half-covered middle one and an opaque right one.
+  const CBitmap32 picture(3, 1, {0x00FFFFFF, 0x80FF0000, 0xFF0000FF});
+  const CBitmap32 opaque = CBitmap32::FromPicture(picture, false, false, false);
+  EXPECT_EQ(opaque.Pixels(), (std::vector<uint32_t>{0xFF000000, 0xFF800000, 0xFF0000FF}));
+  const CBitmap32 withAlpha = CBitmap32::FromPicture(picture, true, false, false);
+  EXPECT_EQ(withAlpha.Pixels(), (std::vector<uint32_t>{0x00000000, 0x80800000, 0xFF0000FF}));
+  // Transparent: the undrawn colour is the key of the bottom-left corner and becomes transparent.
+  const CBitmap32 keyed = CBitmap32::FromPicture(picture, false, false, true);
+  EXPECT_EQ(keyed.Pixel(0, 0), 0x00A04000u);  // fixed to the colour of its right neighbour
+  EXPECT_EQ(keyed.Pixel(1, 0), 0xFFA04000u);
+  EXPECT_EQ(CBitmap32::FromPicture(CBitmap32(), false, false, false).Width(), 1);
+}
+
 TEST(Bitmap, AlphaFromAnotherImageTakesTheSmallerOfAlphaAndGrey) {
   CBitmap32 image(2, 2, {0xFFFFFFFF, 0x10FFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   const CBitmap32 mask(1, 2, {0xFF303030, 0xFFFF0000});  // grey 48, then 255 / 3 = 85
@@ -103,6 +117,7 @@ TEST(Bitmap, FilledImagesAndTheConversionsWithoutAlpha) {
   EXPECT_EQ(seeThrough.ColorBytes(), (std::vector<uint32_t>{0x345678, 0xABCDEF}));
   EXPECT_EQ(CBitmap32::FromColorBytes(2, 1, seeThrough.ColorBytes()).Pixels(),
             (std::vector<uint32_t>{0xFF345678, 0xFFABCDEF}));
+  EXPECT_FALSE(CBitmap32::FromColorBytes(3, 1, seeThrough.ColorBytes()).Exists());
 }
 
 TEST(Bitmap, GradientsMixAcrossTheirKind) {

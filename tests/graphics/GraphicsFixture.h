@@ -55,7 +55,8 @@ class GraphicsFixture : public LanguageFixture {
       gamepack::BackgroundRecord r;
       r.width = t.width;
       r.height = t.height;
-      r.image = CBitmap32(t.width, t.height, std::vector<uint32_t>(static_cast<size_t>(t.width) * t.height, 0xFF000000));
+      const size_t pixels = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
+      r.image = CBitmap32(t.width, t.height, std::vector<uint32_t>(pixels, 0xFF000000));
       slots.push_back({{"back", r}});
     }
     CStream s;

@@ -184,7 +184,8 @@ TEST_F(Quads, TiledSpriteCoversTheCurrentRoomWithTheSpriteOrigin) {
 
 TEST_F(Quads, EveryTexturedQuadClampsAndLeavesItSoForPrimitiveLists) {
   const auto address = [](const RRecordedDraw& d) { return d.states.addressU; };
-  const uint32_t wrap = static_cast<uint32_t>(TextureAddress::Wrap), clamp = static_cast<uint32_t>(TextureAddress::Clamp);
+  const auto wrap = static_cast<uint32_t>(TextureAddress::Wrap);
+  const auto clamp = static_cast<uint32_t>(TextureAddress::Clamp);
   const std::string list = "draw_primitive_begin_texture(pr_trianglelist, " + std::to_string(FrameTexture(0)) +
                            "); draw_vertex_texture(0, 0, 0, 0); draw_vertex_texture(9, 0, 2, 0);"
                            " draw_vertex_texture(0, 9, 0, 2); draw_primitive_end();";

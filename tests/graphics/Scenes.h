@@ -21,8 +21,10 @@ inline constexpr RScene kScenes[] = {
     {"RectangleOutline", "draw_set_color(c_white); draw_rectangle(10, 10, 20, 20, true)", 1},
     {"CircleOfSixteen", "draw_set_circle_precision(16); draw_circle(32, 32, 10, false)", 1},
     {"RoundedRectangle", "draw_roundrect_color(4, 4, 60, 30, c_red, c_blue, false)", 1},
-    {"AddedBlending", "draw_set_blend_mode(bm_add); draw_rectangle_color(0, 0, 8, 8, c_red, c_red, c_red, c_red, false);"
-                      "draw_rectangle_color(4, 4, 12, 12, c_lime, c_lime, c_lime, c_lime, false)", 2},
+    {"AddedBlending",
+     "draw_set_blend_mode(bm_add); draw_rectangle_color(0, 0, 8, 8, c_red, c_red, c_red, c_red, false);"
+     "draw_rectangle_color(4, 4, 12, 12, c_lime, c_lime, c_lime, c_lime, false)",
+     2},
     {"HealthBarFromTheBottom", "draw_healthbar(0, 0, 100, 40, 75, c_black, c_red, c_lime, 3, true, true)", 4},
     {"Button", "draw_set_color(c_gray); draw_button(0, 0, 30, 20, true)", 3},
     {"SpritePlain", "draw_sprite(0, 0, 5, 5)", 1},
