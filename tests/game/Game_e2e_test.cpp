@@ -210,7 +210,7 @@ TEST_F(GameRun, FramesAreWrittenAsNumberedPictures) {
       (void)entry;
       ++count;
     }
-    ASSERT_GE(count, 2u);  // the last step ends the game before its frame
+    ASSERT_EQ(count, 3u);  // one per step, the last one's too
     for (size_t i = 1; i <= count; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "frame_%06zu.png", i);
