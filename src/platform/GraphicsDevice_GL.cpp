@@ -390,7 +390,12 @@ class GLDeviceImpl final : public GLDevice {
   const RPresentParameters& PresentParameters() const override { return parameters_; }
 
   bool BeginScene() override { return true; }
-  bool EndScene() override { return true; }
+  // A scene ended is a new frame: the next presentation writes it out. Presenting again without a scene
+  // in between (a repaint of the window) shows the same frame and writes nothing.
+  bool EndScene() override {
+    sceneEnded_ = true;
+    return true;
+  }
 
   bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination) override {
     const RDeviceRect from = source.value_or(RDeviceRect{0, 0, BackBufferWidth(), BackBufferHeight()});
@@ -409,7 +414,8 @@ class GLDeviceImpl final : public GLDevice {
                       height - to.bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     FillOutside(to, width, height);
     dirty_ = true;
-    if (!framesFolder_.empty()) WriteFrame(from);
+    if (!framesFolder_.empty() && sceneEnded_) WriteFrame(from);
+    sceneEnded_ = false;
     shared_->host->Swap(parameters_.waitVSync);
     return true;
   }
@@ -860,6 +866,7 @@ class GLDeviceImpl final : public GLDevice {
   uint64_t drawCalls_ = 0;
 
   std::string framesFolder_;
+  bool sceneEnded_ = false;
   uint64_t frameNumber_ = 0;
   bool frameWriteFailed_ = false;
 };

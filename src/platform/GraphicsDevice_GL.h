@@ -40,7 +40,8 @@ class GLDevice : public GraphicsDevice {
   // The GL draw calls issued for primitives since the device was made.
   virtual uint64_t DrawCalls() const = 0;
   // Writes every presented frame (the source area, 1:1) as folder/frame_000001.png, frame_000002.png, ...
-  // The folder must exist.
+  // A frame is a scene ended and then presented; presenting again without a new scene writes nothing. The
+  // folder must exist.
   virtual void WriteFramesTo(std::string folder) = 0;
 };
 

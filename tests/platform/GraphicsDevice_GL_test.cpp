@@ -598,9 +598,13 @@ TEST_F(GLDeviceTest, PresentedFramesAreWrittenAsNumberedPictures) {
   std::filesystem::create_directories(folder);
   device_->WriteFramesTo(folder.string());
   Draw(PrimitiveType::TriangleFan, Quad(1, 1, 3, 2, kRed));
+  device_->EndScene();
   ASSERT_TRUE(device_->Present(RDeviceRect{0, 0, 4, 3}, std::nullopt));
+  ASSERT_TRUE(device_->Present(RDeviceRect{0, 0, 4, 3}, std::nullopt));  // again: the same frame, not written
   Draw(PrimitiveType::TriangleFan, Quad(1, 1, 3, 2, kGreen));
+  device_->EndScene();
   ASSERT_TRUE(device_->Present(RDeviceRect{1, 1, 3, 2}, RDeviceRect{10, 10, 30, 20}));
+  device_->EndScene();
   EXPECT_FALSE(device_->Present(RDeviceRect{0, 0, kSide + 1, 1}, std::nullopt));
   device_->SetOutsideColor(kBlue);
   ASSERT_TRUE(device_->Present(std::nullopt, std::nullopt));
