@@ -232,6 +232,7 @@ void BeginFrame() {
 void EndAndPresentFrame(const RDeviceRect& destination) {
   if (!DeviceExists()) return;
   Device().EndScene();
+  Device().SetWaitVSync(RenderFlags().vsync);
   const RDeviceRect source{0, 0, UsedWidth(), UsedHeight()};
   if (!Device().Present(source, destination)) ResetDevice();
 }

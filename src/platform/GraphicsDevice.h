@@ -175,6 +175,9 @@ class GraphicsDevice {
   // The colour (0xAARRGGBB, alpha unused) Present fills the client area with outside the destination;
   // black until set. A device without a window has nothing to fill.
   virtual void SetOutsideColor(uint32_t) {}
+  // Whether Present waits for the vertical blank, from the next presentation on (the present parameters'
+  // choice, changed without a reset).
+  virtual void SetWaitVSync(bool wait) = 0;
 
   virtual void SetRenderState(RenderState state, uint32_t value) = 0;
   virtual uint32_t GetRenderState(RenderState state) const = 0;

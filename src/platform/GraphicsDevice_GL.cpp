@@ -421,6 +421,7 @@ class GLDeviceImpl final : public GLDevice {
   }
 
   void SetOutsideColor(uint32_t color) override { outsideColor_ = color; }
+  void SetWaitVSync(bool wait) override { parameters_.waitVSync = wait; }
 
   // A state number outside the table (a cast from a number no state has) is ignored and reads as 0.
   void SetRenderState(RenderState state, uint32_t value) override { ChangeSlot(renderStates_, state, value); }

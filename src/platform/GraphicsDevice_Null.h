@@ -17,6 +17,7 @@ class NullDevice : public GraphicsDevice {
   bool BeginScene() override { return true; }
   bool EndScene() override { return true; }
   bool Present(const std::optional<RDeviceRect>&, const std::optional<RDeviceRect>&) override { return true; }
+  void SetWaitVSync(bool wait) override { parameters_.waitVSync = wait; }
 
   // A state number outside the table (a cast from a number no state has) is ignored and reads as 0.
   void SetRenderState(RenderState state, uint32_t value) override;

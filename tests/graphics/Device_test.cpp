@@ -107,6 +107,18 @@ TEST_F(Device, SettingTheUsedSizeMovesViewportAndCamera) {
   EXPECT_EQ(UsedHeight(), 1);
 }
 
+// set_synchronization takes effect at the next presentation, without a reset of the device.
+TEST_F(Device, TheVerticalBlankChoiceReachesTheNextPresentation) {
+  EXPECT_FALSE(device->PresentParameters().waitVSync);
+  Do("set_synchronization(true)");
+  EXPECT_FALSE(device->PresentParameters().waitVSync);
+  EndAndPresentFrame({0, 0, 640, 480});
+  EXPECT_TRUE(device->PresentParameters().waitVSync);
+  Do("set_synchronization(0.4)");
+  EndAndPresentFrame({0, 0, 640, 480});
+  EXPECT_FALSE(device->PresentParameters().waitVSync);
+}
+
 TEST_F(Device, WithoutADeviceNothingReachesIt) {
   ReleaseDevice();
   const RMatrix before = device->GetTransform(TransformState::View);
