@@ -18,10 +18,9 @@ namespace {
 
 constexpr const char* kEmptyScreenFileName = "Trying to save screen to empty image file name.";
 
-bool TruthArgument(const RValue& value) { return RealArgument(value) >= 0.5; }
 
 void SetSynchronizationFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  RenderFlags().vsync = TruthArgument(args[0]);
+  RenderFlags().vsync = ValueIsTrue(args[0]);
 }
 
 void ScreenRedrawFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
