@@ -96,6 +96,13 @@ bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::st
       event.kind = Kind::Char;
       event.value = words[2] == "space" ? ' ' : static_cast<unsigned char>(words[2][0]);
       events.push_back(event);
+    } else if (what == "char-code") {
+      int code = 0;
+      if (!needArguments(1) || !ParseNumber(words[2], code) || code < 0 || code > 255)
+        return fail("char-code takes a character code 0-255");
+      event.kind = Kind::Char;
+      event.value = code;
+      events.push_back(event);
     } else if (what == "text") {
       if (argumentCount == 0) return fail("text needs the characters to type");
       event.kind = Kind::Char;

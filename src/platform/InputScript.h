@@ -6,6 +6,7 @@
 //   key-down KEY, key-up KEY, key KEY (down, then up)   KEY: a number 0-255, a letter or digit, or a key
 //                                                      constant name such as vk_escape or vk_f5
 //   char C                                             a typed character (one byte; "space" for a blank)
+//   char-code N                                        a typed character by its code 0-255
 //   text WORDS...                                      every character of the rest of the line typed
 //   mouse-move X Y                                     the mouse position in the room
 //   mouse-down BUTTON, mouse-up BUTTON, click BUTTON   BUTTON: left, right, middle or 1-3

@@ -52,6 +52,8 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   parts.audio = MakeNullAudioOutput();
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
+  parts.recorder = std::move(setup.recorder);
+  if (parts.recorder) parts.dialogs = MakeRecordingDialogs(std::move(parts.dialogs), *parts.recorder);
   parts.loadView = MakeHeadlessLoadWindowView();
   return parts;
 }

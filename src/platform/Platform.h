@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/GameWindow.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/InputRecording.h"
 #include "platform/InputScript.h"
 #include "platform/LoadWindow.h"
 
@@ -19,6 +20,8 @@
 // dialogs take their answers from; the platform keeps it for as long as they live.
 struct RPlatformParts {
   std::unique_ptr<InputScript> script;
+  // When there is one, it writes the session's input and the dialogs' answers (--record).
+  std::unique_ptr<InputRecorder> recorder;
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<GraphicsDevice> device;
   // Without `device`, what makes it when it is first used: a GL context takes a while to make, and a run
@@ -43,6 +46,8 @@ class RPlatform {
   ::Clock& Clock() const { return *parts_.clock; }
   ::Dialogs& Dialogs() const { return *parts_.dialogs; }
   LoadWindowView& LoadView() const { return *parts_.loadView; }
+  // nullptr when the session is not recorded.
+  InputRecorder* Recorder() const { return parts_.recorder.get(); }
 
  private:
   mutable RPlatformParts parts_;  // the device is made on first use
@@ -61,6 +66,7 @@ struct RPlatformSetup {
   StepCounter stepsDone;                // the step the script's events are due at
   bool drawing = false;                 // draw with the GL device (else the null device draws nothing)
   std::string framesFolder;             // where the GL device writes every presented frame; empty: nowhere
+  std::unique_ptr<InputRecorder> recorder;  // records the session; the dialogs' answers through it as well
 };
 
 // The script's answers for the dialogs; none without a script.

@@ -183,10 +183,16 @@ void Step() {
   ClearInputEdges();
 }
 
-// The game window's messages (a headless run's input script) go to the input handlers.
+// The game window's messages (a headless run's input script) go to the input handlers, through the recorder
+// when the session is recorded.
 void ProcessMessages() {
   static InputHandlers handlers;
-  Platform().Window().PumpEvents(handlers);
+  if (InputRecorder* recorder = Platform().Recorder()) {
+    RecordingInputSink recording(handlers, *recorder);
+    Platform().Window().PumpEvents(recording);
+  } else {
+    Platform().Window().PumpEvents(handlers);
+  }
 }
 
 // Acts on the room change request; true when the game has ended.

@@ -31,6 +31,13 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   setup.stepsDone = [] { return RunState().framesRun; };
   setup.drawing = true;
   setup.framesFolder = options.framesFolder;
+  if (!options.recordFile.empty()) {
+    setup.recorder = InputRecorder::Create(options.recordFile, setup.stepsDone);
+    if (setup.recorder == nullptr) {
+      std::fprintf(stderr, "runner: cannot write the session into '%s'\n", options.recordFile.c_str());
+      return false;
+    }
+  }
   if (!options.inputFile.empty()) {
     setup.script = std::make_unique<InputScript>();
     std::string error;

@@ -27,6 +27,16 @@ bool IsWritableFolder(const std::string& path) {
   return std::filesystem::is_directory(path, ec) && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+// A file that can be made (or replaced) there: its folder exists and may be written, and it is no folder.
+bool IsWritableFilePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::absolute(path, ec);
+  if (ec || path.empty() || std::filesystem::is_directory(file, ec)) return false;
+  const std::filesystem::path folder = file.parent_path();
+  return std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK | X_OK) == 0 &&
+         (!std::filesystem::exists(file, ec) || access(file.c_str(), W_OK) == 0);
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
@@ -61,7 +71,8 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    const bool takesValue = name == "--steps" || name == "--seed" || name == "--input" || name == "--frames";
+    const bool takesValue = name == "--steps" || name == "--seed" || name == "--input" || name == "--frames" ||
+                             name == "--record";
     if (takesValue && !value) {
       if (i + 1 >= args.size()) return UsageError("option '" + name + "' needs a value");
       value = args[++i];
@@ -90,6 +101,9 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
       if (value->empty() || !IsWritableFolder(*value))
         return UsageError("cannot write frames into the folder '" + *value + "'");
       o.framesFolder = AbsolutePath(*value);
+    } else if (name == "--record") {
+      if (!IsWritableFilePath(*value)) return UsageError("cannot write the session into '" + *value + "'");
+      o.recordFile = AbsolutePath(*value);
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
@@ -110,6 +124,7 @@ std::string UsageText() {
          "  --seed N        start the random generator with seed N\n"
          "  --input FILE    take keyboard, mouse and dialog input from FILE, keyed by step\n"
          "  --frames DIR    write every presented frame into DIR as frame_000001.png, ...\n"
+         "  --record FILE   write the session's input into FILE, to play it again with --input\n"
          "  --help          show this help and exit\n"
          "  --version       show the version and exit\n"
          "\n"

@@ -20,6 +20,7 @@ struct RRunnerOptions {
   std::optional<int64_t> seed;          // fixed start seed of the random generator
   std::string inputFile;                // scripted input, keyed by step
   std::string framesFolder;             // every presented frame is written here as a PNG; empty: nowhere
+  std::string recordFile;               // the session's input is written here as an input script; empty: not
   std::string gamePath;                 // absolute path of GAME; empty when none was given
   std::vector<std::string> gameArguments;
 };

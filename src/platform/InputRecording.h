@@ -1,0 +1,54 @@
+// Recording a live session: everything the game window delivers (keys, characters, mouse, wheel, close) and
+// every answer the player gives a dialog, written as an input script keyed by the step it arrived at, so that
+// `--input` with the same seed plays the session again exactly.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Dialogs.h"
+#include "platform/GameWindow.h"
+#include "platform/InputSink.h"
+
+class InputRecorder {
+ public:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+
+  // Starts the script file (replacing one that is there); nullptr when it cannot be written.
+  static std::unique_ptr<InputRecorder> Create(const std::string& path, StepCounter stepsDone);
+  InputRecorder(File file, StepCounter stepsDone) : file_(std::move(file)), stepsDone_(std::move(stepsDone)) {}
+
+  // Writes "STEP EVENT" as one line, at once, so that a session that ends abruptly keeps what it had.
+  void Write(std::string_view event);
+
+ private:
+  File file_;
+  StepCounter stepsDone_;
+};
+
+// A sink that writes every message to the recorder and passes it on to `target`.
+class RecordingInputSink final : public InputSink {
+ public:
+  RecordingInputSink(InputSink& target, InputRecorder& recorder) : target_(target), recorder_(recorder) {}
+  void KeyDown(int key) override;
+  void KeyUp(int key) override;
+  void CharTyped(unsigned char c) override;
+  void MouseMove(double x, double y) override;
+  void MouseDown(int button) override;
+  void MouseUp(int button) override;
+  void Wheel(bool up) override;
+  void CloseRequest() override;
+
+ private:
+  InputSink& target_;
+  InputRecorder& recorder_;
+};
+
+// Dialogs that ask `dialogs` and write each answer the player gives as an "answer" line. A cancelled file
+// choice has no answer to write.
+std::unique_ptr<Dialogs> MakeRecordingDialogs(std::unique_ptr<Dialogs> dialogs, InputRecorder& recorder);

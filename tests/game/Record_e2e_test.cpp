@@ -1,0 +1,62 @@
+// Sessions recorded with --record and played again with --input: the recording holds every message the
+// window delivered and every answer given, keyed by step, and playing it gives the same game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "GameRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using RecordRun = GameRunTest;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The game reports what it sees of the keyboard and mouse every step, and makes a non-fatal error at step 4
+// whose window the player answers.
+const std::string kWatcher = Game(
+    {Obj("watcher", {Ev(kCreate, 0, "n = 0;"),
+                     Ev(kStep, 0,
+                        "n += 1; if (n == 4) draw_sprite(99, 0, 0, 0);" +
+                            Say("string(n) + ' [' + keyboard_string + '] ' + string(keyboard_lastkey) + ' ' + "
+                                "string(mouse_x) + ',' + string(mouse_y) + ' ' + string(mouse_button)"))})},
+    {Room("r", {At(0)})});
+
+TEST_F(RecordRun, ARecordedSessionPlaysAgainExactly) {
+  const fs::path script = WriteFile(
+      "played.txt", "1 text hi\n2 key-down vk_left\n2 char-code 8\n3 key-up vk_left\n3 mouse-move 10.5 20\n"
+                    "3 mouse-down right\n4 answer ignore\n5 mouse-up right\n5 wheel up\n6 char space\n");
+  const fs::path recorded = dir_ / "recorded.txt";
+  const GameRunResult first = Play(kWatcher, {"--steps", "8", "--input", script.string(), "--record", recorded.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  // Each message at the step it arrived; the answer at the step whose question took it.
+  EXPECT_EQ(Lines(ReadText(recorded)),
+            (std::vector<std::string>{
+                "# a session recorded by the runner: play it again with --input and the same --seed",
+                "1 char h", "1 char i", "2 key-down 37", "2 char-code 8", "3 key-up 37", "3 mouse-move 10.5 20",
+                "3 mouse-down 2", "3 answer ignore", "5 mouse-up 2", "5 wheel up", "6 char-code 32"}));
+
+  const GameRunResult again = Play(kWatcher, {"--steps", "8", "--input", recorded.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(again.err, first.err);
+}
+
+TEST_F(RecordRun, ARecordingThatCannotBeWrittenIsAUsageError) {
+  const fs::path game = Pack(kWatcher);
+  for (const fs::path& where : {dir_ / "no" / "such" / "folder" / "s.txt", dir_}) {
+    const GameRunResult r = Run(game, {"--record", where.string()});
+    EXPECT_EQ(r.status, 2) << where;
+    EXPECT_NE(r.err.find("cannot write the session"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
