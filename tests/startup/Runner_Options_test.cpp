@@ -88,6 +88,24 @@ TEST(CommandLine, TheFramesFolderIsMadeWhenMissingAndMustBeWritable) {
   fs::remove_all(base);
 }
 
+// The recording's file is not made while parsing; its folder must exist and the path be no folder.
+TEST(CommandLine, TheRecordingGoesIntoAFileThatCanBeWritten) {
+  const fs::path base = fs::path(::testing::TempDir()) / "runner_options_record";
+  fs::remove_all(base);
+  fs::create_directories(base);
+  const RCommandLine ok = Parse({"--record", (base / "s.txt").string(), "g"});
+  ASSERT_EQ(ok.action, CommandLineAction::Run) << ok.error;
+  EXPECT_EQ(ok.options.recordFile, (base / "s.txt").string());
+  EXPECT_FALSE(fs::exists(base / "s.txt"));
+  EXPECT_EQ(Parse({"g"}).options.recordFile, "");
+  for (const fs::path& where : {base, base / "missing" / "s.txt", fs::path("")}) {
+    const RCommandLine r = Parse({"--record=" + where.string(), "g"});
+    EXPECT_EQ(r.action, CommandLineAction::UsageError) << where;
+    EXPECT_EQ(r.error, "cannot write the session into '" + where.string() + "'");
+  }
+  fs::remove_all(base);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandLineAction::Help);
   EXPECT_EQ(Parse({"--headless", "--version", "g"}).action, CommandLineAction::Version);
