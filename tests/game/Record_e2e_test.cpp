@@ -50,6 +50,33 @@ TEST_F(RecordRun, ARecordedSessionPlaysAgainExactly) {
   EXPECT_EQ(again.err, first.err);
 }
 
+// A session recorded on a desktop (whose window passes the script's messages on as its own) plays headless
+// to the same output and the same frames.
+TEST_F(RecordRun, ADesktopSessionPlaysHeadlessToTheSameFrames) {
+  const std::string drawer = Game(
+      {Obj("drawer", {Ev(kDraw, 0,
+                         "draw_set_color(c_white); draw_rectangle(0, 0, string_length(keyboard_string) * 4, 8, false);"
+                         "draw_circle(mouse_x, mouse_y, 3, true);" + Say("keyboard_string"))},
+           "\"visible\":true")},
+      {Room("r", {At(0)}, "", "\"width\":64,\"height\":32,\"backgroundColor\":0")});
+  const fs::path game = Pack(drawer);
+  const fs::path script = WriteFile("played.txt", "1 text abc\n2 mouse-move 20 10\n3 char-code 8\n");
+  const fs::path recorded = dir_ / "recorded.txt";
+  const GameRunResult live = RunOnDesktop(
+      game, {"--steps", "5", "--input", script.string(), "--record", recorded.string(), "--frames", (dir_ / "live").string()},
+      "offscreen");
+  ASSERT_EQ(live.status, 0) << live.err;
+  const GameRunResult again =
+      Run(game, {"--steps", "5", "--input", recorded.string(), "--frames", (dir_ / "again").string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, live.out);
+  for (int n = 1; n <= 5; ++n) {
+    const std::string name = "frame_00000" + std::to_string(n) + ".png";
+    EXPECT_EQ(ReadText(dir_ / "again" / name), ReadText(dir_ / "live" / name)) << name;
+    EXPECT_FALSE(ReadText(dir_ / "live" / name).empty()) << name;
+  }
+}
+
 TEST_F(RecordRun, ARecordingThatCannotBeWrittenIsAUsageError) {
   const fs::path game = Pack(kWatcher);
   for (const fs::path& where : {dir_ / "no" / "such" / "folder" / "s.txt", dir_}) {
