@@ -110,6 +110,13 @@ bool LinePixels(const CInstance& i, int64_t x1, int64_t y1, int64_t x2, int64_t 
   return false;
 }
 
+// The change of y along a run of `run` columns of a line rising `rise` over `width`. Far end points overflow the
+// product; the slope taken first keeps such a line finite.
+double Rise(double run, double rise, double width) {
+  const double product = run * rise;
+  return std::isfinite(product) ? product / width : run * (rise / width);
+}
+
 // The ellipse inscribed in a rounded rectangle.
 struct REllipse {
   double cx, cy, rx, ry;
@@ -180,11 +187,11 @@ bool LineInInstance(const CInstance& instance, bool precise, double x1, double y
   }
   const double left = instance.bbox_left, right = instance.bbox_right + 1.0;
   if (left > x1) {
-    y1 += (left - x1) * (y2 - y1) / (x2 - x1);
+    y1 += Rise(left - x1, y2 - y1, x2 - x1);
     x1 = left;
   }
   if (x2 > right) {
-    y2 += (right - x2) * (y2 - y1) / (x2 - x1);
+    y2 += Rise(right - x2, y2 - y1, x2 - x1);
     x2 = right;
   }
   const double top = instance.bbox_top, below = instance.bbox_bottom + 1.0;
