@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "resources/Event_Numbers.h"
 #include "resources/Sprite_Main.h"
@@ -249,17 +250,92 @@ void Meet(CInstance& p, CInstance& q) {
 // An instance destroyed or deactivated by an event collides no more, at once.
 bool TakesPart(const CInstance& instance) { return !instance.destroyed && !instance.deactivated; }
 
+bool broadPhase = true;
+
+// The boxes of one object's exact table sorted by their left edges: the positions whose boxes overlap a given
+// box, found without visiting the whole table. It holds as long as the geometry generation it was made at.
+class CBoxIndex {
+ public:
+  // Made anew for the object's table as it is now, unless it already is.
+  void Refresh(int32_t object) {
+    if (object == object_ && generation_ == GeometryGeneration()) return;
+    object_ = object;
+    generation_ = GeometryGeneration();
+    entries_.clear();
+    widest_ = 0;
+    const CRoomInstances* room = CurrentInstances();
+    const size_t count = room->TableSize(CRoomInstances::Table::Exact, object);
+    for (size_t position = 0; position < count; ++position) {
+      const CInstance* q = room->TableAt(CRoomInstances::Table::Exact, object, position);
+      entries_.push_back({q->bbox_left, q->bbox_top, q->bbox_right, q->bbox_bottom, position});
+      widest_ = std::max<int64_t>(widest_, int64_t{q->bbox_right} - q->bbox_left);
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const REntry& a, const REntry& b) { return a.left < b.left; });
+  }
+  // The positions below `count` whose boxes overlap the instance's, in increasing order.
+  void Overlapping(const CInstance& p, size_t count, std::vector<size_t>& positions) const {
+    positions.clear();
+    const auto first = std::lower_bound(entries_.begin(), entries_.end(), int64_t{p.bbox_left} - widest_,
+                                        [](const REntry& e, int64_t left) { return e.left < left; });
+    for (auto e = first; e != entries_.end() && e->left <= p.bbox_right; ++e)
+      if (e->right >= p.bbox_left && e->top <= p.bbox_bottom && e->bottom >= p.bbox_top && e->position < count)
+        positions.push_back(e->position);
+    std::sort(positions.begin(), positions.end());
+  }
+
+ private:
+  struct REntry {
+    int32_t left, top, right, bottom;
+    size_t position;
+  };
+  int32_t object_ = -1;
+  uint64_t generation_ = 0;
+  int64_t widest_ = 0;
+  std::vector<REntry> entries_;
+};
+
+// p against the instance at `position` of b's table, read afresh; false when p's turn is over (it left the
+// pass, the table became shorter or a room change was asked for).
+bool MeetAt(CInstance& p, int32_t b, size_t position) {
+  CInstance* q = CurrentInstances()->TableAt(CRoomInstances::Table::Exact, b, position);
+  if (q == nullptr) return false;
+  if (!q->destroyed) Meet(p, *q);
+  return TakesPart(p) && !RoomChangeRequested();
+}
+
+// p against every instance of b's table, as many as it has now, in table order. Only boxes that overlap can
+// collide and a test that fails changes nothing, so while no box or table changes only the positions the index
+// gives are visited; once an event changes one, the rest of the table is visited in full.
+void MeetAll(CInstance& p, int32_t b, CBoxIndex& index, std::vector<size_t>& candidates) {
+  const size_t count = CurrentInstances()->TableSize(CRoomInstances::Table::Exact, b);
+  size_t next = 0;
+  if (broadPhase) {
+    index.Refresh(b);
+    index.Overlapping(p, count, candidates);
+    const uint64_t generation = GeometryGeneration();
+    for (size_t position : candidates) {
+      if (GeometryGeneration() != generation) break;
+      if (!MeetAt(p, b, position)) return;
+      next = position + 1;
+    }
+    if (GeometryGeneration() == generation) return;
+  }
+  for (size_t position = next; position < count; ++position)
+    if (!MeetAt(p, b, position)) return;
+}
+
 }  // namespace
 
+void SetCollisionBroadPhase(bool on) { broadPhase = on; }
+
 void RunCollisionEvents() {
+  CBoxIndex index;
+  std::vector<size_t> candidates;
   const auto& pairs = CollisionPairs();
   for (size_t k = 0; k < pairs.size() && !RoomChangeRequested(); ++k) {
     const auto [a, b] = pairs[k];
-    ForEachCountedInstance(CRoomInstances::Table::Exact, a, [b](CInstance* p) {
-      ForEachCountedInstance(CRoomInstances::Table::Exact, b, [p](CInstance* q) {
-        Meet(*p, *q);
-        return TakesPart(*p) && !RoomChangeRequested();
-      });
+    ForEachCountedInstance(CRoomInstances::Table::Exact, a, [&, b](CInstance* p) {
+      MeetAll(*p, b, index, candidates);
       return !RoomChangeRequested();
     });
   }

@@ -22,3 +22,6 @@ bool InstancesCollide(const CInstance& a, const CInstance& b, bool precise);
 // back to their previous places before the events and moved again by their speeds after them. Stops when an
 // event asks for a room change.
 void RunCollisionEvents();
+// With the broad phase on (the default) the pass finds the instances whose boxes overlap through an index of
+// sorted boxes instead of testing every pair; the events, their order and their effects are the same.
+void SetCollisionBroadPhase(bool on);

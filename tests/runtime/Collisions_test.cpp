@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,44 @@ class Collisions : public GameWorld {
     RoomStart(room, true);
   }
   CInstance& Add(int32_t object, double x, double y) { return Live().AddInstance(object, x, y); }
+
+  // Objects a and solid b, each with a collision event with the other and b with itself, whose events move,
+  // create, destroy and deactivate instances; 80 instances on a small field, three passes. The trace of
+  // events, then every instance's id and place.
+  std::string Crowd(bool broad) {
+    ResetWorld();
+    LoadSprites();
+    Trace().clear();
+    SetCollisionBroadPhase(broad);
+    const int32_t a = AddObject(kBox), b = AddObject(kRing);
+    GetObject(b)->solid = true;
+    const std::string sa = std::to_string(a), sb = std::to_string(b);
+    const std::string trace = "show_debug_message(string(id) + \" \" + string(other.id) + \" \" + string(x));";
+    On(a, kEventCollision, b, trace + "x += 3; hspeed = -hspeed; if (other.x > 150) instance_destroy();");
+    On(b, kEventCollision, a,
+       trace + "with (other) y -= 2; if (x < 40 && instance_number(" + sb + ") < 60) instance_create(x + 7, y + 9, " +
+           sb + ");");
+    On(b, kEventCollision, b,
+       trace + "if (x > 170) instance_deactivate_object(" + sa + "); image_xscale = 1.5; image_angle += 30;");
+    Enter();
+    std::mt19937 random(7);
+    for (int n = 0; n < 80; ++n) {
+      CInstance& i = Add(n % 3 == 0 ? b : a, random() % 200, random() % 60);
+      i.xprevious = i.x - 2;
+      i.yprevious = i.y - static_cast<double>(random() % 5);
+      i.SetHspeed(static_cast<double>(random() % 7) - 3);
+    }
+    for (int pass = 0; pass < 3; ++pass) RunCollisionEvents();
+    SetCollisionBroadPhase(true);
+    std::string result;
+    for (const std::string& line : Trace()) result += line + "\n";
+    for (int n = 0; n < Live().Count(); ++n) {
+      const CInstance& i = *Live().At(n);
+      result += std::to_string(i.id) + " " + std::to_string(i.x) + " " + std::to_string(i.y) +
+                (i.destroyed ? " destroyed\n" : "\n");
+    }
+    return result;
+  }
 
   int32_t room = -1;
 };
@@ -223,14 +262,19 @@ TEST_F(Collisions, PositionDestroyAndChangeActOnEveryInstanceAtThePoint) {
   EXPECT_EQ(LiveInstances()[0]->id, id);
 }
 
-// The step's collision pass: a ball moving down onto a solid floor.
-class CollisionPass : public Collisions {
+// The step's collision pass: a ball moving down onto a solid floor; with the broad phase on and off.
+class CollisionPass : public Collisions, public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     Collisions::SetUp();
+    SetCollisionBroadPhase(GetParam());
     ball = AddObject(kBox);
     floor = AddObject(kBox);
     GetObject(floor)->solid = true;
+  }
+  void TearDown() override {
+    SetCollisionBroadPhase(true);
+    Collisions::TearDown();
   }
   // The ball stepped from y 6 to y 10 and meets the floor at y 24.
   CInstance& FallingBall() {
@@ -243,7 +287,7 @@ class CollisionPass : public Collisions {
   int32_t ball = -1, floor = -1;
 };
 
-TEST_F(CollisionPass, ABallOnASolidFloorIsPutBackAndBouncesInTheSameStep) {
+TEST_P(CollisionPass, ABallOnASolidFloorIsPutBackAndBouncesInTheSameStep) {
   On(ball, kEventCollision, floor, "vspeed = -vspeed; show_debug_message(\"bounce\")");
   Enter();
   Add(floor, 0, 24);
@@ -254,7 +298,7 @@ TEST_F(CollisionPass, ABallOnASolidFloorIsPutBackAndBouncesInTheSameStep) {
   EXPECT_EQ(b.vspeed, -4);
 }
 
-TEST_F(CollisionPass, ABallThatKeepsItsSpeedStaysAtItsPreviousPlace) {
+TEST_P(CollisionPass, ABallThatKeepsItsSpeedStaysAtItsPreviousPlace) {
   Traced(ball, kEventCollision, floor, "hit");
   Enter();
   Add(floor, 0, 24);
@@ -263,7 +307,7 @@ TEST_F(CollisionPass, ABallThatKeepsItsSpeedStaysAtItsPreviousPlace) {
   EXPECT_EQ(b.y, 6);
 }
 
-TEST_F(CollisionPass, WithoutEventsSolidsPassThrough) {
+TEST_P(CollisionPass, WithoutEventsSolidsPassThrough) {
   Enter();
   Add(floor, 0, 24);
   CInstance& b = FallingBall();
@@ -271,7 +315,7 @@ TEST_F(CollisionPass, WithoutEventsSolidsPassThrough) {
   EXPECT_EQ(b.y, 10);
 }
 
-TEST_F(CollisionPass, MutualEventsComeOncePerPairInEachDirection) {
+TEST_P(CollisionPass, MutualEventsComeOncePerPairInEachDirection) {
   Traced(ball, kEventCollision, floor, "ball meets floor");
   Traced(floor, kEventCollision, ball, "floor meets ball");
   GetObject(floor)->solid = false;
@@ -283,7 +327,7 @@ TEST_F(CollisionPass, MutualEventsComeOncePerPairInEachDirection) {
                                                "ball meets floor"}));
 }
 
-TEST_F(CollisionPass, AnInstanceDestroyedInItsEventStopsColliding) {
+TEST_P(CollisionPass, AnInstanceDestroyedInItsEventStopsColliding) {
   On(ball, kEventCollision, floor, "show_debug_message(\"hit\"); instance_destroy()");
   GetObject(floor)->solid = false;
   Enter();
@@ -294,7 +338,7 @@ TEST_F(CollisionPass, AnInstanceDestroyedInItsEventStopsColliding) {
   EXPECT_EQ(Trace(), (std::vector<std::string>{"hit"}));
 }
 
-TEST_F(CollisionPass, ADeactivatedInstanceNeverCollides) {
+TEST_P(CollisionPass, ADeactivatedInstanceNeverCollides) {
   On(ball, kEventCollision, floor,
      "show_debug_message(\"hit\"); instance_deactivate_object(" + std::to_string(floor) + ")");
   GetObject(floor)->solid = false;
@@ -307,6 +351,14 @@ TEST_F(CollisionPass, ADeactivatedInstanceNeverCollides) {
   EXPECT_EQ(Call("instance_place", {b.x, b.y, static_cast<double>(floor)}, &b).real, Owner::Noone);
   EXPECT_EQ(Call("collision_point", {0.0, 38.0, Owner::All, 0.0, 0.0}, &b).real, Owner::Noone);
 }
+
+// A crowd whose events move, create, destroy and deactivate instances in the middle of the pass: the broad
+// phase gives the same events in the same order, and leaves every instance in the same place.
+TEST_F(Collisions, TheBroadPhaseFindsWhatTheLoopOverEveryPairFinds) {
+  EXPECT_EQ(Crowd(true), Crowd(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(BroadPhase, CollisionPass, testing::Bool());
 
 TEST_F(Collisions, BoundaryAndViewEventsComeInTheirOrder) {
   const int32_t object = AddObject(), boxed = AddObject(kBox);
