@@ -94,6 +94,12 @@ class CSprite {
   bool Precise() const { return precise_; }
   bool MasksBuilt() const { return !masks_.empty(); }
   const std::vector<CMask>& Masks() const { return masks_; }
+  // Whether pixel (u, v) of image `image` (0 to ImageCount() - 1) counts for collisions: inside the image
+  // and set in its mask; without masks every pixel of the image counts.
+  bool MaskHit(int32_t image, int32_t u, int32_t v) const {
+    if (u < 0 || v < 0 || u >= width_ || v >= height_) return false;
+    return masks_.empty() || masks_[static_cast<size_t>(image)].At(u, v);
+  }
   const std::vector<CBitmap32>& Images() const { return images_; }
   bool Transparent() const { return transparent_; }
   bool Smooth() const { return smooth_; }

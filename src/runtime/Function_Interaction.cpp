@@ -4,8 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "resources/Object_Main.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
@@ -204,6 +206,142 @@ void InstanceActivationRegion(CInstance* self, CInstance*, int, RValue&, RValue*
   room->ApplyActivation();
 }
 
+// ---- Collisions ---------------------------------------------------------------------------------------------
+
+// The first candidate of the selector that passes `test`: all -> the active list, an id -> the live instance
+// with it, anything else -> the object's family (so self and other find nothing). Destroyed ones are skipped.
+template <typename Test>
+CInstance* FirstSelected(int32_t selector, Test test) {
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return nullptr;
+  if (selector >= kInstanceIdBase) {
+    CInstance* instance = room->FindLiveById(selector);
+    return instance != nullptr && test(instance) ? instance : nullptr;
+  }
+  CInstance* found = nullptr;
+  ForEachLive(*room, selector, [&](CInstance* instance) {
+    if (!test(instance)) return true;
+    found = instance;
+    return false;
+  });
+  return found;
+}
+
+// The first instance that collides (precisely) with self moved to (x, y), self put back afterwards; no event
+// happens. Nothing without a self.
+template <typename Accept>
+CInstance* FirstMeetingAt(CInstance* self, double x, double y, int32_t selector, Accept accept) {
+  if (self == nullptr) return nullptr;
+  const double oldX = self->x, oldY = self->y;
+  self->SetPosition(x, y);
+  CInstance* found = FirstSelected(selector, [&](CInstance* instance) {
+    return accept(*instance) && InstancesCollide(*self, *instance, true);
+  });
+  self->SetPosition(oldX, oldY);
+  return found;
+}
+
+bool Anything(const CInstance&) { return true; }
+bool Solid(const CInstance& instance) { return instance.solid; }
+
+// The meeting functions take self and other as the ids of those instances.
+int32_t MeetingSelector(CInstance* self, CInstance* other, const RValue& v) {
+  const int32_t selector = Selector(v);
+  CInstance* named = selector == Owner::Self ? self : selector == Owner::Other ? other : nullptr;
+  if (named != nullptr) return named->id;
+  return selector;
+}
+
+CInstance* AtPosition(double x, double y, int32_t selector) {
+  return FirstSelected(selector, [&](CInstance* instance) { return PointInInstance(*instance, true, x, y); });
+}
+
+// Arguments x, y.
+template <bool (*Accept)(const CInstance&)>
+void PlaceFree(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+  const double x = RealArgument(args[0]), y = RealArgument(args[1]);
+  result = FirstMeetingAt(self, x, y, Owner::All, Accept) == nullptr ? 1.0 : 0.0;
+}
+
+// Arguments x, y, obj.
+void PlaceMeeting(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+  const double x = RealArgument(args[0]), y = RealArgument(args[1]);
+  const int32_t selector = MeetingSelector(self, other, args[2]);
+  result = FirstMeetingAt(self, x, y, selector, Anything) != nullptr ? 1.0 : 0.0;
+}
+
+void InstancePlace(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+  result = Id(FirstMeetingAt(self, RealArgument(args[0]), RealArgument(args[1]), Selector(args[2]), Anything));
+}
+
+void InstancePosition(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  result = Id(AtPosition(RealArgument(args[0]), RealArgument(args[1]), Selector(args[2])));
+}
+
+void PositionEmpty(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  result = AtPosition(RealArgument(args[0]), RealArgument(args[1]), Owner::All) == nullptr ? 1.0 : 0.0;
+}
+
+void PositionMeeting(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+  const int32_t selector = MeetingSelector(self, other, args[2]);
+  result = AtPosition(RealArgument(args[0]), RealArgument(args[1]), selector) != nullptr ? 1.0 : 0.0;
+}
+
+using ShapeTest = bool (*)(const CInstance&, bool, double, double, double, double);
+
+// The first instance of obj that the shape meets: arguments x1, y1, x2, y2 of the shape, then obj, prec, notme.
+template <ShapeTest Shape>
+void CollisionShape(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+  const double x1 = RealArgument(args[0]), y1 = RealArgument(args[1]);
+  const double x2 = RealArgument(args[2]), y2 = RealArgument(args[3]);
+  const bool precise = ValueIsTrue(args[5]), notMe = ValueIsTrue(args[6]);
+  result = Id(FirstSelected(Selector(args[4]), [&](CInstance* instance) {
+    return !(notMe && instance == self) && Shape(*instance, precise, x1, y1, x2, y2);
+  }));
+}
+
+// Arguments x, y, obj, prec, notme.
+void CollisionPoint(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+  const double x = RealArgument(args[0]), y = RealArgument(args[1]);
+  const bool precise = ValueIsTrue(args[3]), notMe = ValueIsTrue(args[4]);
+  result = Id(FirstSelected(Selector(args[2]), [&](CInstance* instance) {
+    return !(notMe && instance == self) && PointInInstance(*instance, precise, x, y);
+  }));
+}
+
+// Arguments xc, yc, radius, obj, prec, notme: the ellipse in the square around the circle.
+void CollisionCircle(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
+  const double xc = RealArgument(args[0]), yc = RealArgument(args[1]), r = RealArgument(args[2]);
+  RValue square[7] = {xc - r, yc - r, xc + r, yc + r, args[3], args[4], args[5]};
+  CollisionShape<EllipseInInstance>(self, other, argc, result, square);
+}
+
+// Arguments x, y: every active instance containing the point (precisely), in list order, those added meanwhile
+// left out.
+template <typename Act>
+void ForEachAtPosition(double x, double y, Act act) {
+  ForEachCountedInstance(CRoomInstances::Table::Active, 0, [&](CInstance* instance) {
+    if (PointInInstance(*instance, true, x, y)) act(instance);
+    return true;
+  });
+}
+
+void PositionDestroy(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  ForEachAtPosition(RealArgument(args[0]), RealArgument(args[1]), DestroyInstance);
+}
+
+// Arguments x, y, obj, perf.
+void PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args) {
+  const int32_t object = Int32Argument(args[2]);
+  if (!ObjectExists(object)) {
+    ShowRuntimeError("Asking to change into non-existing object: " + std::to_string(object));
+    return;
+  }
+  const bool performEvents = ValueIsTrue(args[3]);
+  ForEachAtPosition(RealArgument(args[0]), RealArgument(args[1]),
+                    [&](CInstance* instance) { ChangeInstance(instance, object, performEvents); });
+}
+
 // ---- Creating, changing and destroying instances; room changes -----------------------------------------
 
 // Arguments x, y, obj; the new id, or noone when nothing was created.
@@ -281,6 +419,20 @@ constexpr FunctionDefinition kFunctions[] = {
     {"instance_destroy", InstanceDestroy, 0},
     {"instance_change", InstanceChange, 2},
     {"instance_sprite", InstanceSprite, 1},
+    {"place_free", PlaceFree<Solid>, 2},
+    {"place_empty", PlaceFree<Anything>, 2},
+    {"place_meeting", PlaceMeeting, 3},
+    {"position_empty", PositionEmpty, 2},
+    {"position_meeting", PositionMeeting, 3},
+    {"instance_place", InstancePlace, 3},
+    {"instance_position", InstancePosition, 3},
+    {"collision_point", CollisionPoint, 5},
+    {"collision_rectangle", CollisionShape<RectInInstance>, 7},
+    {"collision_circle", CollisionCircle, 6},
+    {"collision_ellipse", CollisionShape<EllipseInInstance>, 7},
+    {"collision_line", CollisionShape<LineInInstance>, 7},
+    {"position_destroy", PositionDestroy, 2},
+    {"position_change", PositionChange, 4},
     {"room_goto", RoomGoto, 1},
     {"room_goto_previous", RoomGotoNeighbour<-1>, 0},
     {"room_goto_next", RoomGotoNeighbour<1>, 0},

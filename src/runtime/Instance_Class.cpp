@@ -28,6 +28,8 @@ double NormalizeAngle(double angle) {
   return a >= 360.0 ? 0.0 : a;
 }
 
+uint64_t geometryGeneration = 0;
+
 int32_t RoundBound(double v) {
   const int64_t r = RoundToInt64(v);
   return static_cast<int32_t>(
@@ -35,6 +37,8 @@ int32_t RoundBound(double v) {
 }
 
 }  // namespace
+
+uint64_t GeometryGeneration() { return geometryGeneration; }
 
 CInstance::CInstance(int32_t id, int32_t objectIndex, double x, double y) : id(id), object_index(objectIndex) {
   SetObject(objectIndex);
@@ -146,6 +150,7 @@ void CInstance::ApplyFrictionGravity() {
 }
 
 void CInstance::ComputeBoundingBox() {
+  ++geometryGeneration;
   const CSprite* sprite = GetSprite(mask_index >= 0 ? mask_index : sprite_index);
   if (sprite == nullptr) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBoundingBox;
@@ -331,6 +336,7 @@ void CRoomInstances::RebuildTables() {
 }
 
 void CRoomInstances::RefillObjectTables() {
+  ++geometryGeneration;
   for (auto& entry : exact_) entry.clear();
   for (auto& entry : family_) entry.clear();
   for (const auto& instance : active_) AddToObjectTables(instance.get());
@@ -340,6 +346,7 @@ void CRoomInstances::RefillObjectTables() {
 void CRoomInstances::RemoveDestroyed() {
   const auto destroyed = [](const CInstance* instance) { return instance->destroyed; };
   if (std::none_of(active_.begin(), active_.end(), [&](const auto& i) { return destroyed(i.get()); })) return;
+  ++geometryGeneration;
   // Runs every step an instance was destroyed: the tables lose their entries in place rather than being made
   // anew, so that nothing is allocated.
   bool lastOfId = false;

@@ -128,6 +128,10 @@ class CInstance {
   void SyncPolar();
 };
 
+// Counts every recomputation of an instance's bounding box and every refill of the object tables, so that what
+// is worked out from boxes and tables (the collision pass's index) can tell that it is out of date.
+uint64_t GeometryGeneration();
+
 // The parent of an object, or a negative value when it has none or does not exist. Object selection follows
 // these links to build the family of an object (the object and its descendants).
 using ParentLookup = int32_t (*)(int32_t objectIndex);

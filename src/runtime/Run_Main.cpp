@@ -19,7 +19,9 @@
 #include "runtime/Event_Main.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Command.h"
+#include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Run_Handle_Others.h"
 #include "script/Code_Error.h"
 #include "script/Support_Random.h"
 #include "script/Variable_Main.h"
@@ -167,8 +169,9 @@ void Step() {
   DispatchPass(kEventStep, kStepNormal);
   if (RoomChangeRequested()) return;
   RunMotion(*instances);
-  // Outside room, boundary and view events, then collision events, come with the collision pass here, each
-  // followed by the request check.
+  RunBoundaryEvents();
+  if (RoomChangeRequested()) return;
+  RunCollisionEvents();
   if (RoomChangeRequested()) return;
   DispatchPass(kEventStep, kStepEnd);
   if (RoomChangeRequested()) return;

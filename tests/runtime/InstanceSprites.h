@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "GamePack_Slots.h"
@@ -15,7 +16,13 @@ struct TestSprite {
   RRect box;
   int32_t images;
   bool precise;
+  // Every frame's pixels, one string per row: '.' transparent, anything else opaque. Empty: all opaque.
+  std::vector<std::string> rows = {};
 };
+
+inline uint32_t TestPixel(const TestSprite& t, int32_t x, int32_t y) {
+  return t.rows.empty() || t.rows[y][x] != '.' ? 0xFF000000 : 0;
+}
 
 // Replaces the game's sprites by `sprites`, in index order; every box is set by hand.
 inline void LoadTestSprites(const std::vector<TestSprite>& sprites) {
@@ -29,8 +36,10 @@ inline void LoadTestSprites(const std::vector<TestSprite>& sprites) {
     r.boxMode = 2;
     r.box = t.box;
     r.precise = t.precise;
-    const size_t pixels = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
-    r.frames.assign(t.images, CBitmap32(t.width, t.height, std::vector<uint32_t>(pixels, 0xFF000000)));
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < t.height; ++y)
+      for (int32_t x = 0; x < t.width; ++x) pixels.push_back(TestPixel(t, x, y));
+    r.frames.assign(t.images, CBitmap32(t.width, t.height, pixels));
     slots.push_back({{"s", r}});
   }
   CStream s;
