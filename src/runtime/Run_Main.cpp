@@ -161,8 +161,10 @@ void Step() {
   if (RoomChangeRequested()) return;
   RunKeyboardEvents();
   if (RoomChangeRequested()) return;
-  // Joystick events, then mouse events (which need the point tests of collisions), come with their issues
-  // here, each followed by the request check.
+  RunJoystickEvents();
+  if (RoomChangeRequested()) return;
+  RunMouseEvents();
+  if (RoomChangeRequested()) return;
 
   DispatchPass(kEventStep, kStepNormal);
   if (RoomChangeRequested()) return;
@@ -183,9 +185,11 @@ void Step() {
   ClearInputEdges();
 }
 
-// The game window's messages (a headless run's input script) go to the input handlers.
+// The game window's messages (a headless run's input script) go to the input handlers, after the keys the
+// game simulated.
 void ProcessMessages() {
   static InputHandlers handlers;
+  DeliverSimulatedKeys();
   Platform().Window().PumpEvents(handlers);
 }
 
@@ -366,5 +370,7 @@ void CloseButton() {
   }
   KeyDown(kKeyEscape);
 }
+
+void ProcessWindowMessages() { ProcessMessages(); }
 
 void WaitMicroseconds(int64_t microseconds) { Platform().Clock().Wait(microseconds, ProcessMessages); }
