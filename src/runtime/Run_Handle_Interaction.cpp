@@ -1,8 +1,13 @@
 #include "runtime/Run_Handle_Interaction.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "graphics/Graphics_Window.h"
 #include "platform/Joystick.h"
 #include "resources/Object_Class.h"
+#include "resources/Sprite_Class.h"
+#include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Object_Lists.h"
@@ -51,6 +56,25 @@ void KeyPass(int32_t type, const std::array<bool, kKeyCount>& first, const std::
     DispatchPass(type, key);
   }
   DispatchPass(type, any ? kAnyKey : kNoKey);
+}
+
+// The point inside the bounding box lands on a solid pixel of the collision sprite's current mask: the
+// point is taken back through the position, the angle (counter-clockwise, y down) and the scales.
+bool PointOnMask(const CInstance& instance, double x, double y) {
+  const CSprite* sprite = GetSprite(instance.mask_index >= 0 ? instance.mask_index : instance.sprite_index);
+  if (sprite == nullptr || !sprite->MasksBuilt() || instance.image_xscale == 0 || instance.image_yscale == 0)
+    return true;
+  const double angle = instance.image_angle * std::numbers::pi / 180;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double dx = x - instance.x, dy = y - instance.y;
+  const double u = std::floor((c * dx - s * dy) / instance.image_xscale + sprite->XOrigin());
+  const double v = std::floor((s * dx + c * dy) / instance.image_yscale + sprite->YOrigin());
+  const std::vector<CMask>& masks = sprite->Masks();
+  const int64_t count = static_cast<int64_t>(masks.size());
+  const int64_t frame = ((static_cast<int64_t>(std::floor(instance.image_index)) % count) + count) % count;
+  const CMask& mask = masks[frame];
+  return u >= 0 && v >= 0 && u < mask.Width() && v < mask.Height() &&
+         mask.At(static_cast<int32_t>(u), static_cast<int32_t>(v));
 }
 
 // A DispatchPass of a mouse event that performs it only for the instances `applies` picks.
@@ -232,8 +256,10 @@ void RunMouseEvents() {
 }
 
 bool MousePointInInstance(const CInstance& instance, double x, double y) {
-  return instance.bbox_left != kNoBoundingBox && x >= instance.bbox_left && x <= instance.bbox_right &&
-         y >= instance.bbox_top && y <= instance.bbox_bottom;
+  if (instance.bbox_left == kNoBoundingBox || x < instance.bbox_left || x > instance.bbox_right ||
+      y < instance.bbox_top || y > instance.bbox_bottom)
+    return false;
+  return !instance.use_precise || PointOnMask(instance, x, y);
 }
 
 void SimulateKey(int key, bool down) {

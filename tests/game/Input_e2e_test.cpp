@@ -93,4 +93,21 @@ TEST_F(InputRun, MouseEventsFollowTheMouseThroughAnOffsetAndScaledView) {
                 "wheel up", "step 80,80"}));
 }
 
+// A precise sprite whose lower left quarter is clear (alpha 0): the mouse on that quarter, inside the box, is not
+// on the instance.
+TEST_F(InputRun, APreciseSpritesTransparentPixelsAreNotUnderTheMouse) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) pixels.push_back(x < 10 && y >= 10 ? 0x00000000 : 0xFFFF0000);
+  ASSERT_TRUE(WriteBitmapFile((dir_ / "ell.bmp").string(), CBitmap32(20, 20, std::move(pixels))));
+  const GameRunResult r = PlayWithInput(
+      Game({Obj("ell", {Ev(kMouse, 10, Say("'enter'")), Ev(kMouse, 11, Say("'leave'")), Ev(kStep, 0, Say("'step'"))},
+                "\"sprite\":0")},
+           {Room("r", {At(0, 100, 100)})},
+           "\"sprites\":[{\"name\":\"ell\",\"frames\":[\"ell.bmp\"],\"transparent\":true,\"precise\":true}]"),
+      4, "1 mouse-move 105 115\n2 mouse-move 115 105\n3 mouse-move 104 119\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"step", "step", "enter", "step", "leave", "step"}));
+}
+
 }  // namespace
