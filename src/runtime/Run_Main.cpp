@@ -368,7 +368,9 @@ void CloseButton() {
     PerformEventForAll(kEventOther, kOtherCloseButton);
     return;
   }
+  // A press and a release, as of the key itself: Escape must not stay held after the window was closed.
   KeyDown(kKeyEscape);
+  KeyUp(kKeyEscape);
 }
 
 void ProcessWindowMessages() { ProcessMessages(); }

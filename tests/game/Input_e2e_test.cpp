@@ -60,6 +60,17 @@ TEST_F(InputRun, IoClearForgetsAHeldKey) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"held", "0", "0", "0"}));
 }
 
+// The close button as Escape is a press and a release of the key: it does not stay held.
+TEST_F(InputRun, TheCloseButtonAsEscapePressesAndReleasesIt) {
+  const GameRunResult r = PlayWithInput(
+      Game({Obj("a", {Ev(kStep, 0, Say("string(keyboard_check(27)) + string(keyboard_check_pressed(27)) + "
+                                        "string(keyboard_check_released(27)) + string(keyboard_lastkey)"))})},
+           {Room("r", {At(0)})}, "\"settings\":{\"EscEndsGame\":false}"),
+      3, "1 close\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"0000", "01127", "00027"}));
+}
+
 // The mouse through view 0, which shows room (100, 100)-(200, 200) in the port (50, 50)-(250, 250): window
 // point (150, 150) is room point (150, 150), inside the instance's 20 by 20 box at (140, 140); window points
 // (0, 0) and (10, 10), outside every port, go through the view as well: room points (75, 75) and (80, 80).
