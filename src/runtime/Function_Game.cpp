@@ -112,12 +112,13 @@ void IoClear(CInstance*, CInstance*, int, RValue&, RValue*) {
 
 void IoHandle(CInstance*, CInstance*, int, RValue&, RValue*) { ProcessWindowMessages(); }
 
-// Waits until the field, set to 0 first, is set again by a message.
+// Waits until the field, set to 0 first, is set again by a message. A room change or the end of the game
+// asked for meanwhile (the close button's event, an error) ends the wait too: nothing else would.
 template <int RInputState::*Field>
 void WaitFor(CInstance*, CInstance*, int, RValue&, RValue*) {
   RInputState& input = InputState();
   input.*Field = 0;
-  while (input.*Field == 0) WaitMicroseconds(kWaitPeriod);
+  while (input.*Field == 0 && !RoomChangeRequested()) WaitMicroseconds(kWaitPeriod);
 }
 
 // Joystick 2 is the second device; every other id the first.

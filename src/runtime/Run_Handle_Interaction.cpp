@@ -8,8 +8,8 @@
 #include "resources/Object_Class.h"
 #include "resources/Sprite_Class.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Instance_Class.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Instance_Class.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Main.h"
 #include "startup/Support_Reset.h"
@@ -70,9 +70,11 @@ bool PointOnMask(const CInstance& instance, double x, double y) {
   const double u = std::floor((c * dx - s * dy) / instance.image_xscale + sprite->XOrigin());
   const double v = std::floor((s * dx + c * dy) / instance.image_yscale + sprite->YOrigin());
   const std::vector<CMask>& masks = sprite->Masks();
-  const int64_t count = static_cast<int64_t>(masks.size());
-  const int64_t frame = ((static_cast<int64_t>(std::floor(instance.image_index)) % count) + count) % count;
-  const CMask& mask = masks[frame];
+  // The image index wraps over the frames; one that is not finite shows the first.
+  const double count = static_cast<double>(masks.size());
+  double frame = std::isfinite(instance.image_index) ? std::fmod(std::floor(instance.image_index), count) : 0;
+  if (frame < 0) frame += count;
+  const CMask& mask = masks[static_cast<size_t>(frame)];
   return u >= 0 && v >= 0 && u < mask.Width() && v < mask.Height() &&
          mask.At(static_cast<int32_t>(u), static_cast<int32_t>(v));
 }

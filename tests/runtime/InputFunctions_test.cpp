@@ -120,12 +120,17 @@ TEST_F(InputFunctions, ButtonChecksReadTheirFlagsWithAnyAndNone) {
   EXPECT_EQ(input.button, 0) << "the button that went up leaves no button held";
 }
 
-// keyboard_wait ends with the first key that arrives after it began.
-TEST_F(InputFunctions, KeyboardWaitWaitsForANewKey) {
+// keyboard_wait ends with the first key that arrives after it began, not one held before.
+TEST_F(InputFunctions, WaitsWaitForANewKeyOrClickUnlessTheGameIsEnding) {
   KeyDown('A');
   Call("keyboard_key_press", {'C'});
   Call("keyboard_wait", {});
   EXPECT_EQ(input.lastKey, 'C');
+  // A game asked to end stops waiting for a click that may never come.
+  RunState().roomChangeRequest = kRequestEndGame;
+  MouseDown(1);
+  Call("mouse_wait", {});
+  EXPECT_EQ(input.lastButton, 0);
 }
 
 // A virtual joystick: 6 axes, 10 buttons, a hat.
