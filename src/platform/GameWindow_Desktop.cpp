@@ -35,10 +35,6 @@ constexpr std::pair<SDL_Keycode, int> kVirtualKeys[] = {
     {SDLK_QUOTE, 222},
 };
 
-// Keys that also type a control character, as the window's character messages do; SDL's text input
-// carries printable characters only.
-constexpr std::pair<int, unsigned char> kControlCharacters[] = {{8, 8}, {9, 9}, {13, 13}, {27, 27}};
-
 constexpr std::pair<int, SDL_SystemCursor> kCursors[] = {
     {0, SDL_SYSTEM_CURSOR_ARROW},       {-2, SDL_SYSTEM_CURSOR_ARROW},     {-3, SDL_SYSTEM_CURSOR_CROSSHAIR},
     {-4, SDL_SYSTEM_CURSOR_IBEAM},      {-6, SDL_SYSTEM_CURSOR_SIZENESW},  {-7, SDL_SYSTEM_CURSOR_SIZENS},
@@ -49,7 +45,16 @@ constexpr std::pair<int, SDL_SystemCursor> kCursors[] = {
     {-20, SDL_SYSTEM_CURSOR_ARROW},     {-21, SDL_SYSTEM_CURSOR_HAND},     {-22, SDL_SYSTEM_CURSOR_SIZEALL},
 };
 
-int VirtualKey(SDL_Keycode key) {
+// The keypad with Num Lock off: the navigation keys printed on it (5 is Clear).
+constexpr std::pair<SDL_Keycode, int> kKeypadNavigation[] = {
+    {SDLK_KP_0, 45}, {SDLK_KP_1, 35}, {SDLK_KP_2, 40}, {SDLK_KP_3, 34}, {SDLK_KP_4, 37},     {SDLK_KP_5, 12},
+    {SDLK_KP_6, 39}, {SDLK_KP_7, 36}, {SDLK_KP_8, 38}, {SDLK_KP_9, 33}, {SDLK_KP_PERIOD, 46},
+};
+
+int VirtualKey(SDL_Keycode key, Uint16 mod) {
+  if ((mod & KMOD_NUM) == 0)
+    for (const auto& [sdl, vk] : kKeypadNavigation)
+      if (sdl == key) return vk;
   if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
   if (key >= '0' && key <= '9') return key;
   for (const auto& [sdl, vk] : kVirtualKeys)
@@ -221,7 +226,7 @@ class DesktopWindow final : public GameWindow {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (e.key.windowID == id_) Key(e.type == SDL_KEYDOWN, VirtualKey(e.key.keysym.sym), sink);
+        if (e.key.windowID == id_) Key(e.type == SDL_KEYDOWN, VirtualKey(e.key.keysym.sym, e.key.keysym.mod), sink);
         break;
       case SDL_TEXTINPUT:
         if (e.text.windowID == id_)
@@ -258,9 +263,7 @@ class DesktopWindow final : public GameWindow {
       sink.KeyUp(key);
       return;
     }
-    sink.KeyDown(key);
-    for (const auto& [vk, c] : kControlCharacters)
-      if (vk == key) sink.CharTyped(c);
+    KeyDownTyping(sink, key);
   }
 
   SDL_Window* window_;

@@ -168,7 +168,7 @@ void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
   while (next_ < events_.size() && events_[next_].step <= stepsDone) {
     const Event& event = events_[next_++];
     switch (event.kind) {
-      case Kind::KeyDown: sink.KeyDown(event.value); break;
+      case Kind::KeyDown: KeyDownTyping(sink, event.value); break;
       case Kind::KeyUp: sink.KeyUp(event.value); break;
       case Kind::Char: sink.CharTyped(static_cast<unsigned char>(event.value)); break;
       case Kind::MouseMove: sink.MouseMove(event.x, event.y); break;

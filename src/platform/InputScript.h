@@ -8,7 +8,7 @@
 //   char C                                             a typed character (one byte; "space" for a blank)
 //   char-code N                                        a typed character by its code 0-255
 //   text WORDS...                                      every character of the rest of the line typed
-//   mouse-move X Y                                     the mouse position in the room
+//   mouse-move X Y                                     the mouse position in the window's client area
 //   mouse-down BUTTON, mouse-up BUTTON, click BUTTON   BUTTON: left, right, middle or 1-3
 //   wheel up|down
 //   close                                              the window's close button

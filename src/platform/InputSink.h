@@ -2,6 +2,8 @@
 // messages. The runner's input handlers implement it; the desktop window and the input script feed it.
 #pragma once
 
+#include <utility>
+
 class InputSink {
  public:
   virtual ~InputSink() = default;
@@ -17,3 +19,12 @@ class InputSink {
   virtual void Wheel(bool up) = 0;
   virtual void CloseRequest() = 0;
 };
+
+// A key going down, with the control character those keys type (backspace, tab, return, escape): text input
+// carries printable characters only, so every source of key messages types these itself.
+inline void KeyDownTyping(InputSink& sink, int key) {
+  constexpr std::pair<int, unsigned char> kControlCharacters[] = {{8, 8}, {9, 9}, {13, 13}, {27, 27}};
+  sink.KeyDown(key);
+  for (const auto& [vk, c] : kControlCharacters)
+    if (vk == key) sink.CharTyped(c);
+}

@@ -1,7 +1,15 @@
 #include "runtime/Run_Handle_Interaction.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "graphics/Graphics_Window.h"
+#include "platform/Joystick.h"
 #include "resources/Object_Class.h"
+#include "resources/Sprite_Class.h"
+#include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Instance_Class.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Main.h"
 #include "startup/Support_Reset.h"
@@ -11,6 +19,29 @@ namespace {
 constexpr int kNoKey = 0;   // vk_nokey
 constexpr int kAnyKey = 1;  // vk_anykey
 constexpr int kFirstScannedKey = 8;
+// Simulated keys beyond this many waiting are dropped: a loop pressing keys without processing messages
+// must not grow the queue without bound.
+constexpr size_t kSimulatedKeyLimit = 1024;
+
+// Mouse event subtypes.
+constexpr int32_t kMouseNoButton = 3;
+constexpr int32_t kMousePressBase = 3;     // + button: left, right, middle press
+constexpr int32_t kMouseReleaseBase = 6;   // + button
+constexpr int32_t kMouseEnter = 10, kMouseLeave = 11;
+constexpr int32_t kMouseGlobalPress = 12, kMouseGlobalRelease = 13;
+constexpr int32_t kMouseGlobalButtonBase = 49;   // + button
+constexpr int32_t kMouseGlobalPressBase = 52;    // + button
+constexpr int32_t kMouseGlobalReleaseBase = 55;  // + button
+constexpr int32_t kMouseWheelUp = 60, kMouseWheelDown = 61;
+
+// Joystick event subtypes of joysticks 1 and 2: left, right, up, down from the direction base, buttons 1 to 8
+// from the button base.
+struct RJoystickEvents {
+  int32_t direction, button;
+};
+constexpr RJoystickEvents kJoystickEvents[] = {{16, 21}, {31, 36}};
+constexpr int kJoystickEventButtons = 8;
+constexpr int kStickLow = 20000, kStickHigh = 44000;
 
 bool IsKey(int key) { return key >= 0 && key < kKeyCount; }
 bool IsButton(int button) { return button >= 1 && button <= kMouseButtonCount; }
@@ -27,6 +58,88 @@ void KeyPass(int32_t type, const std::array<bool, kKeyCount>& first, const std::
   DispatchPass(type, any ? kAnyKey : kNoKey);
 }
 
+// The point inside the bounding box lands on a solid pixel of the collision sprite's current mask: the
+// point is taken back through the position, the angle (counter-clockwise, y down) and the scales.
+bool PointOnMask(const CInstance& instance, double x, double y) {
+  const CSprite* sprite = GetSprite(instance.mask_index >= 0 ? instance.mask_index : instance.sprite_index);
+  if (sprite == nullptr || !sprite->MasksBuilt() || instance.image_xscale == 0 || instance.image_yscale == 0)
+    return true;
+  const double angle = instance.image_angle * std::numbers::pi / 180;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double dx = x - instance.x, dy = y - instance.y;
+  const double u = std::floor((c * dx - s * dy) / instance.image_xscale + sprite->XOrigin());
+  const double v = std::floor((s * dx + c * dy) / instance.image_yscale + sprite->YOrigin());
+  const std::vector<CMask>& masks = sprite->Masks();
+  // The image index wraps over the frames; one that is not finite shows the first.
+  const double count = static_cast<double>(masks.size());
+  double frame = std::isfinite(instance.image_index) ? std::fmod(std::floor(instance.image_index), count) : 0;
+  if (frame < 0) frame += count;
+  const CMask& mask = masks[static_cast<size_t>(frame)];
+  return u >= 0 && v >= 0 && u < mask.Width() && v < mask.Height() &&
+         mask.At(static_cast<int32_t>(u), static_cast<int32_t>(v));
+}
+
+// A DispatchPass of a mouse event that performs it only for the instances `applies` picks.
+template <typename Applies>
+void InstancePass(int32_t subtype, Applies applies) {
+  const std::vector<int32_t>& objects = EventList(kEventMouse, subtype);
+  for (size_t k = 0; k < objects.size() && !RoomChangeRequested(); ++k) {
+    ForEachCountedInstance(CRoomInstances::Table::Exact, objects[k], [&](CInstance* instance) {
+      if (applies(*instance)) PerformEvent(instance, instance, kEventMouse, subtype);
+      return !RoomChangeRequested();
+    });
+  }
+}
+
+void UnderMousePass(int32_t subtype) {
+  const RInputState& input = InputState();
+  InstancePass(subtype, [&](const CInstance& i) { return MousePointInInstance(i, input.mouseX, input.mouseY); });
+}
+
+void JoystickPass(const RJoystickEvents& events, const RJoystickReport& report) {
+  const int x = report.position[0], y = report.position[1];
+  const bool directions[] = {x < kStickLow, x > kStickHigh, y < kStickLow, y > kStickHigh};
+  for (int32_t d = 0; d < 4 && !RoomChangeRequested(); ++d)
+    if (directions[d]) DispatchPass(kEventMouse, events.direction + d);
+  for (int32_t b = 0; b < kJoystickEventButtons && !RoomChangeRequested(); ++b)
+    if ((report.buttonsDown >> b) & 1u) DispatchPass(kEventMouse, events.button + b);
+}
+
+void ButtonPasses() {
+  const RInputState& input = InputState();
+  bool any = false;
+  for (int b = 1; b <= kMouseButtonCount && !RoomChangeRequested(); ++b) {
+    if (!input.buttonDown[b] && !input.buttonPressed[b]) continue;
+    any = true;
+    UnderMousePass(b - 1);
+    DispatchPass(kEventMouse, kMouseGlobalButtonBase + b);
+  }
+  if (!any) UnderMousePass(kMouseNoButton);
+  for (int b = 1; b <= kMouseButtonCount && !RoomChangeRequested(); ++b) {
+    if (!input.buttonPressed[b]) continue;
+    UnderMousePass(kMousePressBase + b);
+    DispatchPass(kEventMouse, kMouseGlobalPress);
+    DispatchPass(kEventMouse, kMouseGlobalPressBase + b);
+  }
+  for (int b = 1; b <= kMouseButtonCount && !RoomChangeRequested(); ++b) {
+    if (!input.buttonReleased[b]) continue;
+    UnderMousePass(kMouseReleaseBase + b);
+    DispatchPass(kEventMouse, kMouseGlobalRelease);
+    DispatchPass(kEventMouse, kMouseGlobalReleaseBase + b);
+  }
+}
+
+void EnterLeavePasses() {
+  const RInputState& input = InputState();
+  auto now = [&](const CInstance& i) { return MousePointInInstance(i, input.mouseX, input.mouseY); };
+  auto before = [&](const CInstance& i) {
+    return MousePointInInstance(i, input.previousMouseX, input.previousMouseY);
+  };
+  InstancePass(kMouseEnter, [&](const CInstance& i) { return now(i) && !before(i); });
+  if (RoomChangeRequested()) return;
+  InstancePass(kMouseLeave, [&](const CInstance& i) { return before(i) && !now(i); });
+}
+
 }  // namespace
 
 RInputState::RInputState() {
@@ -41,6 +154,7 @@ RInputState& InputState() {
 void KeyDown(int key) {
   RInputState& input = InputState();
   if (!IsKey(key)) return;
+  input.rawDown[key] = true;
   key = input.keyMap[key];
   if (!IsKey(key)) return;
   input.lastKey = key;
@@ -53,6 +167,7 @@ void KeyDown(int key) {
 void KeyUp(int key) {
   RInputState& input = InputState();
   if (!IsKey(key)) return;
+  input.rawDown[key] = false;
   key = input.keyMap[key];
   if (!IsKey(key)) return;
   if (key == input.key) input.key = 0;
@@ -121,13 +236,49 @@ void RunKeyboardEvents() {
   KeyPass(kEventKeyRelease, input.keyReleased, nullptr);
 }
 
+void RunJoystickEvents() {
+  for (int j = 0; j < 2 && !RoomChangeRequested(); ++j)
+    if (std::optional<RJoystickReport> report = ReadJoystick(j)) JoystickPass(kJoystickEvents[j], *report);
+}
+
+void RunMouseEvents() {
+  RInputState& input = InputState();
+  input.previousMouseX = input.mouseX;
+  input.previousMouseY = input.mouseY;
+  const RPoint mouse = MouseRoomPosition();
+  input.mouseX = mouse.x;
+  input.mouseY = mouse.y;
+  ButtonPasses();
+  if (RoomChangeRequested()) return;
+  EnterLeavePasses();
+  if (RoomChangeRequested()) return;
+  if (input.wheelUp) DispatchPass(kEventMouse, kMouseWheelUp);
+  if (RoomChangeRequested()) return;
+  if (input.wheelDown) DispatchPass(kEventMouse, kMouseWheelDown);
+}
+
+bool MousePointInInstance(const CInstance& instance, double x, double y) {
+  if (instance.bbox_left == kNoBoundingBox || x < instance.bbox_left || x > instance.bbox_right ||
+      y < instance.bbox_top || y > instance.bbox_bottom)
+    return false;
+  return !instance.use_precise || PointOnMask(instance, x, y);
+}
+
+void SimulateKey(int key, bool down) {
+  RInputState& input = InputState();
+  if (input.simulatedKeys.size() < kSimulatedKeyLimit) input.simulatedKeys.emplace_back(key, down);
+}
+
+void DeliverSimulatedKeys() {
+  const std::vector<std::pair<int, bool>> keys = std::exchange(InputState().simulatedKeys, {});
+  for (const auto& [key, down] : keys) down ? KeyDown(key) : KeyUp(key);
+}
+
 void InputHandlers::KeyDown(int key) { ::KeyDown(key); }
 void InputHandlers::KeyUp(int key) { ::KeyUp(key); }
 void InputHandlers::CharTyped(unsigned char c) { ::CharTyped(c); }
-void InputHandlers::MouseMove(double x, double y) {
-  InputState().mouseX = x;
-  InputState().mouseY = y;
-}
+// The window keeps the mouse position; the mouse pass and mouse_x read it through the views.
+void InputHandlers::MouseMove(double, double) {}
 void InputHandlers::MouseDown(int button) { ::MouseDown(button); }
 void InputHandlers::MouseUp(int button) { ::MouseUp(button); }
 void InputHandlers::Wheel(bool up) { (up ? InputState().wheelUp : InputState().wheelDown) = true; }

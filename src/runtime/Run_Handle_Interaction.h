@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/InputSink.h"
 
@@ -15,6 +17,8 @@ constexpr size_t kKeyboardStringLimit = 1024;
 
 struct RInputState {
   std::array<bool, kKeyCount> keyDown{}, keyPressed{}, keyReleased{};
+  std::array<bool, kKeyCount> rawDown{};  // as the window reports the keys, before the key map
+  std::vector<std::pair<int, bool>> simulatedKeys;  // keyboard_key_press/release waiting for the next messages
   int key = 0;             // keyboard_key: the key held last, 0 when it went up
   int lastKey = 0;         // keyboard_lastkey
   char lastChar = 0;       // keyboard_lastchar
@@ -24,7 +28,7 @@ struct RInputState {
   int button = 0;          // mouse_button
   int lastButton = 0;      // mouse_lastbutton
   bool wheelUp = false, wheelDown = false;
-  double mouseX = 0, mouseY = 0;                  // in room coordinates
+  double mouseX = 0, mouseY = 0;                  // in room coordinates, at this step's mouse pass
   double previousMouseX = 0, previousMouseY = 0;  // at the previous step's mouse pass
 
   RInputState();
@@ -45,6 +49,21 @@ void ClearInput();
 void ClearInputEdges();
 // Keyboard, key press and key release events of a step.
 void RunKeyboardEvents();
+// Joystick events: the stick directions and the first 8 buttons of joysticks 1 and 2.
+void RunJoystickEvents();
+// Mouse events: button, press and release events of the instances under the mouse and global ones, enter
+// and leave, the wheel.
+void RunMouseEvents();
+
+class CInstance;
+// The point test of the mouse events: the point inside the instance's bounding box and, when its collision
+// sprite is precise, on a solid pixel of the current frame's mask.
+bool MousePointInInstance(const CInstance& instance, double x, double y);
+
+// A key going down or up as if the window had reported it; it arrives with the next messages processed.
+void SimulateKey(int key, bool down);
+// Hands the simulated keys to the handlers, in order.
+void DeliverSimulatedKeys();
 
 // The messages of the window, as an input script or the desktop delivers them, handed to the handlers.
 class InputHandlers final : public InputSink {

@@ -163,8 +163,10 @@ void Step() {
   if (RoomChangeRequested()) return;
   RunKeyboardEvents();
   if (RoomChangeRequested()) return;
-  // Joystick events, then mouse events (which need the point tests of collisions), come with their issues
-  // here, each followed by the request check.
+  RunJoystickEvents();
+  if (RoomChangeRequested()) return;
+  RunMouseEvents();
+  if (RoomChangeRequested()) return;
 
   DispatchPass(kEventStep, kStepNormal);
   if (RoomChangeRequested()) return;
@@ -186,10 +188,12 @@ void Step() {
   ClearInputEdges();
 }
 
-// The game window's messages (a headless run's input script) go to the input handlers, through the recorder
-// when the session is recorded.
+// The game window's messages (a headless run's input script) go to the input handlers, after the keys the
+// game simulated, and through the recorder when the session is recorded (simulated keys are not recorded:
+// the game simulates them again when the session is played again).
 void ProcessMessages() {
   static InputHandlers handlers;
+  DeliverSimulatedKeys();
   if (InputRecorder* recorder = Platform().Recorder()) {
     RecordingInputSink recording(handlers, *recorder);
     Platform().Window().PumpEvents(recording);
@@ -373,7 +377,11 @@ void CloseButton() {
     PerformEventForAll(kEventOther, kOtherCloseButton);
     return;
   }
+  // A press and a release, as of the key itself: Escape must not stay held after the window was closed.
   KeyDown(kKeyEscape);
+  KeyUp(kKeyEscape);
 }
+
+void ProcessWindowMessages() { ProcessMessages(); }
 
 void WaitMicroseconds(int64_t microseconds) { Platform().Clock().Wait(microseconds, ProcessMessages); }

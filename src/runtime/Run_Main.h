@@ -71,5 +71,7 @@ void StopGame();
 // the close button as Esc.
 void CloseButton();
 
+// Processes the window's pending messages (io_handle and the input functions that clear state).
+void ProcessWindowMessages();
 // Waits with the messages serviced (sleep and the loop's pacing).
 void WaitMicroseconds(int64_t microseconds);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Class.h"
@@ -279,6 +280,13 @@ bool SetInputCode(CInstance*, int, const RValue& value) {
   return true;
 }
 
+// The mouse in room coordinates as it is now, through the window and the views.
+template <double RPoint::*Axis>
+bool GetMouse(CInstance*, int, RValue& result) {
+  Put(result, MouseRoomPosition().*Axis);
+  return true;
+}
+
 bool GetLastChar(CInstance*, int, RValue& result) {
   Put(result, std::string(1, InputState().lastChar));
   return true;
@@ -472,8 +480,8 @@ constexpr Row kGlobalRows[] = {
     Viewed<&CView::vspeed>("view_vspeed"),
     Viewed<&CView::followedObject>("view_object"),
     Viewed<&CView::angle>("view_angle"),
-    ReadOnly<Input, &RInputState::mouseX>("mouse_x"),
-    ReadOnly<Input, &RInputState::mouseY>("mouse_y"),
+    {"mouse_x", GetMouse<&RPoint::x>, nullptr},
+    {"mouse_y", GetMouse<&RPoint::y>, nullptr},
     {"mouse_button", GetField<Input, &RInputState::button>, SetInputCode<&RInputState::button, 1, 3>},
     {"mouse_lastbutton", GetField<Input, &RInputState::lastButton>,
      SetInputCode<&RInputState::lastButton, 1, 3>},

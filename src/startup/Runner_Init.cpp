@@ -7,6 +7,7 @@
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
@@ -28,6 +29,7 @@ void RegisterLanguage() {
   RegisterMiscFunctions();
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
+  RegisterGameInputFunctions();
   RegisterIncludedFileFunctions();
   RegisterTextureFunctions();
   RegisterDrawFunctions();

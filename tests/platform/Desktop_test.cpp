@@ -191,11 +191,12 @@ SDL_Window* WindowTitled(const char* title) {
   return nullptr;
 }
 
-SDL_Event KeyEvent(Uint32 type, Uint32 windowId, SDL_Keycode key) {
+SDL_Event KeyEvent(Uint32 type, Uint32 windowId, SDL_Keycode key, Uint16 mod = 0) {
   SDL_Event e{};
   e.type = type;
   e.key.windowID = windowId;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   return e;
 }
 
@@ -309,7 +310,10 @@ TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {
 
   std::vector<SDL_Event> events = {KeyEvent(SDL_KEYDOWN, id, SDLK_a), KeyEvent(SDL_KEYUP, id, SDLK_a),
                                    KeyEvent(SDL_KEYDOWN, id, SDLK_F5), KeyEvent(SDL_KEYDOWN, id, SDLK_BACKSPACE),
-                                   KeyEvent(SDL_KEYDOWN, id, SDLK_KP_7), KeyEvent(SDL_KEYDOWN, id, SDLK_RSHIFT),
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_KP_7, KMOD_NUM),
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_KP_7),  // Num Lock off: Home
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_RSHIFT), KeyEvent(SDL_KEYDOWN, id, SDLK_RCTRL),
+                                   KeyEvent(SDL_KEYDOWN, id, SDLK_LALT), KeyEvent(SDL_KEYDOWN, id, SDLK_ESCAPE),
                                    KeyEvent(SDL_KEYDOWN, id, SDLK_APPLICATION),  // no code: not delivered
                                    KeyEvent(SDL_KEYDOWN, id + 1, SDLK_b)};        // another window's
   SDL_Event e{};
@@ -345,7 +349,8 @@ TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {
   RecordingSink sink;
   window->PumpEvents(sink);
   EXPECT_EQ(sink.log, (std::vector<std::string>{"down 65", "up 65", "down 116", "down 8", "char \b", "down 103",
-                                                "down 16", "char \xE9", "char !", "move 12,34", "press 2",
+                                                "down 36", "down 16", "down 17", "down 18", "down 27", "char \x1b",
+                                                "char \xE9", "char !", "move 12,34", "press 2",
                                                 "release 3", "wheel up", "wheel down", "down 90"}));
 
   // Closing the window is one close request, though SDL follows it with a quit request; a quit request of

@@ -41,7 +41,9 @@ TEST(InputScriptTest, EventsArriveOnceTheirStepHasComeInTheirOrder) {
   script.Deliver(2, sink);  // nothing is delivered twice
   EXPECT_TRUE(sink.log.empty());
   script.Deliver(10, sink);
-  EXPECT_EQ(sink.log, (std::vector<std::string>{"down 27", "up 27", "move 10,20", "press 2", "release 2", "close"}));
+  // Escape types its character as a desktop key does.
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"down 27", "char \x1b", "up 27", "move 10,20", "press 2",
+                                                "release 2", "close"}));
 }
 
 TEST(InputScriptTest, AnswersQueueFromTheirStepOn) {

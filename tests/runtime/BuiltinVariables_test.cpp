@@ -486,8 +486,6 @@ TEST_F(BuiltinVariables, StateRowsReadTheirOwners) {
   run.fps = 57;
   run.viewCurrent = 3;
   run.secureMode = true;
-  InputState().mouseX = 12.5;
-  InputState().mouseY = -3;
   LoadedGame().gameId = 424242;
   REventContext& event = CurrentEventContext();
   event = {.object = 4, .type = 2, .number = 7, .action = 3, .argumentRelative = true};
@@ -496,10 +494,9 @@ TEST_F(BuiltinVariables, StateRowsReadTheirOwners) {
   const struct {
     const char* name;
     double read;
-  } cases[] = {{"fps", 57},       {"view_current", 3}, {"secure_mode", 1},       {"mouse_x", 12.5},
-               {"mouse_y", -3},   {"game_id", 424242}, {"event_object", 4},      {"event_type", 2},
-               {"event_number", 7}, {"event_action", 3}, {"argument_relative", 1}, {"room_width", 800},
-               {"room_height", 600}};
+  } cases[] = {{"fps", 57},          {"view_current", 3}, {"secure_mode", 1},       {"game_id", 424242},
+               {"event_object", 4},   {"event_type", 2},   {"event_number", 7},      {"event_action", 3},
+               {"argument_relative", 1}, {"room_width", 800}, {"room_height", 600}};
   for (const auto& c : cases) EXPECT_EQ(Get(c.name).real, c.read) << c.name;
 }
 

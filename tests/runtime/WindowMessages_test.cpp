@@ -19,8 +19,7 @@ TEST(WindowMessages, AWaitDeliversTheScriptEventsDueAtTheFrame) {
   const RInputState& input = InputState();
   EXPECT_TRUE(input.keyDown['A']);
   EXPECT_EQ(input.typed, "hi");
-  EXPECT_EQ(input.mouseX, 7);
-  EXPECT_EQ(input.mouseY, 9);
+  EXPECT_EQ(Platform().Window().MousePosition(), (RPixelPoint{7, 9}));
   RunState().framesRun = 3;
   WaitMicroseconds(0);
   EXPECT_TRUE(input.keyDown['A']);
