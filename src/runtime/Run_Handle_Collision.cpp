@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "resources/Event_Numbers.h"
@@ -21,6 +22,9 @@ constexpr double kDegrees = std::numbers::pi / 180.0;
 // A sprite coordinate as a pixel index; anything negative, far beyond every image or NaN becomes -1, which
 // is outside every image.
 int32_t Cell(double v) { return v >= 0 && v < 2147483647.0 ? static_cast<int32_t>(std::floor(v)) : -1; }
+
+// Cell, keeping its order: beyond every image at either end stays distinct, NaN is below.
+int32_t OrderedCell(double v) { return v >= 2147483647.0 ? INT32_MAX : Cell(v); }
 
 // How room pixels of an instance fall on its collision sprite: the image shown, the rounded origin, the
 // turn and the scales.
@@ -51,13 +55,11 @@ class CSampler {
     const int32_t v = Cell((dy * cos_ - dx * sin_) / yscale_ + sprite_->YOrigin());
     return sprite_->MaskHit(image_, u, v);
   }
-  // The first hit among the pixels left..right x top..bottom, columns outer and rows inner.
-  bool AnyHit(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
-    for (int64_t px = left; px <= right; ++px)
-      for (int64_t py = top; py <= bottom; ++py)
-        if (Hit(static_cast<double>(px), static_cast<double>(py))) return true;
-    return false;
-  }
+  // Unturned, the mask column of a pixel depends on its column alone and the row on its row, as Hit finds them;
+  // these give them as keys that never decrease (or never increase) along the room's columns and rows.
+  bool Turned() const { return cos_ != 1 || sin_ != 0; }
+  int32_t Column(double px) const { return OrderedCell((px - ix_) / xscale_ + sprite_->XOrigin()); }
+  int32_t Row(double py) const { return OrderedCell((py - iy_) / yscale_ + sprite_->YOrigin()); }
 
  private:
   const CSprite* sprite_;
@@ -66,6 +68,63 @@ class CSampler {
   double cos_ = 1, sin_ = 0;
   double xscale_ = 1, yscale_ = 1;
 };
+
+// Above this many pixels a search over unturned instances visits one pixel per run of equal mask cells.
+constexpr int64_t kPixelSearchLimit = int64_t{1} << 16;
+
+bool HitByAll(std::span<const CSampler* const> samplers, double px, double py) {
+  for (const CSampler* sampler : samplers)
+    if (!sampler->Hit(px, py)) return false;
+  return true;
+}
+
+// The first coordinate of every run of first..last over which `cell` stays the same. `cell` is monotone in each
+// of its parts, so every run is an interval and its end is found by bisection.
+template <typename Cell>
+std::vector<int64_t> RunStarts(int64_t first, int64_t last, Cell cell) {
+  std::vector<int64_t> starts;
+  for (int64_t at = first; at <= last;) {
+    starts.push_back(at);
+    const uint64_t key = cell(at);
+    int64_t same = at, other = last + 1;
+    while (other - same > 1) {
+      const int64_t middle = same + (other - same) / 2;
+      (cell(middle) == key ? same : other) = middle;
+    }
+    at = other;
+  }
+  return starts;
+}
+
+// The mask columns (or rows) of up to two samplers at a coordinate, as one key.
+uint64_t CellKey(std::span<const CSampler* const> samplers, bool columns, int64_t at) {
+  uint64_t key = 0;
+  for (const CSampler* sampler : samplers) {
+    const double c = static_cast<double>(at);
+    key = key << 32 | static_cast<uint32_t>(columns ? sampler->Column(c) : sampler->Row(c));
+  }
+  return key;
+}
+
+// Whether a pixel of left..right x top..bottom is a hit for every sampler (at most two). Only the result counts,
+// so a large area of unturned instances is searched one pixel per run of equal mask cells: a scaled-up instance
+// costs as much as its mask, not as its area.
+bool AnyHitByAll(std::span<const CSampler* const> samplers, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (left > right || top > bottom) return false;
+  const bool unturned = std::none_of(samplers.begin(), samplers.end(), [](const CSampler* s) { return s->Turned(); });
+  if (unturned && (right - left + 1) * (bottom - top + 1) > kPixelSearchLimit) {
+    const auto columns = RunStarts(left, right, [&](int64_t at) { return CellKey(samplers, true, at); });
+    const auto rows = RunStarts(top, bottom, [&](int64_t at) { return CellKey(samplers, false, at); });
+    for (int64_t px : columns)
+      for (int64_t py : rows)
+        if (HitByAll(samplers, static_cast<double>(px), static_cast<double>(py))) return true;
+    return false;
+  }
+  for (int64_t px = left; px <= right; ++px)
+    for (int64_t py = top; py <= bottom; ++py)
+      if (HitByAll(samplers, static_cast<double>(px), static_cast<double>(py))) return true;
+  return false;
+}
 
 // Written as the conditions for meeting, so that a NaN bound meets nothing. The bounds are inclusive
 // pixels; one past the last is computed in reals, which also keeps it from overflowing.
@@ -80,8 +139,9 @@ bool RectPixels(const CInstance& i, int64_t left, int64_t top, int64_t right, in
   const CSampler sampler(i);
   if (!sampler.Valid()) return false;
   if (!sampler.HasMasks()) return true;
-  return sampler.AnyHit(std::max<int64_t>(left, i.bbox_left), std::max<int64_t>(top, i.bbox_top),
-                        std::min<int64_t>(right, i.bbox_right), std::min<int64_t>(bottom, i.bbox_bottom));
+  const CSampler* samplers[] = {&sampler};
+  return AnyHitByAll(samplers, std::max<int64_t>(left, i.bbox_left), std::max<int64_t>(top, i.bbox_top),
+                     std::min<int64_t>(right, i.bbox_right), std::min<int64_t>(bottom, i.bbox_bottom));
 }
 
 // The first hit along a line of rounded end points, clipped to the box already: one sample per row of a
@@ -207,14 +267,9 @@ bool InstancesCollide(const CInstance& a, const CInstance& b, bool precise) {
   if (!precise || (!a.use_precise && !b.use_precise)) return true;
   const CSampler sa(a), sb(b);
   if (!sa.Valid() || !sb.Valid()) return false;
-  const int32_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
-  const int32_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
-  for (int64_t px = left; px <= right; ++px)
-    for (int64_t py = top; py <= bottom; ++py) {
-      const double x = static_cast<double>(px), y = static_cast<double>(py);
-      if (sa.Hit(x, y) && sb.Hit(x, y)) return true;
-    }
-  return false;
+  const CSampler* samplers[] = {&sa, &sb};
+  return AnyHitByAll(samplers, std::max(a.bbox_left, b.bbox_left), std::max(a.bbox_top, b.bbox_top),
+                     std::min(a.bbox_right, b.bbox_right), std::min(a.bbox_bottom, b.bbox_bottom));
 }
 
 namespace {

@@ -21,13 +21,14 @@ using namespace gameworld;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Sprites: 0 a plain 16 x 16 box; 1 a 4 x 4 ring, precise, with a 2 x 2 hole; 2 a precise 16 x 16 square with
-// its origin in the middle.
+// its origin in the middle; 3 the ring's inverse, a 2 x 2 dot in a 4 x 4 frame.
 void LoadSprites() {
   LoadTestSprites({{16, 16, 0, 0, {0, 0, 15, 15}, 1, false},
                    {4, 4, 0, 0, {0, 0, 3, 3}, 1, true, {"####", "#..#", "#..#", "####"}},
-                   {16, 16, 8, 8, {0, 0, 15, 15}, 1, true}});
+                   {16, 16, 8, 8, {0, 0, 15, 15}, 1, true},
+                   {4, 4, 0, 0, {0, 0, 3, 3}, 1, true, {"....", ".##.", ".##.", "...."}}});
 }
-constexpr int32_t kBox = 0, kRing = 1, kCentred = 2;
+constexpr int32_t kBox = 0, kRing = 1, kCentred = 2, kDot = 3;
 
 class Collisions : public GameWorld {
  protected:
@@ -179,6 +180,46 @@ TEST_F(Collisions, PreciseMasksWithHolesLetSmallShapesThrough) {
   EXPECT_TRUE(InstancesCollide(ring, dot, false));
   EXPECT_FALSE(InstancesCollide(ring, dot, true));
   EXPECT_FALSE(InstancesCollide(dot, ring, true));
+}
+
+// Scaled far up, an instance is searched by its mask's cells rather than pixel by pixel: the same answers as
+// testing every pixel of the overlap, and no wait for an area of billions of pixels.
+TEST_F(Collisions, ScaledUpMasksGiveThePixelByPixelAnswers) {
+  const int32_t object = AddObject();
+  std::mt19937 random(3);
+  int found = 0;
+  for (int n = 0; n < 200; ++n) {
+    SCOPED_TRACE(n);
+    CInstance a(kInstanceIdBase + 1, object, 0, 0), b(kInstanceIdBase + 2, object, 0, 0);
+    a.SetSprite(kRing);
+    b.SetSprite(n % 4 ? kDot : kRing);
+    a.SetImageXscale(100);
+    a.SetImageYscale(n % 2 ? 100 : -100);
+    b.SetImageXscale(n % 3 ? 80.5 : -80.5);
+    b.SetImageYscale(90);
+    b.SetPosition(static_cast<double>(random() % 700) - 300, static_cast<double>(random() % 700) - 300);
+    bool expected = false;
+    for (int64_t px = std::max(a.bbox_left, b.bbox_left); px <= std::min(a.bbox_right, b.bbox_right); ++px)
+      for (int64_t py = std::max(a.bbox_top, b.bbox_top); py <= std::min(a.bbox_bottom, b.bbox_bottom); ++py)
+        expected = expected || (PointInInstance(a, true, px, py) && PointInInstance(b, true, px, py));
+    EXPECT_EQ(InstancesCollide(a, b, true), expected);
+    found += expected;
+  }
+  EXPECT_GT(found, 50);  // both answers are well represented
+  EXPECT_LT(found, 150);
+  CInstance ring(kInstanceIdBase + 1, object, 0, 0), box(kInstanceIdBase + 2, object, 110000, 110000);
+  ring.SetSprite(kRing);
+  ring.SetImageXscale(100000);  // the hole is 100000..299999 each way
+  ring.SetImageYscale(100000);
+  box.SetSprite(kRing);
+  box.SetImageXscale(10000);
+  box.SetImageYscale(10000);
+  EXPECT_FALSE(InstancesCollide(ring, box, true));  // the small ring's pixels all lie in the big one's hole
+  EXPECT_TRUE(InstancesCollide(ring, box, false));
+  EXPECT_FALSE(RectInInstance(ring, true, 150000, 150000, 250000, 250000));
+  EXPECT_TRUE(RectInInstance(ring, true, 0, 0, 1e6, 1e6));
+  box.SetPosition(50000, 50000);
+  EXPECT_TRUE(InstancesCollide(ring, box, true));
 }
 
 TEST_F(Collisions, AnInstanceWithoutSpriteMeetsNothing) {
