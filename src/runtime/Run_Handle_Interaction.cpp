@@ -1,16 +1,12 @@
 #include "runtime/Run_Handle_Interaction.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "graphics/Graphics_Window.h"
 #include "platform/Joystick.h"
 #include "resources/Object_Class.h"
-#include "resources/Sprite_Class.h"
-#include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Object_Lists.h"
+#include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Main.h"
 #include "startup/Support_Reset.h"
 
@@ -58,27 +54,6 @@ void KeyPass(int32_t type, const std::array<bool, kKeyCount>& first, const std::
   DispatchPass(type, any ? kAnyKey : kNoKey);
 }
 
-// The point inside the bounding box lands on a solid pixel of the collision sprite's current mask: the
-// point is taken back through the position, the angle (counter-clockwise, y down) and the scales.
-bool PointOnMask(const CInstance& instance, double x, double y) {
-  const CSprite* sprite = GetSprite(instance.mask_index >= 0 ? instance.mask_index : instance.sprite_index);
-  if (sprite == nullptr || !sprite->MasksBuilt() || instance.image_xscale == 0 || instance.image_yscale == 0)
-    return true;
-  const double angle = instance.image_angle * std::numbers::pi / 180;
-  const double c = std::cos(angle), s = std::sin(angle);
-  const double dx = x - instance.x, dy = y - instance.y;
-  const double u = std::floor((c * dx - s * dy) / instance.image_xscale + sprite->XOrigin());
-  const double v = std::floor((s * dx + c * dy) / instance.image_yscale + sprite->YOrigin());
-  const std::vector<CMask>& masks = sprite->Masks();
-  // The image index wraps over the frames; one that is not finite shows the first.
-  const double count = static_cast<double>(masks.size());
-  double frame = std::isfinite(instance.image_index) ? std::fmod(std::floor(instance.image_index), count) : 0;
-  if (frame < 0) frame += count;
-  const CMask& mask = masks[static_cast<size_t>(frame)];
-  return u >= 0 && v >= 0 && u < mask.Width() && v < mask.Height() &&
-         mask.At(static_cast<int32_t>(u), static_cast<int32_t>(v));
-}
-
 // A DispatchPass of a mouse event that performs it only for the instances `applies` picks.
 template <typename Applies>
 void InstancePass(int32_t subtype, Applies applies) {
@@ -93,7 +68,7 @@ void InstancePass(int32_t subtype, Applies applies) {
 
 void UnderMousePass(int32_t subtype) {
   const RInputState& input = InputState();
-  InstancePass(subtype, [&](const CInstance& i) { return MousePointInInstance(i, input.mouseX, input.mouseY); });
+  InstancePass(subtype, [&](const CInstance& i) { return PointInInstance(i, true, input.mouseX, input.mouseY); });
 }
 
 void JoystickPass(const RJoystickEvents& events, const RJoystickReport& report) {
@@ -131,9 +106,9 @@ void ButtonPasses() {
 
 void EnterLeavePasses() {
   const RInputState& input = InputState();
-  auto now = [&](const CInstance& i) { return MousePointInInstance(i, input.mouseX, input.mouseY); };
+  auto now = [&](const CInstance& i) { return PointInInstance(i, true, input.mouseX, input.mouseY); };
   auto before = [&](const CInstance& i) {
-    return MousePointInInstance(i, input.previousMouseX, input.previousMouseY);
+    return PointInInstance(i, true, input.previousMouseX, input.previousMouseY);
   };
   InstancePass(kMouseEnter, [&](const CInstance& i) { return now(i) && !before(i); });
   if (RoomChangeRequested()) return;
@@ -255,13 +230,6 @@ void RunMouseEvents() {
   if (input.wheelUp) DispatchPass(kEventMouse, kMouseWheelUp);
   if (RoomChangeRequested()) return;
   if (input.wheelDown) DispatchPass(kEventMouse, kMouseWheelDown);
-}
-
-bool MousePointInInstance(const CInstance& instance, double x, double y) {
-  if (instance.bbox_left == kNoBoundingBox || x < instance.bbox_left || x > instance.bbox_right ||
-      y < instance.bbox_top || y > instance.bbox_bottom)
-    return false;
-  return !instance.use_precise || PointOnMask(instance, x, y);
 }
 
 void SimulateKey(int key, bool down) {

@@ -55,10 +55,6 @@ void RunJoystickEvents();
 // and leave, the wheel.
 void RunMouseEvents();
 
-class CInstance;
-// The point test of the mouse events: the point inside the instance's bounding box and, when its collision
-// sprite is precise, on a solid pixel of the current frame's mask.
-bool MousePointInInstance(const CInstance& instance, double x, double y);
 
 // A key going down or up as if the window had reported it; it arrives with the next messages processed.
 void SimulateKey(int key, bool down);
