@@ -90,6 +90,9 @@ class GameWindow {
   virtual void SetGeometryHandler(std::function<void()> handler) = 0;
   // Hands every message that has arrived to `sink`, in order.
   virtual void PumpEvents(InputSink& sink) = 0;
+  // Whether a person can send it messages. A headless window's only messages are the script's, which are
+  // keyed by steps: while the game waits within a step, none but those already due can come.
+  virtual bool Interactive() const = 0;
 };
 
 // The number of steps run so far: what an input script's events are keyed by.

@@ -58,6 +58,7 @@ class HeadlessWindow final : public GameWindow {
   RDisplayMode DisplayMode() const override { return screen_; }
   // Nobody drags a window that is not shown.
   void SetGeometryHandler(std::function<void()>) override {}
+  bool Interactive() const override { return false; }
   void PumpEvents(InputSink& sink) override {
     if (script_ == nullptr || !stepsDone_) return;
     MouseTrackingSink tracking(sink, mouse_);

@@ -7,6 +7,7 @@
 
 #include "platform/Joystick.h"
 #include "platform/NumLock.h"
+#include "platform/Platform.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
@@ -113,12 +114,17 @@ void IoClear(CInstance*, CInstance*, int, RValue&, RValue*) {
 void IoHandle(CInstance*, CInstance*, int, RValue&, RValue*) { ProcessWindowMessages(); }
 
 // Waits until the field, set to 0 first, is set again by a message. A room change or the end of the game
-// asked for meanwhile (the close button's event, an error) ends the wait too: nothing else would.
+// asked for meanwhile (the close button's event, an error) ends the wait too: nothing else would. A window
+// no person sends messages to (headless) ends it after one look at the messages already due, which would
+// otherwise never be joined by another.
 template <int RInputState::*Field>
 void WaitFor(CInstance*, CInstance*, int, RValue&, RValue*) {
   RInputState& input = InputState();
   input.*Field = 0;
-  while (input.*Field == 0 && !RoomChangeRequested()) WaitMicroseconds(kWaitPeriod);
+  while (input.*Field == 0 && !RoomChangeRequested()) {
+    WaitMicroseconds(kWaitPeriod);
+    if (!Platform().Window().Interactive()) break;
+  }
 }
 
 // Joystick 2 is the second device; every other id the first.

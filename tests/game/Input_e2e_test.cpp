@@ -38,6 +38,20 @@ TEST_F(InputRun, AKeyPressedAndReleasedBetweenStepsGivesAllThreeEventsInOneStep)
                                                     "no key", "step 000"}));
 }
 
+// Headless, no person can press a key during a wait: it takes a key the game simulated, or ends after one
+// look at the messages due.
+TEST_F(InputRun, AHeadlessWaitTakesASimulatedKeyOrEnds) {
+  const GameRunResult r = PlayWithInput(
+      Game({Obj("a", {Ev(kCreate, 0, "n = 0;"),
+                      Ev(kStep, 0,
+                         "n += 1; if (n == 2) keyboard_key_press(ord('C')); keyboard_wait(); " +
+                             Say("'waited ' + string(keyboard_lastkey)"))})},
+           {Room("r", {At(0)})}),
+      3, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"waited 0", "waited 67", "waited 0"}));
+}
+
 TEST_F(InputRun, TypedTextTakesBackspaceAndTheLastKeyAndCharacterAreKept) {
   const GameRunResult r = PlayWithInput(
       Game({Obj("a", {Ev(kStep, 0,
