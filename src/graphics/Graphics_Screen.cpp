@@ -37,8 +37,7 @@ void SaveScreen(const std::string& fileName, int32_t x, int32_t y, int32_t width
     ShowError(kEmptyScreenFileName, false);
     return;
   }
-  if (std::optional<CBitmap32> screen = GrabBackBuffer(x, y, width, height))
-    WriteBitmapFile(NativePath(fileName), *screen);
+  SaveBackBuffer(NativePath(fileName), x, y, width, height);
 }
 
 void ScreenSaveFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
@@ -103,5 +102,9 @@ constexpr FunctionDefinition kScreenFunctions[] = {
 };
 
 }  // namespace
+
+void SaveBackBuffer(const std::string& path, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (std::optional<CBitmap32> screen = GrabBackBuffer(x, y, width, height)) WriteBitmapFile(path, *screen);
+}
 
 void RegisterScreenFunctions() { RegisterFunctions(kScreenFunctions); }

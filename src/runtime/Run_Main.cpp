@@ -5,9 +5,9 @@
 #include <string>
 
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Screen.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
-#include "platform/PictureFile.h"
 #include "platform/Platform.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Class.h"
@@ -53,11 +53,10 @@ std::string QuickSaveName() { return "_save" + std::to_string(LoadedGame().gameI
 // The back buffer's used area as "screenshot" + N + ".bmp" in the working folder, N the first number from
 // 100 up that no file has yet.
 void SaveScreenshot() {
+  const auto name = [](int n) { return "screenshot" + std::to_string(n) + ".bmp"; };
   int n = 100;
-  while (std::filesystem::exists("screenshot" + std::to_string(n) + ".bmp")) ++n;
-  const std::string name = "screenshot" + std::to_string(n) + ".bmp";
-  if (std::optional<CBitmap32> screen = GrabBackBuffer(0, 0, UsedWidth(), UsedHeight()))
-    WriteBitmapFile(name, *screen);
+  while (std::filesystem::exists(name(n))) ++n;
+  SaveBackBuffer(name(n), 0, 0, UsedWidth(), UsedHeight());
 }
 
 // The runner's own keys, tested on keyboard_lastkey; the first that applies clears it.

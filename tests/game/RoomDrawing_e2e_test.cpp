@@ -168,4 +168,22 @@ TEST_F(RoomDrawing, ScreenSaveWritesTheUsedAreaAsABitmapAndDrawGetpixelReadsItTh
     for (int x = 0; x < 48; ++x) ASSERT_EQ(shot->Pixel(x, y) | kBlack, frame->Pixel(x, y) | kBlack) << x << "," << y;
 }
 
+// F9 writes the back buffer as the first screenshot number from 100 up that no file has yet.
+TEST_F(RoomDrawing, F9WritesTheNextFreeScreenshotNumber) {
+  for (const char* taken : {"screenshot100.bmp", "screenshot101.bmp"}) WriteFile(taken, "taken");
+  const std::string project =
+      Game({Obj("red", {}, "\"sprite\":0")}, {Room("r", {At(0, 2, 2)}, "", "\"width\":16,\"height\":12,\"backgroundColor\":0")},
+           "\"sprites\":[" + Sprite(Solid("red.bmp", 4, kRed)) + "]");
+  const std::filesystem::path keys = WriteFile("keys.txt", "1 key vk_f9\n");
+  const GameRunResult r = Play(project, {"--steps", "3", "--input", keys.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "screenshot103.bmp"));
+  const std::unique_ptr<CBitmap32> shot = LoadPictureFile((dir_ / "screenshot102.bmp").string());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->Width(), 16);
+  EXPECT_EQ(shot->Height(), 12);
+  EXPECT_EQ(shot->Pixel(2, 2) | kBlack, kRed);
+  EXPECT_EQ(shot->Pixel(6, 6) | kBlack, kBlack);
+}
+
 }  // namespace
