@@ -6,11 +6,15 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   # libraries
   zlib1g-dev libsdl2-dev libstb-dev nlohmann-json3-dev
-  libimgui-dev libepoxy-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libimgui-dev libepoxy-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+  # sound and music, CD audio, native library calls
+  libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libffi-dev
   # GL without a GPU (llvmpipe), also for the offscreen video driver
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   # tests and benchmarks
   libgtest-dev lua5.4
+  # fuzz targets
+  clang libfuzzer-14-dev
 )
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
