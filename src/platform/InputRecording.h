@@ -1,9 +1,12 @@
-// Recording a live session: everything the game window delivers (keys, characters, mouse, wheel, close) and
+// Recording a live session: everything the game window delivers (keys, characters, mouse, wheel, close), the
+// joysticks as the game reads them
 // every answer the player gives a dialog, written as an input script keyed by the step it arrived at, so that
 // `--input` with the same seed plays the session again exactly.
 #pragma once
 
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/GameWindow.h"
 #include "platform/InputSink.h"
+#include "platform/Joystick.h"
 
 class InputRecorder {
  public:
@@ -25,10 +29,14 @@ class InputRecorder {
 
   // Writes "STEP EVENT" as one line, at once, so that a session that ends abruptly keeps what it had.
   void Write(std::string_view event);
+  // Joystick `index` (0 or 1) as the game reads it now: what changed since the last reading is written. A
+  // change is replayed from the message processing of the step it was seen in.
+  void SeeJoystick(int index, const std::optional<RJoystickReport>& report);
 
  private:
   File file_;
   StepCounter stepsDone_;
+  std::array<std::optional<RJoystickReport>, 2> joysticks_;
 };
 
 // A sink that writes every message to the recorder and passes it on to `target`.
@@ -47,6 +55,9 @@ class RecordingInputSink final : public InputSink {
  private:
   InputSink& target_;
   InputRecorder& recorder_;
+  // The control character the last key down typed: a key-down line types it again when played, so the
+  // character that follows that key is not written.
+  std::optional<unsigned char> typedByKey_;
 };
 
 // Dialogs that ask `dialogs` and write each answer the player gives as an "answer" line. A cancelled file

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -56,6 +57,94 @@ std::optional<int> ParseButton(std::string_view word) {
   return std::nullopt;
 }
 
+// A number in first..last, or nothing.
+std::optional<int> NumberIn(std::string_view word, int first, int last) {
+  int number = 0;
+  if (!ParseNumber(word, number) || number < first || number > last) return std::nullopt;
+  return number;
+}
+
+// The joystick events: `words` from the event's name on, `rest` the line after the point of view (a name).
+// The error, or nothing when `event` is filled in.
+std::optional<std::string> ParseJoystickEvent(std::span<const std::string_view> words, std::string_view rest,
+                                              InputScript::Event& event) {
+  using Kind = InputScript::Kind;
+  const std::string_view what = words[0];
+  const std::optional<int> joystick = words.size() >= 2 ? NumberIn(words[1], 1, 2) : std::nullopt;
+  if (!joystick) return std::string(what) + " needs the joystick, 1 or 2";
+  event.joystick = *joystick - 1;
+  const size_t arguments = words.size() - 2;
+  if (what == "joystick-plug") {
+    std::optional<int> axes, buttons, pov;
+    if (arguments >= 3) {
+      axes = NumberIn(words[2], 0, 255);
+      buttons = NumberIn(words[3], 0, 255);
+      pov = NumberIn(words[4], 0, 1);
+    }
+    if (!axes || !buttons || !pov) return "joystick-plug takes the joystick, its axes, buttons and 0 or 1 for a point of view";
+    event.kind = Kind::JoystickPlug;
+    event.plug = RJoystickReport{};
+    event.plug.axes = *axes;
+    event.plug.buttons = *buttons;
+    event.plug.hasPov = *pov == 1;
+    event.plug.position.fill(32768);
+    event.plug.name = std::string(arguments > 3 ? rest : std::string_view());
+    return std::nullopt;
+  }
+  if (what == "joystick-unplug") {
+    if (arguments != 0) return "joystick-unplug takes the joystick only";
+    event.kind = Kind::JoystickUnplug;
+    return std::nullopt;
+  }
+  if (what == "joystick-axis") {
+    const std::optional<int> axis = arguments == 2 ? NumberIn(words[2], 1, kJoystickAxisCount) : std::nullopt;
+    const std::optional<int> value = arguments == 2 ? NumberIn(words[3], 0, 65535) : std::nullopt;
+    if (!axis || !value) return "joystick-axis takes the joystick, an axis 1-6 and a value 0-65535";
+    event.kind = Kind::JoystickAxis;
+    event.value = *axis - 1;
+    event.x = *value;
+    return std::nullopt;
+  }
+  if (what == "joystick-pov") {
+    const std::optional<int> angle = arguments != 1          ? std::nullopt
+                                     : words[2] == "centred" ? std::optional<int>(kPovCentred)
+                                                             : NumberIn(words[2], 0, 35999);
+    if (!angle) return "joystick-pov takes the joystick and an angle 0-35999 or centred";
+    event.kind = Kind::JoystickPov;
+    event.value = *angle;
+    return std::nullopt;
+  }
+  const std::optional<int> button = arguments == 1 ? NumberIn(words[2], 1, kJoystickButtonLimit) : std::nullopt;
+  if (!button) return std::string(what) + " takes the joystick and a button 1-32";
+  event.kind = what == "joystick-button-down" ? Kind::JoystickButtonDown : Kind::JoystickButtonUp;
+  event.value = *button - 1;
+  return std::nullopt;
+}
+
+constexpr std::string_view kJoystickEvents[] = {"joystick-plug", "joystick-unplug", "joystick-axis",
+                                                "joystick-pov", "joystick-button-down", "joystick-button-up"};
+
+// What a joystick event does to the joystick's state.
+void ApplyJoystickEvent(const InputScript::Event& event, std::optional<RJoystickReport>& joystick) {
+  using Kind = InputScript::Kind;
+  if (event.kind == Kind::JoystickPlug) {
+    joystick = event.plug;
+    return;
+  }
+  if (event.kind == Kind::JoystickUnplug) {
+    joystick.reset();
+    return;
+  }
+  if (!joystick) return;  // events of an unplugged joystick change nothing
+  switch (event.kind) {
+    case Kind::JoystickAxis: joystick->position[event.value] = static_cast<int>(event.x); break;
+    case Kind::JoystickPov: joystick->pov = event.value; break;
+    case Kind::JoystickButtonDown: joystick->buttonsDown |= 1u << event.value; break;
+    case Kind::JoystickButtonUp: joystick->buttonsDown &= ~(1u << event.value); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::string& error) {
@@ -74,6 +163,7 @@ bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::st
       return false;
     };
     Event event;
+    event.line = lineNumber;
     if (!ParseNumber(words[0], event.step) || event.step < 0) return fail("the step must be a number of 0 or more");
     if (words.size() < 2) return fail("an event is missing after the step");
     const std::string_view what = words[1];
@@ -139,6 +229,11 @@ bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::st
       event.kind = Kind::Answer;
       event.text = std::string(RestOfLine(line, words[1]));
       events.push_back(event);
+    } else if (std::find(std::begin(kJoystickEvents), std::end(kJoystickEvents), what) != std::end(kJoystickEvents)) {
+      const std::string_view rest = words.size() > 6 ? RestOfLine(line, words[5]) : std::string_view();
+      if (std::optional<std::string> why = ParseJoystickEvent(std::span(words).subspan(1), rest, event))
+        return fail(*why);
+      events.push_back(event);
     } else {
       return fail("unknown event '" + std::string(what) + "'");
     }
@@ -147,6 +242,7 @@ bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::st
   events_ = std::move(events);
   next_ = 0;
   answers_.clear();
+  joysticks_ = {};
   return true;
 }
 
@@ -177,6 +273,7 @@ void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
       case Kind::Wheel: sink.Wheel(event.value != 0); break;
       case Kind::Close: sink.CloseRequest(); break;
       case Kind::Answer: answers_.push_back(event.text); break;
+      default: ApplyJoystickEvent(event, joysticks_[event.joystick]); break;
     }
   }
 }

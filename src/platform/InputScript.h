@@ -14,8 +14,17 @@
 //   close                                              the window's close button
 //   answer TEXT                                        the answer to the next dialog from then on: yes, no,
 //                                                      abort, ignore, or a file name for a file dialog
+//   joystick-plug J AXES BUTTONS POV [NAME]            joystick J (1 or 2) appears, centred, no button down;
+//                                                      POV 1 when it has a point of view, else 0
+//   joystick-unplug J
+//   joystick-axis J AXIS VALUE                         AXIS 1-6 (x, y, z, r, u, v), VALUE 0-65535
+//   joystick-pov J ANGLE                               hundredths of degrees 0-35999, or centred
+//   joystick-button-down J B, joystick-button-up J B   B 1-32
+//
+// A script's joysticks are the only ones a replayed run sees, whatever is plugged into the machine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,16 +34,23 @@
 #include <vector>
 
 #include "platform/InputSink.h"
+#include "platform/Joystick.h"
 
 class InputScript {
  public:
-  enum class Kind { KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, Wheel, Close, Answer };
+  enum class Kind {
+    KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, Wheel, Close, Answer,
+    JoystickPlug, JoystickUnplug, JoystickAxis, JoystickPov, JoystickButtonDown, JoystickButtonUp
+  };
   struct Event {
     int64_t step = 0;
+    int line = 0;  // where the script has it
     Kind kind = Kind::KeyDown;
-    int value = 0;  // key, character, button, wheel up (1) or down (0)
-    double x = 0, y = 0;
-    std::string text;  // answer
+    int value = 0;  // key, character, button, wheel up (1) or down (0), joystick axis, angle or button
+    double x = 0, y = 0;  // the mouse position; a joystick's axis value
+    int joystick = 0;     // 0 the first, 1 the second
+    std::string text;     // answer, joystick name
+    RJoystickReport plug;  // the joystick that appears
   };
   // The value of a key constant name, or nothing.
   using KeyNames = std::function<std::optional<int>(std::string_view name)>;
@@ -50,6 +66,8 @@ class InputScript {
   void Deliver(int64_t stepsDone, InputSink& sink);
   // The oldest answer that has arrived and is not used yet.
   std::optional<std::string> NextAnswer();
+  // Joystick `index` (0 or 1) as the events delivered so far leave it; nothing while it is unplugged.
+  const std::optional<RJoystickReport>& Joystick(int index) const { return joysticks_[index]; }
 
   const std::vector<Event>& Events() const { return events_; }
 
@@ -57,4 +75,5 @@ class InputScript {
   std::vector<Event> events_;  // ordered by step, stable
   size_t next_ = 0;
   std::deque<std::string> answers_;
+  std::array<std::optional<RJoystickReport>, 2> joysticks_;
 };

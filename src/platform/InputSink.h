@@ -2,6 +2,7 @@
 // messages. The runner's input handlers implement it; the desktop window and the input script feed it.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 class InputSink {
@@ -20,11 +21,17 @@ class InputSink {
   virtual void CloseRequest() = 0;
 };
 
-// A key going down, with the control character those keys type (backspace, tab, return, escape): text input
-// carries printable characters only, so every source of key messages types these itself.
-inline void KeyDownTyping(InputSink& sink, int key) {
+// The control character a key types (backspace, tab, return, escape), if it types one: text input carries
+// printable characters only, so every source of key messages types these itself.
+inline std::optional<unsigned char> TypedByKey(int key) {
   constexpr std::pair<int, unsigned char> kControlCharacters[] = {{8, 8}, {9, 9}, {13, 13}, {27, 27}};
-  sink.KeyDown(key);
   for (const auto& [vk, c] : kControlCharacters)
-    if (vk == key) sink.CharTyped(c);
+    if (vk == key) return c;
+  return std::nullopt;
+}
+
+// A key going down, with the control character it types.
+inline void KeyDownTyping(InputSink& sink, int key) {
+  sink.KeyDown(key);
+  if (std::optional<unsigned char> c = TypedByKey(key)) sink.CharTyped(*c);
 }

@@ -20,6 +20,7 @@ struct RJoystickReport {
   std::array<int, kJoystickAxisCount> position{};
   int pov = kPovCentred;
   uint32_t buttonsDown = 0;  // bit n: button n + 1 is down
+  bool operator==(const RJoystickReport&) const = default;
 };
 
 // Device `index` (0 the first, 1 the second) as it is now; nothing when there is no such device.

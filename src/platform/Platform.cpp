@@ -33,6 +33,13 @@ GraphicsDevice& RPlatform::Device() const {
   return *parts_.device;
 }
 
+std::optional<RJoystickReport> RPlatform::Joystick(int index) const {
+  if (index < 0 || index > 1) return std::nullopt;
+  std::optional<RJoystickReport> report = parts_.script ? parts_.script->Joystick(index) : ReadJoystick(index);
+  if (parts_.recorder) parts_.recorder->SeeJoystick(index, report);
+  return report;
+}
+
 RPlatform& Platform() { return *Current(); }
 
 void InstallPlatform(std::unique_ptr<RPlatform> platform) {

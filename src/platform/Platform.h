@@ -14,6 +14,7 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/InputRecording.h"
 #include "platform/InputScript.h"
+#include "platform/Joystick.h"
 #include "platform/LoadWindow.h"
 
 // Everything a platform is made of. The input script, when there is one, is what the window replays and the
@@ -48,6 +49,9 @@ class RPlatform {
   LoadWindowView& LoadView() const { return *parts_.loadView; }
   // nullptr when the session is not recorded.
   InputRecorder* Recorder() const { return parts_.recorder.get(); }
+  // Joystick `index` (0 or 1) as the game reads it now: the input script's when there is one (a replayed
+  // session sees only the joysticks it recorded), else the machine's; a recorded session writes what changed.
+  std::optional<RJoystickReport> Joystick(int index) const;
 
  private:
   mutable RPlatformParts parts_;  // the device is made on first use

@@ -128,7 +128,9 @@ void WaitFor(CInstance*, CInstance*, int, RValue&, RValue*) {
 }
 
 // Joystick 2 is the second device; every other id the first.
-std::optional<RJoystickReport> Joystick(const RValue& id) { return ReadJoystick(IntegerArgument(id) == 2 ? 1 : 0); }
+std::optional<RJoystickReport> Joystick(const RValue& id) {
+  return Platform().Joystick(IntegerArgument(id) == 2 ? 1 : 0);
+}
 
 void JoystickExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   SetTruth(result, Joystick(args[0]).has_value());

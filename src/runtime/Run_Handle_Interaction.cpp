@@ -1,7 +1,7 @@
 #include "runtime/Run_Handle_Interaction.h"
 
 #include "graphics/Graphics_Window.h"
-#include "platform/Joystick.h"
+#include "platform/Platform.h"
 #include "resources/Object_Class.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
@@ -213,7 +213,7 @@ void RunKeyboardEvents() {
 
 void RunJoystickEvents() {
   for (int j = 0; j < 2 && !RoomChangeRequested(); ++j)
-    if (std::optional<RJoystickReport> report = ReadJoystick(j)) JoystickPass(kJoystickEvents[j], *report);
+    if (std::optional<RJoystickReport> report = Platform().Joystick(j)) JoystickPass(kJoystickEvents[j], *report);
 }
 
 void RunMouseEvents() {

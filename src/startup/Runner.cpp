@@ -22,6 +22,19 @@ std::optional<int> KeyConstant(std::string_view name) {
   return static_cast<int>(RoundToInt64(value.real));
 }
 
+// An event due after the last step of a run of --steps N would never arrive: the script was meant for
+// another run, so it is refused at its first such line.
+bool ScriptFitsTheRun(const InputScript& script, const RRunnerOptions& options, std::string& error) {
+  if (!options.steps) return true;
+  const InputScript::Event* first = nullptr;
+  for (const InputScript::Event& event : script.Events())
+    if (event.step > *options.steps && (first == nullptr || event.line < first->line)) first = &event;
+  if (first == nullptr) return true;
+  error = options.inputFile + ": line " + std::to_string(first->line) + ": step " + std::to_string(first->step) +
+          " is beyond the run of " + std::to_string(*options.steps) + " steps";
+  return false;
+}
+
 // The platform of the run. Headless, nothing opens a window, time is virtual, messages go to standard error
 // and the loading window shows nothing. An input script's events arrive at the message processing points
 // once their step has come, and answer the dialogs. False when the script cannot be read.
@@ -41,7 +54,8 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   if (!options.inputFile.empty()) {
     setup.script = std::make_unique<InputScript>();
     std::string error;
-    if (!setup.script->Load(options.inputFile, KeyConstant, error)) {
+    if (!setup.script->Load(options.inputFile, KeyConstant, error) ||
+        !ScriptFitsTheRun(*setup.script, options, error)) {
       std::fprintf(stderr, "runner: %s\n", error.c_str());
       return false;
     }

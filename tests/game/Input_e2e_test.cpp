@@ -74,6 +74,39 @@ TEST_F(InputRun, IoClearForgetsAHeldKey) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"held", "0", "0", "0"}));
 }
 
+// A scripted joystick: pushed left it gives joystick 1's left event every step, its first button its button
+// event; the game reads the stick as the events do.
+TEST_F(InputRun, AScriptedJoystickMovesAnInstance) {
+  const GameRunResult r = PlayWithInput(
+      Game({Obj("a", {Ev(kMouse, 16, "x -= 4;"), Ev(kMouse, 21, "y -= 10;"),
+                      Ev(kStep, 0, Say("string(x) + ',' + string(y) + ' ' + string(joystick_xpos(1))"))})},
+           {Room("r", {At(0, 50, 50)})}),
+      5, "1 joystick-plug 1 2 4 0 Pad\n2 joystick-axis 1 1 0\n4 joystick-axis 1 1 32768\n"
+         "4 joystick-button-down 1 1\n5 joystick-button-up 1 1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // A centred stick reads a hair right of the middle: 32768 of 0..65535.
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"50,50 0", "50,50 0.00", "46,50 -1", "42,50 -1", "42,40 0.00"}));
+}
+
+// A script that cannot be played as it stands is refused before the game starts, with the line at fault.
+TEST_F(InputRun, AnUnplayableScriptIsAUsageErrorNamingItsLine) {
+  const std::string game = Game({Obj("a", {Ev(kStep, 0, Say("'step'"))})}, {Room("r", {At(0)})});
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"1 key a\n2 key vk_nothing\n", "line 2: unknown key 'vk_nothing'"},
+      {"1 key a\n9 key a\n3 key b\n7 key c\n", "line 2: step 9 is beyond the run of 5 steps"},
+      {"1 mouse-move 4", "line 1: mouse-move takes two numbers"},
+  };
+  for (const auto& c : cases) {
+    const GameRunResult r = PlayWithInput(game, 5, c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.script;
+  }
+}
+
 // The close button as Escape is a press and a release of the key: it does not stay held.
 TEST_F(InputRun, TheCloseButtonAsEscapePressesAndReleasesIt) {
   const GameRunResult r = PlayWithInput(

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/GameWindow.h"
 #include "platform/GameWindow_Desktop.h"
+#include "platform/InputRecording.h"
 #include "platform/InputScript.h"
 #include "platform/UiWindow.h"
 #include "platform/LoadWindow.h"
@@ -363,6 +366,62 @@ TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {
   Push(SDL_QUIT, 0);
   window->PumpEvents(sink);
   EXPECT_EQ(sink.log, (std::vector<std::string>{"close", "close", "close"}));
+}
+
+// A live session of SDL events, recorded, plays back as the same messages at the same steps: typed control
+// characters once, upper-half characters, fractional-free positions, buttons, the wheel and the close.
+TEST_F(DesktopTest, RecordedSdlEventsPlayBackAsTheSameMessages) {
+  int64_t step = 3;
+  auto window = MakeDesktopWindow(nullptr, [&] { return step; });
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  window->SetCaption("recorded");
+  const Uint32 id = SDL_GetWindowID(WindowTitled("recorded"));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const std::string path = ::testing::TempDir() + "recorded_sdl_session.txt";
+  auto recorder = InputRecorder::Create(path, [&] { return step; });
+  ASSERT_NE(recorder, nullptr);
+  RecordingSink live;
+  RecordingInputSink recording(live, *recorder);
+
+  auto pushAll = [](std::vector<SDL_Event> events) {
+    for (SDL_Event& event : events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  SDL_Event text{}, motion{}, button{}, wheel{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = id;
+  std::strcpy(text.text.text, "a \xC3\xA9");
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = id;
+  motion.motion.x = 12;
+  motion.motion.y = 34;
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.windowID = id;
+  button.button.button = SDL_BUTTON_MIDDLE;
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.windowID = id;
+  wheel.wheel.y = -1;
+  pushAll({KeyEvent(SDL_KEYDOWN, id, SDLK_a), text, KeyEvent(SDL_KEYDOWN, id, SDLK_BACKSPACE),
+           KeyEvent(SDL_KEYUP, id, SDLK_BACKSPACE), KeyEvent(SDL_KEYDOWN, id, SDLK_RETURN), motion, button, wheel});
+  window->PumpEvents(recording);
+  step = 7;
+  pushAll({KeyEvent(SDL_KEYUP, id, SDLK_a)});
+  Push(SDL_WINDOWEVENT, id);
+  window->PumpEvents(recording);
+  recorder.reset();
+
+  std::ifstream file(path, std::ios::binary);
+  const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(recorded, nullptr, error)) << error << "\n" << recorded;
+  RecordingSink replayed;
+  script.Deliver(6, replayed);
+  EXPECT_EQ(replayed.log.size(), 12u) << recorded;
+  script.Deliver(7, replayed);
+  EXPECT_EQ(replayed.log, live.log) << recorded;
+  EXPECT_EQ(live.log, (std::vector<std::string>{"down 65", "char a", "char  ", "char \xE9", "down 8", "char \b",
+                                                "up 8", "down 13", "char \r", "move 12,34", "press 3",
+                                                "wheel down", "up 65", "close"}));
 }
 
 // Unsets environment variables for its lifetime, then gives them back their values.

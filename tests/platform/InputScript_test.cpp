@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,15 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"1 close now", "line 1: close takes nothing"},
       {"1 answer", "line 1: answer needs a text"},
       {"1 jump", "line 1: unknown event 'jump'"},
+      {"1 key-do", "line 1: unknown event 'key-do'"},  // a line cut short
+      {"1 joystick-axis 3 1 0", "line 1: joystick-axis needs the joystick, 1 or 2"},
+      {"1 joystick-axis 1 7 0", "line 1: joystick-axis takes the joystick, an axis 1-6 and a value 0-65535"},
+      {"1 joystick-axis 1 1 65536", "line 1: joystick-axis takes the joystick, an axis 1-6 and a value 0-65535"},
+      {"1 joystick-plug 1 6 4",
+       "line 1: joystick-plug takes the joystick, its axes, buttons and 0 or 1 for a point of view"},
+      {"1 joystick-pov 2 36000", "line 1: joystick-pov takes the joystick and an angle 0-35999 or centred"},
+      {"1 joystick-button-up 1 33", "line 1: joystick-button-up takes the joystick and a button 1-32"},
+      {"1 joystick-unplug 1 now", "line 1: joystick-unplug takes the joystick only"},
   };
   for (const auto& c : cases) {
     InputScript script;
@@ -87,6 +97,43 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
     EXPECT_FALSE(script.Parse(c.text, Keys, error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// A script's joysticks: plugged with their capabilities and centred, then moved, pressed and unplugged as the
+// events arrive; events of an unplugged joystick change nothing.
+TEST(InputScriptTest, JoysticksFollowTheirEvents) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0 joystick-axis 1 1 0\n"
+                           "0 joystick-plug 1 4 12 1 Pad  of mine\n"
+                           "1 joystick-axis 1 1 0\n1 joystick-axis 1 6 65535\n1 joystick-pov 1 9000\n"
+                           "1 joystick-button-down 1 1\n1 joystick-button-down 1 32\n"
+                           "2 joystick-button-up 1 1\n2 joystick-pov 1 centred\n2 joystick-plug 2 2 2 0\n"
+                           "3 joystick-unplug 1\n",
+                           Keys, error))
+      << error;
+  RecordingSink sink;
+  script.Deliver(0, sink);
+  ASSERT_TRUE(script.Joystick(0).has_value());
+  EXPECT_FALSE(script.Joystick(1).has_value());
+  const RJoystickReport& first = *script.Joystick(0);
+  EXPECT_EQ(first.name, "Pad  of mine");
+  EXPECT_EQ((std::array{first.axes, first.buttons, int{first.hasPov}}), (std::array{4, 12, 1}));
+  EXPECT_EQ(first.position, (std::array{32768, 32768, 32768, 32768, 32768, 32768}));
+  EXPECT_EQ(first.pov, kPovCentred);
+
+  script.Deliver(1, sink);
+  EXPECT_EQ(script.Joystick(0)->position, (std::array{0, 32768, 32768, 32768, 32768, 65535}));
+  EXPECT_EQ(script.Joystick(0)->pov, 9000);
+  EXPECT_EQ(script.Joystick(0)->buttonsDown, 0x80000001u);
+  script.Deliver(2, sink);
+  EXPECT_EQ(script.Joystick(0)->buttonsDown, 0x80000000u);
+  EXPECT_EQ(script.Joystick(0)->pov, kPovCentred);
+  ASSERT_TRUE(script.Joystick(1).has_value());
+  EXPECT_EQ(script.Joystick(1)->name, "");
+  script.Deliver(3, sink);
+  EXPECT_FALSE(script.Joystick(0).has_value());
+  EXPECT_TRUE(sink.log.empty());
 }
 
 TEST(InputScriptTest, AMissingFileIsNamedInTheError) {

@@ -2,13 +2,18 @@
 // a virtual joystick.
 #include <SDL.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "GameWorld.h"
+#include "platform/InputRecording.h"
+#include "platform/Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Interaction.h"
+#include "support/RecordingSink.h"
 
 namespace {
 
@@ -208,6 +213,64 @@ TEST_F(VirtualJoystick, TheStickAndButtonsGiveJoystickOneEvents) {
   EXPECT_EQ(instance->x, 50);
   EXPECT_EQ(instance->y, -46);
   EXPECT_TRUE(gameworld::Trace().empty()) << "no second joystick";
+}
+
+// A recorded session writes what changed of a joystick at the step it was seen; played, the script gives
+// the same reports at those steps, and its joysticks are the only ones the game sees.
+TEST_F(VirtualJoystick, ARecordedJoystickPlaysBackAsTheSameReports) {
+  int64_t step = 0;
+  const std::string path = ::testing::TempDir() + "recorded_joystick.txt";
+  auto recorder = InputRecorder::Create(path, [&] { return step; });
+  ASSERT_NE(recorder, nullptr);
+  std::vector<std::optional<RJoystickReport>> seen;
+  auto see = [&] {
+    seen.push_back(ReadJoystick(0));
+    recorder->SeeJoystick(0, seen.back());
+    ++step;
+  };
+  see();
+  SDL_JoystickSetVirtualAxis(joystick, 0, -32768);
+  SDL_JoystickSetVirtualAxis(joystick, 5, 1000);
+  SDL_JoystickSetVirtualButton(joystick, 9, 1);
+  SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_LEFTDOWN);
+  see();
+  see();
+  SDL_JoystickSetVirtualAxis(joystick, 0, 0);
+  SDL_JoystickSetVirtualButton(joystick, 9, 0);
+  SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_CENTERED);
+  see();
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(device);
+  device = -1;
+  see();
+  recorder.reset();
+
+  std::ifstream file(path, std::ios::binary);
+  const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(recorded, nullptr, error)) << error << "\n" << recorded;
+  EXPECT_EQ(recorded.find("\n2 "), std::string::npos) << "nothing changed at step 2\n" << recorded;
+  RecordingSink sink;
+  for (size_t at = 0; at < seen.size(); ++at) {
+    script.Deliver(static_cast<int64_t>(at), sink);
+    EXPECT_EQ(script.Joystick(0), seen[at]) << "step " << at << "\n" << recorded;
+  }
+
+  // Played by the runner, the joystick functions read the script's joystick, not the machine's.
+  ASSERT_EQ(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0), 0) << SDL_GetError();
+  auto played = std::make_unique<InputScript>();
+  ASSERT_TRUE(played->Parse("0 joystick-plug 1 2 4 0 Scripted\n0 joystick-axis 1 1 0\n", nullptr, error));
+  RPlatformSetup setup;
+  setup.script = std::move(played);
+  setup.stepsDone = [] { return int64_t{0}; };
+  InstallPlatform(MakeHeadlessPlatform(std::move(setup)));
+  Platform().Window().PumpEvents(sink);
+  EXPECT_EQ(Call("joystick_name", {1}).string, "Scripted");
+  EXPECT_EQ(Real("joystick_xpos", {1}), -1);
+  EXPECT_EQ(Real("joystick_exists", {2}), 0);
+  SDL_JoystickDetachVirtual(0);
 }
 
 }  // namespace
