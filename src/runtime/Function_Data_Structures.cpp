@@ -98,7 +98,13 @@ RValue Empty(RValue* a) {
 template <class T>
 RValue Write(RValue* a) {
   const T* ds = Get<T>(a[0]);
-  return ds != nullptr ? RValue(ds->WriteText()) : RValue();
+  if (ds == nullptr) return RValue();
+  std::optional<std::string> text = ds->WriteText();
+  if (!text) {
+    ShowRuntimeError(kMessageStringTooLong);
+    return RValue(std::string());
+  }
+  return RValue(std::move(*text));
 }
 
 template <class T>

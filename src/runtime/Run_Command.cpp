@@ -149,12 +149,28 @@ void RoomEnd(bool gameEnd) {
 
 // ---- Instances -------------------------------------------------------------------------------------------
 
+namespace {
+
+// Far more instances than any game keeps in a room, yet few enough that code creating instances without end
+// (an instance copying itself twice in its create event) stops at an error long before memory runs out.
+constexpr int kMaxInstances = 1'000'000;
+
+// The room's instances when there is room for one more; else the creating function's error, and nullptr.
+CRoomInstances* InstancesWithRoom() {
+  CRoomInstances* instances = CurrentInstances();
+  if (instances == nullptr || instances->Count() + instances->DeactivatedCount() < kMaxInstances) return instances;
+  ShowRuntimeError("Cannot create more than " + std::to_string(kMaxInstances) + " instances.");
+  return nullptr;
+}
+
+}  // namespace
+
 CInstance* CreateInstance(int32_t object, double x, double y) {
   if (!ObjectExists(object)) {
     ShowRuntimeError("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
   }
-  CRoomInstances* instances = CurrentInstances();
+  CRoomInstances* instances = InstancesWithRoom();
   if (instances == nullptr) return nullptr;
   CInstance& created = instances->AddInstance(object, x, y);
   PerformEvent(&created, &created, kEventCreate, 0);
@@ -180,7 +196,7 @@ void ChangeInstance(CInstance* instance, int32_t object, bool performEvents) {
 }
 
 CInstance* CopyInstance(const CInstance& instance, bool performEvent) {
-  CRoomInstances* instances = CurrentInstances();
+  CRoomInstances* instances = InstancesWithRoom();
   if (instances == nullptr) return nullptr;
   CInstance& copy = instances->AddInstance(instance.object_index, instance.x, instance.y);
   const int32_t id = copy.id;

@@ -28,6 +28,7 @@
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
+#include "startup/Runner_Signals.h"
 #include "startup/Support_Reset.h"
 
 namespace {
@@ -189,9 +190,11 @@ void Step() {
 
 // The game window's messages (a headless run's input script) go to the input handlers, after the keys the
 // game simulated, and through the recorder when the session is recorded (simulated keys are not recorded:
-// the game simulates them again when the session is played again).
+// the game simulates them again when the session is played again). A signal to end asks here for the end of
+// the game.
 void ProcessMessages() {
   static InputHandlers handlers;
+  if (EndSignalled()) RequestChange(kRequestEndGame);
   DeliverSimulatedKeys();
   if (InputRecorder* recorder = Platform().Recorder()) {
     RecordingInputSink recording(handlers, *recorder);

@@ -26,11 +26,15 @@ constexpr size_t kMapLinearSearch = 8;
 // The value without its unused half.
 RValue Clean(const RValue& v) { return v.IsReal() ? RValue(v.real) : RValue(v.string); }
 
+// The text form: two hex digits per byte of the stream, so nothing when that would be longer than a string may
+// be.
 template <class Body>
-std::string WriteForm(int32_t format, Body body) {
+std::optional<std::string> WriteForm(int32_t format, Body body) {
   CStream s;
+  s.SetWriteLimit(kMaxStringLength / 2);
   s.WriteInteger(format);
   body(s);
+  if (s.Overflowed()) return std::nullopt;
   return s.SaveToHex();
 }
 
@@ -69,7 +73,7 @@ void WriteValues(CStream& s, const std::vector<RValue>& values) {
 }
 
 // Stack, list: Integer format; Integer count; count value records.
-std::string WriteCountedValues(int32_t format, const std::vector<RValue>& values) {
+std::optional<std::string> WriteCountedValues(int32_t format, const std::vector<RValue>& values) {
   return WriteForm(format, [&](CStream& s) {
     s.WriteInteger(static_cast<int32_t>(values.size()));
     WriteValues(s, values);
@@ -111,7 +115,7 @@ RValue CDS_Stack::Pop() {
   return top;
 }
 
-std::string CDS_Stack::WriteText() const { return WriteCountedValues(kStackFormat, values_); }
+std::optional<std::string> CDS_Stack::WriteText() const { return WriteCountedValues(kStackFormat, values_); }
 
 bool CDS_Stack::ReadText(std::string_view text) { return ReadCountedValues(text, kStackFormat, values_); }
 
@@ -143,7 +147,7 @@ RValue CDS_Queue::Dequeue() {
 }
 
 // Integer 201; Integer tail; Integer head; Integer capacity; every slot, dead and spare ones included.
-std::string CDS_Queue::WriteText() const {
+std::optional<std::string> CDS_Queue::WriteText() const {
   return WriteForm(kQueueFormat, [&](CStream& s) {
     s.WriteInteger(static_cast<int32_t>(tail_));
     s.WriteInteger(static_cast<int32_t>(head_));
@@ -213,7 +217,7 @@ void CDS_List::Shuffle() {
   }
 }
 
-std::string CDS_List::WriteText() const { return WriteCountedValues(kListFormat, values_); }
+std::optional<std::string> CDS_List::WriteText() const { return WriteCountedValues(kListFormat, values_); }
 
 bool CDS_List::ReadText(std::string_view text) { return ReadCountedValues(text, kListFormat, values_); }
 
@@ -325,7 +329,7 @@ void CDS_Map::Append(Entry entry) {
 }
 
 // Integer 401; Integer count; the keys in order, then the values in the same order.
-std::string CDS_Map::WriteText() const {
+std::optional<std::string> CDS_Map::WriteText() const {
   return WriteForm(kMapFormat, [&](CStream& s) {
     s.WriteInteger(static_cast<int32_t>(count_));
     for (const auto& block : blocks_)
@@ -404,7 +408,7 @@ RValue CDS_Priority::RemoveAt(size_t index) {
 }
 
 // Integer 501; Integer count; the priorities, then the values.
-std::string CDS_Priority::WriteText() const {
+std::optional<std::string> CDS_Priority::WriteText() const {
   return WriteForm(kPriorityFormat, [&](CStream& s) {
     s.WriteInteger(static_cast<int32_t>(values_.size()));
     WriteValues(s, priorities_);
@@ -502,7 +506,7 @@ void CDS_Grid::Shuffle() {
 }
 
 // Integer 601; Integer width; Integer height; the cells column by column.
-std::string CDS_Grid::WriteText() const {
+std::optional<std::string> CDS_Grid::WriteText() const {
   return WriteForm(kGridFormat, [&](CStream& s) {
     s.WriteInteger(static_cast<int32_t>(width_));
     s.WriteInteger(static_cast<int32_t>(height_));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ class CDS_Stack {
   RValue Pop();
   const RValue* Top() const { return values_.empty() ? nullptr : &values_.back(); }
 
-  std::string WriteText() const;
+  std::optional<std::string> WriteText() const;
   // Replaces the content from a text form; false, with nothing changed, when it is not a sound stack form.
   bool ReadText(std::string_view text);
 
@@ -56,7 +57,7 @@ class CDS_Queue {
   const RValue* Head() const { return Size() == 0 ? nullptr : &slots_[head_]; }
   const RValue* Tail() const { return Size() == 0 ? nullptr : &slots_[tail_ - 1]; }
 
-  std::string WriteText() const;
+  std::optional<std::string> WriteText() const;
   bool ReadText(std::string_view text);
 
  private:
@@ -81,7 +82,7 @@ class CDS_List {
   void Sort(bool ascending);
   void Shuffle();
 
-  std::string WriteText() const;
+  std::optional<std::string> WriteText() const;
   bool ReadText(std::string_view text);
 
  private:
@@ -112,7 +113,7 @@ class CDS_Map {
   const RValue* First() const { return count_ == 0 ? nullptr : &blocks_.front().front().key; }
   const RValue* Last() const { return count_ == 0 ? nullptr : &blocks_.back().back().key; }
 
-  std::string WriteText() const;
+  std::optional<std::string> WriteText() const;
   bool ReadText(std::string_view text);
 
  private:
@@ -155,7 +156,7 @@ class CDS_Priority {
   RValue DeleteMin();
   RValue DeleteMax();
 
-  std::string WriteText() const;
+  std::optional<std::string> WriteText() const;
   bool ReadText(std::string_view text);
 
  private:
@@ -206,7 +207,7 @@ class CDS_Grid {
   void ApplyGridRegion(CellOp op, const CDS_Grid& source, const GridRegion& region, int64_t xpos, int64_t ypos);
   void Shuffle();
 
-  std::string WriteText() const;
+  std::optional<std::string> WriteText() const;
   bool ReadText(std::string_view text);
 
  private:

@@ -147,3 +147,10 @@ bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, co
   if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
   return ok;
 }
+
+bool TextFits(RValue& result, uint64_t length) {
+  if (StringFits(length)) return true;
+  ShowRuntimeError(kMessageStringTooLong);
+  result = RValue(std::string());
+  return false;
+}

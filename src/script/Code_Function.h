@@ -56,6 +56,10 @@ const std::array<RValue, kMaxArguments>& CurrentScriptArguments();
 // must stop with the error, not go on with that result. Fails also for an index naming no compiled script.
 bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc);
 
+// Whether a built-in function may build a string of `length` characters. When it may not, the run-time error
+// "String too long." is shown and the result is "": every function that builds a string asks first.
+bool TextFits(RValue& result, uint64_t length);
+
 // Built-in functions read their arguments without checking the kind: a numeric argument takes the value's real
 // part, a string argument its string part, and the part the kind does not select reads as 0 or "".
 inline double RealArgument(const RValue& v) { return v.IsReal() ? v.real : 0.0; }

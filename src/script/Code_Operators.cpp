@@ -52,10 +52,14 @@ bool RepeatText(const std::string& text, int64_t count, std::string& out) {
     out.clear();
     return true;
   }
-  if (static_cast<uint64_t>(count) > kMaxRepeatedStringLength / text.size()) return false;
+  if (static_cast<uint64_t>(count) > kMaxStringLength || !StringFits(static_cast<uint64_t>(count) * text.size()))
+    return false;
+  // Doubling what is there already copies the result's bytes about twice, whatever the text's length.
+  const size_t length = static_cast<size_t>(count) * text.size();
   std::string repeated;
-  repeated.reserve(static_cast<size_t>(count) * text.size());
-  for (int64_t i = 0; i < count; ++i) repeated += text;
+  repeated.reserve(length);
+  repeated = text;
+  while (repeated.size() < length) repeated.append(repeated, 0, std::min(repeated.size(), length - repeated.size()));
   out = std::move(repeated);
   return true;
 }
@@ -89,7 +93,7 @@ const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right,
   }
   if (op == Token::Plus) {
     if (leftReal || rightReal) return "Wrong type of arguments to +.";
-    if (left.string.size() + right.string.size() > kMaxRepeatedStringLength) return kMessageStringTooLong;
+    if (!StringFits(uint64_t{left.string.size()} + right.string.size())) return kMessageStringTooLong;
     result = RValue(left.string + right.string);
     return nullptr;
   }

@@ -11,13 +11,8 @@
 // or a code that is no assignment operator.
 int CompoundOperator(int assignCode);
 
-// The longest string the repetition "count * string" may build; longer results are refused with
-// kMessageStringTooLong instead of exhausting memory.
-constexpr size_t kMaxRepeatedStringLength = size_t{1} << 30;
-inline constexpr const char* kMessageStringTooLong = "String too long.";
-
 // `text` written `count` times; empty for a count of 0 or less. False (and `out` untouched) when the result
-// would be longer than kMaxRepeatedStringLength. Serves the * operator and string_repeat.
+// would be longer than a string may be. Serves the * operator and string_repeat.
 bool RepeatText(const std::string& text, int64_t count, std::string& out);
 
 // Operator codes are token codes (Token::Plus, ...; Token::Assign is equality).

@@ -14,8 +14,6 @@ namespace {
 
 void SetText(RValue& result, std::string text) { result = RValue(std::move(text)); }
 
-void ShowTooLong() { ShowRuntimeError(kMessageStringTooLong); }
-
 // ---- Reading and writing numbers ----
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -163,12 +161,10 @@ void StringFormat(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   }
   const int64_t total = IntegerArgument(args[1]);
   const int64_t decimals = IntegerArgument(args[2]);
-  if (total > static_cast<int64_t>(kMaxRepeatedStringLength) ||
-      decimals > static_cast<int64_t>(kMaxRepeatedStringLength) - kMaxPrintedDecimals) {
-    ShowTooLong();
-    SetText(result, "");
+  if (!TextFits(result, static_cast<uint64_t>(std::clamp<int64_t>(total, 0, INT64_MAX))) ||
+      !TextFits(result, static_cast<uint64_t>(std::clamp<int64_t>(decimals, 0, INT64_MAX - kMaxPrintedDecimals)) +
+                            kMaxPrintedDecimals))
     return;
-  }
   std::string text = FormatFixed(args[0].real, decimals);
   if (total > static_cast<int64_t>(text.size())) text.insert(0, static_cast<size_t>(total) - text.size(), ' ');
   SetText(result, std::move(text));
@@ -213,9 +209,11 @@ void StringDelete(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 void StringInsert(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+  const std::string& inserted = StringArgument(args[0]);
+  if (!TextFits(result, uint64_t{StringArgument(args[1]).size()} + inserted.size())) return;
   std::string text = StringArgument(args[1]);
   const int64_t index = std::clamp<int64_t>(IntegerArgument(args[2]), 1, static_cast<int64_t>(text.size()) + 1);
-  text.insert(static_cast<size_t>(index - 1), StringArgument(args[0]));
+  text.insert(static_cast<size_t>(index - 1), inserted);
   SetText(result, std::move(text));
 }
 
@@ -229,7 +227,7 @@ void StringUpper(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 
 void StringRepeat(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   std::string text;
-  if (!RepeatText(StringArgument(args[0]), IntegerArgument(args[1]), text)) ShowTooLong();
+  if (!RepeatText(StringArgument(args[0]), IntegerArgument(args[1]), text)) ShowRuntimeError(kMessageStringTooLong);
   SetText(result, std::move(text));
 }
 
@@ -243,11 +241,7 @@ void StringReplace(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   const std::string& what = StringArgument(args[1]);
   const size_t at = what.empty() ? std::string::npos : text.find(what);
   if (at != std::string::npos) {
-    if (text.size() - what.size() + StringArgument(args[2]).size() > kMaxRepeatedStringLength) {
-      ShowTooLong();
-      SetText(result, "");
-      return;
-    }
+    if (!TextFits(result, uint64_t{text.size()} - what.size() + StringArgument(args[2]).size())) return;
     text.replace(at, what.size(), StringArgument(args[2]));
   }
   SetText(result, std::move(text));
@@ -260,11 +254,7 @@ void StringReplaceAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
   uint64_t count = 0;
   ForEachOccurrence(text, what, [&count](size_t) { ++count; });
   // Each replacement changes the length by at most the replacement's length; check before building.
-  if (count > 0 && text.size() + count * replacement.size() > kMaxRepeatedStringLength) {
-    ShowTooLong();
-    SetText(result, "");
-    return;
-  }
+  if (count > 0 && !TextFits(result, uint64_t{text.size()} + count * replacement.size())) return;
   std::string out;
   size_t from = 0;
   ForEachOccurrence(text, what, [&](size_t at) {

@@ -27,6 +27,14 @@ struct RValue {
   }
 };
 
+// The longest string game code can build: 1 GiB. Every operator and function that builds a string asks
+// StringFits with the length it is about to build, before building it, and refuses a longer one with
+// kMessageStringTooLong instead of exhausting memory. Lengths are counted in 64 bits, in which sums and
+// products of in-bound lengths cannot overflow.
+constexpr uint64_t kMaxStringLength = uint64_t{1} << 30;
+inline constexpr const char* kMessageStringTooLong = "String too long.";
+constexpr bool StringFits(uint64_t length) { return length <= kMaxStringLength; }
+
 // Copies a value; a real copies without touching the destination's string buffer.
 inline void CopyValue(RValue& dst, const RValue& src) {
   if (src.kind == ValueKind::Real)

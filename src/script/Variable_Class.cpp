@@ -26,6 +26,13 @@ RValue& RVariable::GrowStorage(size_t row, size_t column) {
   return cells[column];
 }
 
+int CVariableList::FindIndexed(int32_t id) const {
+  for (; indexed_ < variables_.size(); ++indexed_)
+    index_.insert_or_assign(variables_[indexed_].id, static_cast<int32_t>(indexed_));
+  const auto found = index_.find(id);
+  return found == index_.end() ? -1 : found->second;
+}
+
 void CVariableList::Declare(int32_t id) {
   int hint = -1;
   FindOrAdd(id, hint);
@@ -84,7 +91,7 @@ bool CVariableList::LoadFromStream(CStream& stream) {
   std::vector<RVariable> loaded;
   try {
     if (stream.ReadInteger() != kVariableListVersion) {
-      variables_.clear();
+      Clear();
       return false;
     }
     int32_t count = ReadCount(stream, kMinVariableSize);
@@ -109,5 +116,6 @@ bool CVariableList::LoadFromStream(CStream& stream) {
     return false;
   }
   variables_ = std::move(loaded);
+  ForgetIndex();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "script/RValue.h"
@@ -49,9 +50,15 @@ struct RVariable {
 
 class CVariableList {
  public:
-  void Clear() { variables_.clear(); }
+  void Clear() {
+    variables_.clear();
+    ForgetIndex();
+  }
   // A deep copy of `source`.
-  void Assign(const CVariableList& source) { variables_ = source.variables_; }
+  void Assign(const CVariableList& source) {
+    variables_ = source.variables_;
+    ForgetIndex();
+  }
   // Appends a variable holding the zero value unless one with that id exists.
   void Declare(int32_t id);
   // Stores a copy of `value`, appending the variable and growing its storage as needed.
@@ -60,8 +67,10 @@ class CVariableList {
   // when unset variables read as zero.
   bool GetValue(int32_t id, int index, RValue& value) const;
 
-  // Position of the variable with that id (searched from the last to the first), or -1.
+  // Position of the variable with that id (the last one, should a damaged saved game have listed an id
+  // twice), or -1. A short list is searched; a long one is looked up in its index.
   int Find(int32_t id) const {
+    if (variables_.size() >= kIndexedFrom) return FindIndexed(id);
     for (int i = static_cast<int>(variables_.size()) - 1; i >= 0; --i)
       if (variables_[i].id == id) return i;
     return -1;
@@ -95,7 +104,20 @@ class CVariableList {
   bool LoadFromStream(CStream& stream);
 
  private:
+  // From this many variables on, an owner with thousands of them (generated code, a big global state) finds
+  // each in constant time rather than by a search that makes setting them all quadratic.
+  static constexpr size_t kIndexedFrom = 32;
+  int FindIndexed(int32_t id) const;
+  void ForgetIndex() {
+    index_.clear();
+    indexed_ = 0;
+  }
+
   std::vector<RVariable> variables_;
+  // Position by id of the first indexed_ variables; brought up to date by the lookup that needs it, since
+  // variables are only ever appended.
+  mutable std::unordered_map<int32_t, int32_t> index_;
+  mutable size_t indexed_ = 0;
 };
 
 // The value record: Integer kind, Real real, String string (all three always written; the half the kind

@@ -12,6 +12,7 @@
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
+#include "startup/Runner_Signals.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  WatchEndSignals();
   // A runner with a game stored behind it plays that game, and all its arguments after the options are
   // the game's.
   const std::string own = OwnExecutablePath();

@@ -299,7 +299,11 @@ GameOutcome LoadAndRunGame(const std::string& path) {
     gamePath = *chosen;
   }
   if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
-  if (!PrepareGame()) return GameOutcome::StartupFailed;
+  // A preparation that fails after the included files were exported takes them away again.
+  if (!PrepareGame()) {
+    ReleaseGame();
+    return GameOutcome::StartupFailed;
+  }
   // The debugger window is shown here in debug mode once it exists.
   RunGame();
   ReleaseGame();

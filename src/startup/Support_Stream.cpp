@@ -48,6 +48,10 @@ void CStream::SkipBytes(size_t n) {
 }
 
 void CStream::WriteBytes(const void* src, size_t n) {
+  if (n > limit_ || pos_ > limit_ - n) {
+    overflowed_ = true;
+    return;
+  }
   if (pos_ + n > data_.size()) data_.resize(pos_ + n);
   if (n) std::memcpy(data_.data() + pos_, src, n);
   pos_ += n;

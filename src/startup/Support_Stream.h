@@ -82,9 +82,16 @@ class CStream {
   // position to 0. A pair that is not two hex digits throws CStreamError; the bytes before it stay.
   void LoadFromHex(std::string_view text);
 
+  // Writes that would make the stream longer than `limit` bytes write nothing and mark the stream overflowed,
+  // so that a text form too long to keep is found out without building it.
+  void SetWriteLimit(size_t limit) { limit_ = limit; }
+  bool Overflowed() const { return overflowed_; }
+
  private:
   std::vector<uint8_t> data_;
   size_t pos_ = 0;
+  size_t limit_ = SIZE_MAX;
+  bool overflowed_ = false;
 };
 
 // Inflates one complete zlib stream; throws CStreamError when it is damaged or incomplete.

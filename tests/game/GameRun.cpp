@@ -1,9 +1,12 @@
 #include "GameRun.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -69,6 +72,10 @@ GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string>
     const int e = open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, 1);
     dup2(e, 2);
+    if (memoryLimit_ != 0) {
+      const rlimit limit{memoryLimit_, memoryLimit_};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     alarm(60);
     args.insert(args.begin(), RUNNER_EXE);
     args.push_back(game.string());
@@ -77,6 +84,12 @@ GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string>
     argv.push_back(nullptr);
     execv(RUNNER_EXE, argv.data());
     _exit(127);
+  }
+  int waited = 0;
+  for (const RTimedSignal& s : signals_) {
+    usleep(static_cast<useconds_t>(std::max(0, s.afterMs - waited)) * 1000);
+    waited = std::max(waited, s.afterMs);
+    kill(pid, s.signal);
   }
   int status = 0;
   waitpid(pid, &status, 0);

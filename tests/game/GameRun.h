@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -33,6 +34,13 @@ class GameRunTest : public ::testing::Test {
   std::filesystem::path WriteFile(const std::string& name, const std::string& text);
 
   std::filesystem::path dir_;
+  // Limits on the next runs: the address space in bytes (0: none), and signals sent to the runner, each after
+  // its delay from the start.
+  uint64_t memoryLimit_ = 0;
+  struct RTimedSignal {
+    int signal, afterMs;
+  };
+  std::vector<RTimedSignal> signals_;
 
  private:
   GameRunResult Launch(const std::filesystem::path& game, std::vector<std::string> args,

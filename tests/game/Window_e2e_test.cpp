@@ -19,9 +19,9 @@ TEST_F(WindowRun, F4SwitchesBetweenWindowAndFullScreenWhileTheSettingAllowsIt) {
 
   const std::string locked = Game({Obj("o", {report})}, {Room("r", {At(0)}, "", "\"width\":200,\"height\":100")},
                                   "\"settings\":{\"F4SwitchesScreen\":false}");
-  r = Play(locked, {"--steps", "2", "--input", script.string()});
+  r = Play(locked, {"--steps", "4", "--input", script.string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"0 200", "0 200"}));
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"0 200", "0 200", "0 200", "0 200"}));
 }
 
 TEST_F(WindowRun, ViewPortsOutsideTheWindowOrWithoutSizeDrawWithoutHarm) {

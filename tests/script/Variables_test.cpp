@@ -56,6 +56,45 @@ TEST(VariableList, DeclareFindAndCopy) {
   EXPECT_EQ(hint, 1);
 }
 
+// A long list is looked up through its index: every variable is found where it is while variables are
+// appended, copied, cleared and loaded, and an id a damaged record lists twice finds its last entry, as the
+// search of a short list does.
+TEST(VariableList, LongListsFindEveryVariableThroughTheirIndex) {
+  CVariableList list;
+  auto expectAllFound = [](const CVariableList& l, int count) {
+    for (int i = 0; i < count; ++i) ASSERT_EQ(l.Find(kA + 3 * i), i) << i;
+    EXPECT_EQ(l.Find(kA + 1), -1);
+  };
+  for (int i = 0; i < 40; ++i) list.SetValue(kA + 3 * i, 0, RValue(double(i)));
+  expectAllFound(list, 40);
+  for (int i = 40; i < 100; ++i) list.Declare(kA + 3 * i);
+  expectAllFound(list, 100);
+  CVariableList copy;
+  copy.Assign(list);
+  copy.SetValue(kB + 1000, 0, RValue(1.0));
+  expectAllFound(copy, 100);
+  EXPECT_EQ(copy.Find(kB + 1000), 100);
+  EXPECT_EQ(list.Find(kB + 1000), -1);
+
+  CStream stream;
+  list.SaveToStream(stream);
+  const size_t firstRecord = 8;
+  CStream twice;
+  twice.WriteBytes(stream.Memory(), stream.Size());
+  // The record again, its count one higher, with the first variable's record appended once more.
+  const size_t variableRecord = 4 + 16 + 4;  // id, a real value record, no rows
+  twice.WriteBytes(stream.Memory() + firstRecord, variableRecord);
+  twice.SetPosition(4);
+  twice.WriteInteger(101);
+  twice.SetPosition(0);
+  CVariableList loaded;
+  ASSERT_TRUE(loaded.LoadFromStream(twice));
+  EXPECT_EQ(loaded.Find(kA), 100);
+  EXPECT_EQ(loaded.Find(kA + 3), 1);
+  loaded.Clear();
+  EXPECT_EQ(loaded.Find(kA + 3), -1);
+}
+
 TEST(VariableList, UnsetVariablesReadAsZeroWhenAsked) {
   CVariableList list;
   RValue value(std::string("x"));
