@@ -69,6 +69,20 @@ TEST_F(ExtensionRun, InitializationFirstFunctionsThenFinalizationAndAgainOnResta
   EXPECT_EQ(r.err, "");
 }
 
+TEST_F(ExtensionRun, AFunctionActionCallsAnExtensionFunctionByTheNameItWasReadWith) {
+  const std::string action = "{\"kind\":0,\"executionType\":1,\"function\":\"hello\"}";
+  const GameRunResult r =
+      Play(Game({Obj("o", {"{\"type\":0,\"number\":0,\"actions\":[" + action + "]}"})},
+                {Room("r", {At(0)})},
+                "\"extensionPackages\":[{\"name\":\"Tools\",\"files\":[" +
+                    CodeFile(kCodeText + "#define hello\r\nshow_debug_message('hello from an action');\r\n",
+                             " tools_init ", "," + Fn("hello", "", 3, 0)) +
+                    "]}]"),
+           {"--steps", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"init", "hello from an action", "final"}));
+}
+
 TEST_F(ExtensionRun, ACompileErrorInACodeFileFailsThePreparation) {
   const GameRunResult r =
       Play(WithPackage({CodeFile(kCodeText + "#define broken\r\nreturn = ;\r\n", " tools_init ", "," + Fn("broken", "", 3, 0))},
