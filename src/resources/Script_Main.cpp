@@ -8,6 +8,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
+#include "startup/Extension_Main.h"
 #include "startup/Support_Reset.h"
 
 CResourceList<CScript>& Scripts() {
@@ -175,10 +176,7 @@ bool FindScriptFunction(std::string_view name, int& index) {
 }  // namespace
 
 bool CallScriptOrExtension(int id, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
-  if (id >= kExtensionIdBase) {
-    RecordCodeError(nullptr, 0, "Internal Error: Calling an extension function without an extension table.");
-    return false;
-  }
+  if (id >= kExtensionIdBase) return CallExtension(id - kExtensionIdBase, self, other, result, args, argc);
   return CallScript(id - kScriptIdBase, self, other, result, args, argc);
 }
 

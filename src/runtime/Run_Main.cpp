@@ -25,6 +25,7 @@
 #include "script/Code_Error.h"
 #include "script/Support_Random.h"
 #include "script/Variable_Main.h"
+#include "startup/Extension_Main.h"
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
@@ -326,9 +327,8 @@ void GameStart() {
   state.transitionKind = 0;
   Randomize();
   RunLibraryInitCode();
-  // The extension packages' initialization functions run here once extensions can be called; a failure is
-  // a fatal error that ends the game before its first room.
-  if (state.roomChangeRequest == kRequestEndAfterError) return;
+  // A failed initialization is a fatal error that ends the game before its first room.
+  if (state.roomChangeRequest == kRequestEndAfterError || !InitializeExtensions()) return;
   // The game window's cursor (shown or hidden by the game settings) is set here with the window.
   state.roomStates.clear();
   state.roomStates.resize(RoomCount());
@@ -342,7 +342,8 @@ void GameEnd() {
   if (CurrentRoom() != nullptr) RoomEnd(true);
   SetCurrentInstances(nullptr);
   state.roomStates.clear();
-  // The extension packages' finalization functions run here, then the normal cursor is restored.
+  FinalizeExtensions();
+  // The normal cursor is restored here.
 }
 
 void RunGame() {

@@ -94,23 +94,23 @@ const std::string& BuiltinFunctionName(int id) {
   return Table()[id].name;
 }
 
-namespace {
-
-struct ArgumentFrame {
+struct RArgumentFrame {
   std::array<RValue, kMaxArguments> slots;
   // Every slot from this one on holds the real 0, so a call clears only the slots below it. A call lowers it
   // to its argument count; ScriptArguments, which hands the array out for writing, raises it to the end.
   int cleanFrom = kMaxArguments;
 };
 
+namespace {
+
 // The argument arrays of the script calls in progress, innermost last; slot 0 is the array outside any script.
 // A call works in an array of its own, so the caller's array is left as it was without being copied; the
 // arrays stay allocated for later calls of the same depth.
 struct ArgumentFrames {
-  std::vector<std::unique_ptr<ArgumentFrame>> frames;
+  std::vector<std::unique_ptr<RArgumentFrame>> frames;
   size_t depth = 0;
-  ArgumentFrame* current;  // frames[depth]
-  ArgumentFrames() : current(frames.emplace_back(std::make_unique<ArgumentFrame>()).get()) {}
+  RArgumentFrame* current;  // frames[depth]
+  ArgumentFrames() : current(frames.emplace_back(std::make_unique<RArgumentFrame>()).get()) {}
 };
 
 ArgumentFrames& Frames() {
@@ -121,29 +121,40 @@ ArgumentFrames& Frames() {
 }  // namespace
 
 std::array<RValue, kMaxArguments>& ScriptArguments() {
-  ArgumentFrame& frame = *Frames().current;
+  RArgumentFrame& frame = *Frames().current;
   frame.cleanFrom = kMaxArguments;
   return frame.slots;
 }
 
 const std::array<RValue, kMaxArguments>& CurrentScriptArguments() { return Frames().current->slots; }
 
-bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
-  const CScript* script = GetScript(index);
-  if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
+CScriptArgumentScope::CScriptArgumentScope(const RValue* args, int argc) {
   ArgumentFrames& f = Frames();
-  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<ArgumentFrame>());
-  ArgumentFrame& frame = *f.frames[f.depth + 1];
+  if (f.depth + 1 == f.frames.size()) f.frames.push_back(std::make_unique<RArgumentFrame>());
+  RArgumentFrame& frame = *f.frames[f.depth + 1];
   argc = std::clamp(argc, 0, kMaxArguments);
   for (int i = 0; i < argc; ++i) CopyValue(frame.slots[i], args[i]);
   for (int i = argc; i < frame.cleanFrom; ++i) frame.slots[i].SetReal(0);
   frame.cleanFrom = argc;
-  ArgumentFrame* caller = f.current;
+  caller_ = f.current;
   f.current = &frame;
   ++f.depth;
-  const bool ok = EvaluateCode(self, other, *script->Code(), result);
+}
+
+CScriptArgumentScope::~CScriptArgumentScope() {
+  ArgumentFrames& f = Frames();
   --f.depth;
-  f.current = caller;
+  f.current = caller_;
+}
+
+bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
+  const CScript* script = GetScript(index);
+  if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
+  bool ok;
+  {
+    CScriptArgumentScope arguments(args, argc);
+    ok = EvaluateCode(self, other, *script->Code(), result);
+  }
   if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
   return ok;
 }

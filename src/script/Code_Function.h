@@ -49,6 +49,20 @@ std::array<RValue, kMaxArguments>& ScriptArguments();
 // ScriptArguments.
 const std::array<RValue, kMaxArguments>& CurrentScriptArguments();
 
+// Gives the code run while it lives an argument array of its own: the first `argc` (at most 16) slots hold
+// `args`, the rest the real 0. The caller's array is back in place when it ends, whatever the code did.
+struct RArgumentFrame;
+class CScriptArgumentScope {
+ public:
+  CScriptArgumentScope(const RValue* args, int argc);
+  ~CScriptArgumentScope();
+  CScriptArgumentScope(const CScriptArgumentScope&) = delete;
+  CScriptArgumentScope& operator=(const CScriptArgumentScope&) = delete;
+
+ private:
+  RArgumentFrame* caller_;  // the caller's array
+};
+
 // Runs script `index` for self and other with `argc` arguments, which fill the first argument slots while the
 // later ones read 0; the caller's arguments are back in place afterwards, whatever happened. On failure the
 // recorded message gets "In script NAME:" and a carriage return in front, so that nested failures read as a

@@ -1,5 +1,7 @@
-// Miscellaneous built-in functions of game code: the debug message output and the event functions
-// (event_inherited, event_perform, event_perform_object, event_user).
+// Miscellaneous built-in functions of game code: the debug message output, the event functions
+// (event_inherited, event_perform, event_perform_object, event_user), code run from text (execute_string,
+// execute_file), the clipboard, the process priority and the window handle; with them the external and the
+// variable function families.
 #pragma once
 
 #include <string_view>

@@ -128,8 +128,9 @@ void CExtensionFunction::Tidy() {
 void CExtensionFile::Assign(const RExtensionFileRecord& record) {
   fileName = record.fileName;
   kind = record.kind;
-  initFunction = record.initFunction;
-  finalFunction = record.finalFunction;
+  // The names are matched with the trimmed function names.
+  initFunction = Trimmed(record.initFunction);
+  finalFunction = Trimmed(record.finalFunction);
   functions.clear();
   for (const RExtensionFunctionRecord& read : record.functions) {
     auto function = std::make_unique<CExtensionFunction>();

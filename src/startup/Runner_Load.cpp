@@ -117,7 +117,7 @@ bool PrepareGraphics() {
 
 constexpr RPreparationStep kPreparationSteps[] = {
     {50, "Extracting included files", ExportIncludedFiles, nullptr},
-    // The extension packages are prepared here at 54 % "Preparing extension pacakges" once they can be.
+    {54, "Preparing extension pacakges", PrepareExtensions, "Failed to prepare extension packages."},
     {56, "Preparing constants", DefineGameConstants, "Failed to define the constants."},
     {58, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
     {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines."},

@@ -91,9 +91,9 @@ bool ReadGameContent(CStream& stream);
 // "Error: Error in resource data." and stops the walk.
 bool ReadSections(CStream& stream, std::span<const RGameSection> sections);
 
-// The preparation phase after loading: the process priority, the game's constants, then the compilation of
-// every script, time line action and object action, each behind its progress step; ends at 100 % "Ready"
-// with the loading window hidden. The first failure shows its step's message (after the compile error
+// The preparation phase after loading: the process priority, the included files, the extension packages, the
+// game's constants, then the compilation of every script, time line action and object action, each behind
+// its progress step; ends at 100 % "Ready" with the loading window hidden. The first failure shows its step's message (after the compile error
 // itself) and gives false.
 bool PrepareGame();
 

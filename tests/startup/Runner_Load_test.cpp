@@ -243,7 +243,8 @@ TEST_F(LoadingTest, PreparationStepsRunInOrder) {
   GameSettings().Constants = {{"PREPARED_LIMIT", "6 * 7"}};
   EXPECT_TRUE(PrepareGame());
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(LoadForm().Steps(), Steps({{50, "Extracting included files"}, {56, "Preparing constants"},
+  EXPECT_EQ(LoadForm().Steps(), Steps({{50, "Extracting included files"}, {54, "Preparing extension pacakges"},
+                                       {56, "Preparing constants"},
                                        {58, "Compiling scripts"},
                                        {70, "Compiling time line actions"},
                                        {72, "Compiling object actions"},
