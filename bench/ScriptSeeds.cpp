@@ -29,10 +29,11 @@ const T& Pick(Random& random, const T (&items)[N]) {
   return items[Pick(random, N)];
 }
 
-// Names as authors write them, calls of built-in functions with their argument counts, and comment words.
-constexpr const char* kVariables[] = {"x",     "y",      "speed",  "hp",        "score",        "i",
-                                      "j",     "dir",    "count",  "timer",     "global.lives", "alarm[0]",
-                                      "image_index", "my_list", "target", "vspeed", "name_text", "k2"};
+// Names as authors write them, calls of built-in functions with their argument counts, and comment words. The
+// authors' own names and words are none that the reader's model of game code was taught with.
+constexpr const char* kVariables[] = {"x",     "y",        "speed",     "coins",        "ammo",     "i",
+                                      "j",     "boss_hp",  "jump_power", "door_open",   "global.lives", "alarm[0]",
+                                      "image_index", "bullets", "vspeed", "label_text", "k2", "fuel"};
 struct Call {
   const char* name;
   int arguments;
@@ -42,7 +43,7 @@ constexpr Call kCalls[] = {{"random", 1},        {"abs", 1},          {"floor", 
                            {"point_direction", 4}, {"point_distance", 4}, {"string", 1},  {"real", 1},
                            {"string_length", 1}, {"string_copy", 3},  {"lengthdir_x", 2}, {"choose", 3},
                            {"show_debug_message", 1}, {"median", 3}};
-constexpr const char* kWords[] = {"move", "the", "player", "when", "hit", "reset", "enemy", "wall", "score", "next"};
+constexpr const char* kWords[] = {"jump", "coin", "door", "bullet", "lava", "boss", "shield", "spawn", "fly", "quick"};
 // Numbers as authors write them: mostly the small and round ones.
 constexpr int kNumbers[] = {0, 0, 1, 1, 1, 2, 2, 3, 4, 5, 8, 10, 10, 16, 20, 32, 50, 64, 100, 180, 360};
 constexpr const char* kOperators[] = {" + ", " - ", " * ", " / ", " > ", " < ", " == ", " and ", " mod "};

@@ -150,6 +150,7 @@ struct RDemands {
   std::array<int, 256> exact;
   std::vector<uint8_t> plain;
   std::vector<uint8_t> held;  // every byte the blocks hold
+  std::vector<std::pair<uint8_t, uint8_t>> lengthBytes;  // the stored bytes of exact, other than 0, and their values
   bool possible = true;
 };
 
@@ -175,13 +176,15 @@ RDemands DemandsOf(const ScriptBlocks& blocks) {
   for (int c = 1; c < 256; ++c) {
     if (inText[c]) demands.plain.push_back(static_cast<uint8_t>(c));
     if (inText[c] || demands.exact[c] >= 0) demands.held.push_back(static_cast<uint8_t>(c));
+    if (demands.exact[c] >= 0)
+      demands.lengthBytes.emplace_back(static_cast<uint8_t>(c), static_cast<uint8_t>(demands.exact[c]));
   }
   return demands;
 }
 
 bool Meets(const CExchangeWalk& walk, const RDemands& demands) {
-  for (int c = 1; c < 256; ++c)
-    if (demands.exact[c] >= 0 && walk.Reverse(static_cast<uint8_t>(c)) != demands.exact[c]) return false;
+  for (const auto& [stored, wanted] : demands.lengthBytes)
+    if (walk.Reverse(stored) != wanted) return false;
   return std::all_of(demands.plain.begin(), demands.plain.end(), [&](uint8_t c) { return IsPlain(walk.Reverse(c)); });
 }
 
@@ -233,7 +236,7 @@ constexpr std::string_view kSampleCode =
 class CCodeModel {
  public:
   CCodeModel() {
-    for (int c = 0; c < 256; ++c) single_[c] = kRareFrequency;
+    single_.fill(kRareFrequency);
     for (const RFrequency& f : kFrequencies)
       for (char c : f.characters) single_[static_cast<uint8_t>(c)] = f.perTenThousand;
     double sum = 0;
@@ -242,22 +245,18 @@ class CCodeModel {
     Learn(kSampleCode);
     for (int id = 0; BuiltinFunctionAt(id) != nullptr; ++id) Learn(BuiltinFunctionName(id) + "(");
     for (int id = 0; id < BuiltinVariableCount(); ++id) Learn(BuiltinVariableName(id) + " ");
-    for (int before = 0; before < 256; ++before) {
-      const double seen = totals_[before];
-      const double trust = seen / (seen + kSeenWeight);
-      for (int c = 0; c < 256; ++c) {
-        const double pair = seen > 0 ? pairs_[before][c] / seen : 0.0;
-        logChance_[before][c] = static_cast<float>(std::log(trust * pair + (1 - trust) * single_[c]));
-      }
-    }
   }
 
   double Score(std::string_view text) const {
     double score = 0;
     uint8_t before = '\n';
     for (char c : text) {
-      score += logChance_[before][static_cast<uint8_t>(c)];
-      before = static_cast<uint8_t>(c);
+      const uint8_t now = static_cast<uint8_t>(c);
+      const double seen = totals_[before];
+      const double trust = seen / (seen + kSeenWeight);
+      const double pair = seen > 0 ? pairs_[before][now] / seen : 0.0;
+      score += std::log(trust * pair + (1 - trust) * single_[now]);
+      before = now;
     }
     return score;
   }
@@ -269,16 +268,16 @@ class CCodeModel {
   void Learn(std::string_view text) {
     uint8_t before = '\n';
     for (char c : text) {
-      pairs_[before][static_cast<uint8_t>(c)] += 1;
+      const uint8_t now = static_cast<uint8_t>(c);
+      pairs_[before][now] += 1;
       totals_[before] += 1;
-      before = static_cast<uint8_t>(c);
+      before = now;
     }
   }
 
   std::array<double, 256> single_{};
-  std::array<std::array<double, 256>, 256> pairs_{};
-  std::array<double, 256> totals_{};
-  std::array<std::array<float, 256>, 256> logChance_{};
+  std::array<std::array<float, 256>, 256> pairs_{};
+  std::array<float, 256> totals_{};
 };
 
 // A name the language knows (keyword, built-in function or variable, constant, resource or script) counts
@@ -379,8 +378,12 @@ std::vector<RReading> PlainReadings(const ScriptBlocks& blocks) {
   return readings;
 }
 
+// Scores are sums over the texts, added in text order; readings that hold the same pairs of characters in
+// another order score the same up to the rounding of that order.
+bool SameScore(double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x)); }
+
 bool RanksAbove(const RReading& x, const RReading& y) {
-  return x.compiling != y.compiling ? x.compiling > y.compiling : x.score > y.score;
+  return x.compiling != y.compiling ? x.compiling > y.compiling : x.score > y.score && !SameScore(x.score, y.score);
 }
 
 }  // namespace
@@ -423,12 +426,12 @@ std::optional<int32_t> FindScriptSeed(const ScriptBlocks& blocks, int32_t prefer
   const int all = static_cast<int>(blocks.size());
   const RReading* best = nullptr;
   for (RReading& r : readings) {
-    if (best != nullptr && best->compiling == all && r.score < best->score) break;
+    if (best != nullptr && best->compiling == all && r.score < best->score && !SameScore(r.score, best->score)) break;
     r.compiling = CompilingCount(TextsUnder(blocks, r.reverse));
     if (best == nullptr || RanksAbove(r, *best)) best = &r;
   }
   const bool tied = std::any_of(readings.begin(), readings.end(), [&](const RReading& r) {
-    return &r != best && r.compiling == best->compiling && r.score == best->score;
+    return &r != best && r.compiling == best->compiling && SameScore(r.score, best->score);
   });
   if (tied) return std::nullopt;
   return best->seed;

@@ -83,7 +83,9 @@ void ExpectReadUnderAnySeed(const ScriptSlots& scripts) {
     CStream section = ::ScriptSection(scripts, seed);
     ASSERT_TRUE(ReadScriptSection(section));
     for (size_t i = 0; i < scripts.size(); ++i) {
-      if (scripts[i]) ASSERT_EQ(GetScript(static_cast<int32_t>(i))->ScriptText(), scripts[i]->second);
+      if (scripts[i]) {
+        ASSERT_EQ(GetScript(static_cast<int32_t>(i))->ScriptText(), scripts[i]->second);
+      }
     }
   }
 }
