@@ -85,11 +85,19 @@ Permutation ExchangeMap(int a, int b, int count) {
   return after;
 }
 
-Permutation Power(Permutation base, int exponent) {
-  Permutation power = Identity();
-  for (; exponent > 0; exponent >>= 1) {
-    if (exponent & 1) power = Compose(power, base);
-    base = Compose(base, base);
+// The permutation applied `exponent` times, through its cycles: each element moves that many places along its
+// own cycle.
+Permutation Power(const Permutation& base, int exponent) {
+  Permutation power;
+  std::array<bool, 256> placed{};
+  std::array<uint8_t, 256> cycle;
+  for (int start = 0; start < 256; ++start) {
+    size_t length = 0;
+    for (int x = start; !placed[x]; x = base[x]) {
+      placed[x] = true;
+      cycle[length++] = static_cast<uint8_t>(x);
+    }
+    for (size_t i = 0; i < length; ++i) power[cycle[i]] = cycle[(i + static_cast<size_t>(exponent)) % length];
   }
   return power;
 }
@@ -392,13 +400,8 @@ ReverseTable ReverseTableFor(int a, int b) {
   // The 10,000 exchanges are a power of one period's permutation followed by the first exchanges of a
   // period: a few hundred steps instead of ten thousand.
   const int period = ExchangePeriod(a);
-  Permutation cycle = Exchanges(a, b, period);
-  Permutation power = Identity();
-  for (int k = kExchanges / period; k > 0; k >>= 1) {
-    if (k & 1) power = Compose(power, cycle);
-    cycle = Compose(cycle, cycle);
-  }
-  const Permutation forward = Compose(power, Exchanges(a, b, kExchanges % period));
+  const Permutation forward =
+      Compose(Power(Exchanges(a, b, period), kExchanges / period), Exchanges(a, b, kExchanges % period));
   ReverseTable reverse;
   for (int i = 0; i < 256; ++i) reverse[forward[i]] = static_cast<uint8_t>(i);
   return reverse;
