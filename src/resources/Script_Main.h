@@ -2,13 +2,13 @@
 // scrambled with, and the scripts' place in function calls and name lookup.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "resources/Resource_List.h"
 #include "resources/Script_Class.h"
+#include "resources/Script_Seed.h"
 
 // The seed script texts are scrambled with in the games we write. A game scrambled with another seed is
 // still read: the seed's table is recovered from the texts themselves (ChooseScriptSeed).
@@ -24,18 +24,10 @@ void SetScriptSeed(int32_t seed);
 // damaged or no single seed fits the texts; the list is then empty.
 bool ReadScriptSection(CStream& stream);
 
-// Chooses the seed under which every script's text block holds one String of plain text (bytes of 32 and
-// above, CR, LF, TAB) filling the block: kScriptSeed when it fits, else the one table that fits every script
-// of the game; when several distinct tables fit, the one under which every script also compiles. False when
-// none or more than one remains.
+// Chooses the seed of the texts: kScriptSeed when every text reads as plain text under it, else the table
+// under which the texts read best as game code (FindScriptSeed). False when no table reads them or the texts
+// cannot tell the best readings apart.
 bool ChooseScriptSeed();
-
-// The de-scrambling table of the table parameters a mod 254 and b mod 254 (0 to 253), which is all a table
-// depends on.
-using ReverseTable = std::array<uint8_t, 256>;
-ReverseTable ReverseTableFor(int a, int b);
-// A seed whose de-scrambling table is the one of the parameters a mod 254 and b mod 254 (0 to 253).
-int32_t SeedForTableParameters(int a, int b);
 
 inline bool ScriptExists(int32_t index) { return Scripts().Exists(index); }
 inline CScript* GetScript(int32_t index) { return Scripts().Get(index); }

@@ -13,6 +13,7 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
+#include "script/Function_Date.h"
 #include "script/Function_Math.h"
 #include "script/Function_Misc.h"
 #include "script/Function_String.h"
@@ -27,6 +28,7 @@ void RegisterLanguage() {
   RegisterMathFunctions();
   RegisterStringFunctions();
   RegisterMiscFunctions();
+  RegisterDateFunctions();
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
   RegisterGameInputFunctions();

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 
 #include "Project_Text.h"
 #include "resources/ScriptPack.h"
 #include "resources/TimeLine_Main.h"
+#include "script/Code_Error.h"
 #include "startup/Runner_Init.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -55,12 +59,86 @@ TEST_F(ScriptSection, EveryTableHasASeed) {
     }
 }
 
-TEST_F(ScriptSection, AmbiguousTextsStopTheLoad) {
-  // A short text with one free name reads as plain text that compiles under several tables (x as another
-  // letter).
+TEST_F(ScriptSection, AShortTextWithAFreeNameReadsAsTheLikeliestCode) {
+  // Several tables read this as code that compiles (x as another letter, 1 as another digit); x is a name the
+  // language knows and 1 a common digit.
   CStream section = ::ScriptSection({{{"s", "x = 1;"}}}, 4242);
-  EXPECT_FALSE(ReadScriptSection(section));
-  EXPECT_EQ(Scripts().Count(), 0);
+  ASSERT_TRUE(ReadScriptSection(section));
+  EXPECT_EQ(GetScript(0)->ScriptText(), "x = 1;");
+}
+
+// Seeds as authors' games carry them, drawn from a fixed generator so that a failure can be repeated.
+std::vector<int32_t> RandomSeeds(int count) {
+  std::mt19937 generator(20261213);
+  std::uniform_int_distribution<int32_t> seeds(-64000, 1000000);
+  std::vector<int32_t> result;
+  for (int i = 0; i < count; ++i) result.push_back(seeds(generator));
+  return result;
+}
+
+// Writes the scripts under a hundred random seeds and reads each game back; every text must come back exactly.
+void ExpectReadUnderAnySeed(const ScriptSlots& scripts) {
+  for (int32_t seed : RandomSeeds(100)) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CStream section = ::ScriptSection(scripts, seed);
+    ASSERT_TRUE(ReadScriptSection(section));
+    for (size_t i = 0; i < scripts.size(); ++i) {
+      if (scripts[i]) {
+        ASSERT_EQ(GetScript(static_cast<int32_t>(i))->ScriptText(), scripts[i]->second);
+      }
+    }
+  }
+}
+
+TEST_F(ScriptSection, OneShortScriptUnderAnySeed) {
+  // Texts that the language tells apart from their neighbours: every character is part of a name it knows.
+  ExpectReadUnderAnySeed({{{"s", "instance_destroy();"}}});
+  ExpectReadUnderAnySeed({{{"s", "direction = point_direction(x, y, mouse_x, mouse_y);\r\n"}}});
+}
+
+TEST_F(ScriptSection, ManyScriptsUnderAnySeed) {
+  constexpr const char* kTemplates[] = {
+      "return argument0 + %d;",
+      "// keep the speed below the limit\r\nif (speed > %d)\r\n{\r\n\tspeed = %d;\r\n}\r\n",
+      "var i, total;\r\ntotal = 0;\r\nfor (i = 0; i < %d; i += 1) total += argument0;\r\nreturn total;",
+      "show_debug_message(\"level \" + string(%d));",
+      "direction = point_direction(x, y, mouse_x, mouse_y) + %d;",
+  };
+  // Numbers as code uses them most: which of two digits a text holds is told only by how common each is.
+  constexpr int kNumbers[] = {0, 1, 2, 10, 100, 20, 5, 50};
+  ScriptSlots scripts;
+  for (int i = 0; i < 40; ++i) {
+    char text[256];
+    const int n = kNumbers[i % 8];
+    std::snprintf(text, sizeof text, kTemplates[i % 5], n, n);
+    scripts.push_back({{"scr_" + std::to_string(i), text}});
+  }
+  scripts.insert(scripts.begin() + 7, std::nullopt);
+  scripts.push_back({{"scr_empty", ""}});
+  ExpectReadUnderAnySeed(scripts);
+}
+
+class ScriptSeedsInGames : public GameFixture {};
+
+TEST_F(ScriptSeedsInGames, AScriptThatDoesNotCompileIsReadAndReportedAsACompileError) {
+  const ScriptSlots scripts = {
+      {{"scr_move",
+        "if (point_distance(x, y, mouse_x, mouse_y) > speed)\r\n{\r\n\tdirection = point_direction(x, y, "
+        "mouse_x, mouse_y);\r\n}\r\nelse\r\n\tspeed = 0;\r\n"}},
+      {{"scr_bad", "if (x > { y = 0; }"}},
+      {{"scr_sum", "return argument0 + argument1;"}},
+  };
+  ExpectReadUnderAnySeed(scripts);
+  for (int32_t seed : RandomSeeds(10)) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CurrentErrorState() = ErrorState();
+    messages.clear();
+    CStream section = ::ScriptSection(scripts, seed);
+    ASSERT_TRUE(ReadScriptSection(section));
+    EXPECT_FALSE(CompileScripts());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("COMPILATION ERROR in Script: scr_bad\r")) << messages[0];
+  }
 }
 
 TEST_F(ScriptSection, DamagedRecordsFailTheSection) {

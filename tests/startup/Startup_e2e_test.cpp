@@ -402,6 +402,18 @@ TEST_F(StartupRun, GamesWhoseCodeDoesNotCompileStopAtPreparation) {
          p.scripts = {{{"scr_ok", ok}}, {{"scr_bad", bad}}};
        },
        "[error] COMPILATION ERROR in Script: scr_bad\\n", "Failed to compile the scripts."},
+      // Texts written under a seed other than ours are still read, and the one that does not compile is
+      // reported as a compile error, not as damaged data.
+      {"script under another seed",
+       [](GameProject& p) {
+         ScriptRecord move, bad;
+         move.seed = bad.seed = 48213;
+         move.text = "if (point_distance(x, y, mouse_x, mouse_y) > speed)\r\n{\r\n\tdirection = "
+                     "point_direction(x, y, mouse_x, mouse_y);\r\n}\r\nelse\r\n\tspeed = 0;\r\n";
+         bad.text = "if (x > { y = 0; }";
+         p.scripts = {{{"scr_move", move}}, {{"scr_bad", bad}}};
+       },
+       "[error] COMPILATION ERROR in Script: scr_bad\\n", "Failed to compile the scripts."},
       {"time line action",
        [&](GameProject& p) {
          TimeLineRecord line;
