@@ -15,13 +15,6 @@
 
 namespace {
 
-// Key names in an input script are the game language's key constants (vk_escape, vk_f5, ...).
-std::optional<int> KeyConstant(std::string_view name) {
-  RValue value;
-  if (!FindConstant(name, value) || !value.IsReal()) return std::nullopt;
-  return static_cast<int>(RoundToInt64(value.real));
-}
-
 // The platform of the run. Headless, nothing opens a window, time is virtual, messages go to standard error
 // and the loading window shows nothing. An input script's events arrive at the message processing points
 // once their step has come, and answer the dialogs. False when the script cannot be read.
@@ -41,7 +34,7 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   if (!options.inputFile.empty()) {
     setup.script = std::make_unique<InputScript>();
     std::string error;
-    if (!setup.script->Load(options.inputFile, KeyConstant, error)) {
+    if (!setup.script->Load(options.inputFile, FindKeyConstant, error)) {
       std::fprintf(stderr, "runner: %s\n", error.c_str());
       return false;
     }
