@@ -1,4 +1,6 @@
-// The saved-game reader (game_load), up to putting the game read in place of the running one.
+// The saved-game reader (game_load): the file is read and put in place of the running game, which then plays
+// one step (moving, animating and drawing what was read) and ends, so that every value the file holds meets
+// the code that uses it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -6,6 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "runtime/Run_Command.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
 #include "startup/Support_Reset.h"
 #include "startup/Support_Stream.h"
@@ -21,5 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 8) std::memcpy(&LoadedGame().gameId, data + 4, 4);
   CStream stream(std::vector<uint8_t>(data, data + size));
   LoadGameFrom(stream, "Failed to load game from file fuzz.sav");
+  if (CurrentErrorState().occurred) return 0;  // refused: nothing changed
+  RRunState& state = RunState();
+  state.running = state.paused = true;
+  StepGame();
+  StopGame();
   return 0;
 }
