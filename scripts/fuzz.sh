@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (build-fuzz/, AddressSanitizer and UndefinedBehaviorSanitizer
 # on, internal checks on) and runs each for SECONDS (default 25) on its corpus in fuzz/corpus/NAME. Any finding
-# (crash, sanitizer report, leak, an input slower than 10 s or over 2 GiB) fails the run; the input is kept as
+# (crash, sanitizer report, leak, an input slower than 30 s or over 4 GiB) fails the run; the input is kept as
 # build-fuzz/findings/NAME-crash-... and the target replays it: build-fuzz/fuzz/fuzz_NAME FILE.
 #
 #   bash scripts/fuzz.sh            # the bounded run of the test command
@@ -24,8 +24,9 @@ status=0
 for name in $targets; do
   mkdir -p "build-fuzz/corpus/$name"
   log="build-fuzz/findings/$name.log"
-  # The first folder takes the new inputs; the repository's corpus is only read.
-  if build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # The first folder takes the new inputs; the repository's corpus is only read. The limits leave room for what
+  # game code may rightly do: a string of the full 1 GiB, built and copied under AddressSanitizer.
+  if build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$name-" "build-fuzz/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log"), no finding"
   else

@@ -53,9 +53,14 @@ bool RepeatText(const std::string& text, int64_t count, std::string& out) {
     return true;
   }
   if (static_cast<uint64_t>(count) > kMaxRepeatedStringLength / text.size()) return false;
+  const size_t total = static_cast<size_t>(count) * text.size();
   std::string repeated;
-  repeated.reserve(static_cast<size_t>(count) * text.size());
-  for (int64_t i = 0; i < count; ++i) repeated += text;
+  repeated.reserve(total);
+  repeated = text;
+  // Doubling what is there, then the rest from its start: a few long copies instead of `count` appends, so
+  // that a repetition near the limit takes a fraction of a second, not half a minute.
+  while (repeated.size() <= total / 2) repeated += repeated;
+  repeated.append(repeated, 0, total - repeated.size());
   out = std::move(repeated);
   return true;
 }
