@@ -159,13 +159,13 @@ void DrawRegion(CRoom& room, const RDrawRegion& region) {
 }
 
 // The room rectangle a view draws: its own, or widened by half the other side when it is turned, so that
-// the corners of the port are covered.
+// the corners of the port are covered. Widened in doubles: a view may lie anywhere 32 bits reach.
 RDrawRegion ViewRegion(const CView& view) {
   if (std::abs(view.angle) < 0.01) return {double(view.viewX), double(view.viewY), double(view.viewWidth),
                                            double(view.viewHeight)};
   const int32_t dx = view.viewHeight / 2, dy = view.viewWidth / 2;
-  return {double(view.viewX - dx), double(view.viewY - dy), double(view.viewWidth + 2 * dx),
-          double(view.viewHeight + 2 * dy)};
+  return {double(view.viewX) - dx, double(view.viewY) - dy, double(view.viewWidth) + 2.0 * dx,
+          double(view.viewHeight) + 2.0 * dy};
 }
 
 void DrawViews(CRoom& room) {
@@ -224,17 +224,19 @@ void UpdateViews(CRoom& room) {
 }
 
 void SetRegionForRoom(const CRoom& room) {
-  int32_t width = room.width, height = room.height;
+  // The ports' far edges are summed in 64 bits: a port may lie anywhere a 32-bit value reaches (a game sets
+  // it, a saved game holds it), and such a region is limited to the screen like any other large one.
+  int64_t farRight = room.width, farBottom = room.height;
   if (room.viewsEnabled) {
-    width = height = kMinimumRegion;
+    farRight = farBottom = kMinimumRegion;
     for (const CView& view : room.views) {
       if (!view.visible) continue;
-      width = std::max(width, view.portX + view.portWidth);
-      height = std::max(height, view.portY + view.portHeight);
+      farRight = std::max(farRight, int64_t{view.portX} + view.portWidth);
+      farBottom = std::max(farBottom, int64_t{view.portY} + view.portHeight);
     }
   }
-  width = std::min(width, ScreenWidth());
-  height = std::min(height, ScreenHeight());
+  const int32_t width = static_cast<int32_t>(std::min<int64_t>(farRight, ScreenWidth()));
+  const int32_t height = static_cast<int32_t>(std::min<int64_t>(farBottom, ScreenHeight()));
   if (width == RegionWidth() && height == RegionHeight()) return;
   SetRegionSize(width, height, true);
   WindowDefault();

@@ -528,6 +528,10 @@ void LoadGame(const std::string& fileName) {
   const std::string failed = "Failed to load game from file " + fileName;
   CStream stream;
   if (!stream.LoadFromFile(fileName)) return ShowError(failed, false);
+  LoadGameFrom(stream, failed);
+}
+
+void LoadGameFrom(CStream& stream, const std::string& failed) {
   RSavedGame game;
   try {
     CSync s = CSync::Loader(stream);

@@ -6,6 +6,7 @@
 #include <string>
 
 class CInstance;
+class CStream;
 
 // Enters room `index`: its stored state when it is persistent and was visited, else a fresh copy of the room
 // resource, which then runs the creation codes and create events of its placed instances. Carried persistent
@@ -46,3 +47,5 @@ void SaveGame(const std::string& fileName);
 // file does nothing; a file of another version or game, or a damaged one, is refused with an error and
 // changes nothing.
 void LoadGame(const std::string& fileName);
+// LoadGame on a saved game held in memory; `failed` is the error shown for a damaged one.
+void LoadGameFrom(CStream& stream, const std::string& failed);

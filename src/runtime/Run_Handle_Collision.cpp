@@ -388,8 +388,10 @@ void RunCollisionEvents() {
   std::vector<size_t> candidates;
   const auto& pairs = CollisionPairs();
   for (size_t k = 0; k < pairs.size() && !RoomChangeRequested(); ++k) {
-    const auto [a, b] = pairs[k];
-    ForEachCountedInstance(CRoomInstances::Table::Exact, a, [&, b](CInstance* p) {
+    // Named copies, not a structured binding: clang 14 (the fuzz build) cannot capture those.
+    const auto a = pairs[k].first;
+    const auto b = pairs[k].second;
+    ForEachCountedInstance(CRoomInstances::Table::Exact, a, [&](CInstance* p) {
       MeetAll(*p, b, index, candidates);
       return !RoomChangeRequested();
     });

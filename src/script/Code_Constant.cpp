@@ -133,6 +133,12 @@ bool FindConstant(std::string_view name, RValue& value) {
   return true;
 }
 
+std::optional<int> FindKeyConstant(std::string_view name) {
+  RValue value;
+  if (!FindConstant(name, value) || !value.IsReal()) return std::nullopt;
+  return static_cast<int>(RoundToInt64(value.real));
+}
+
 void RegisterConstant(std::string_view name, const RValue& value) {
   ConstantTable& table = Constants();
   auto found = table.find(name);

@@ -1,6 +1,7 @@
 // Named constants and the resolution of plain names to resources, as the compiler asks for them.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "script/RValue.h"
@@ -15,6 +16,8 @@ void SetResourceNameLookup(ResourceNameLookup lookup);
 // earlier one of the same name. The table starts with the 288 built-in constants (self, other, ..., the
 // colours, keys, events, cursors, particle and effect kinds).
 bool FindConstant(std::string_view name, RValue& value);
+// A constant that names a key (vk_escape, vk_f5, ...) as a whole number, or nothing: how input scripts name keys.
+std::optional<int> FindKeyConstant(std::string_view name);
 // Appends a constant to the table.
 void RegisterConstant(std::string_view name, const RValue& value);
 

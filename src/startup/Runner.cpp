@@ -16,13 +16,6 @@
 
 namespace {
 
-// Key names in an input script are the game language's key constants (vk_escape, vk_f5, ...).
-std::optional<int> KeyConstant(std::string_view name) {
-  RValue value;
-  if (!FindConstant(name, value) || !value.IsReal()) return std::nullopt;
-  return static_cast<int>(RoundToInt64(value.real));
-}
-
 // An event due after the last step of a run of --steps N would never arrive: the script was meant for
 // another run, so it is refused at its first such line.
 bool ScriptFitsTheRun(const InputScript& script, const RRunnerOptions& options, std::string& error) {
@@ -55,7 +48,7 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   if (!options.inputFile.empty()) {
     setup.script = std::make_unique<InputScript>();
     std::string error;
-    if (!setup.script->Load(options.inputFile, KeyConstant, error) ||
+    if (!setup.script->Load(options.inputFile, FindKeyConstant, error) ||
         !ScriptFitsTheRun(*setup.script, options, error)) {
       std::fprintf(stderr, "runner: %s\n", error.c_str());
       return false;

@@ -247,15 +247,23 @@ bool ReadGameHeader(CStream& stream) {
   if (!ReadGameSettings(stream, GameSettings())) return Fail(kResourceDataError);
   LoadForm().ShowLoadForm(LoadedGame().debugMode, GameSettings());
   LoadForm().SetLoadProgress(1, "Reading data");
+  return ReadGameContent(*ReadContentBlock(stream));
+}
+
+std::unique_ptr<CStream> ReadContentBlock(CStream& stream) {
   // The graphics helper library the data carries is inflated, so that a damaged block is found, and
   // dropped: the runner has its own matrix and texture helpers and never writes or loads it.
   stream.ReadString();
   stream.ReadCompressedBlock();
-  std::unique_ptr<CStream> content = stream.ReadCompressedBlock();
-  return ReadGameContent(*content);
+  return stream.ReadCompressedBlock();
 }
 
 bool ReadGameContent(CStream& stream) {
+  DescrambleContent(stream);
+  return ReadDescrambledContent(stream);
+}
+
+void DescrambleContent(CStream& stream) {
   const int32_t fillerBefore = stream.ReadInteger();
   const int32_t fillerAfter = stream.ReadInteger();
   SkipFiller(stream, fillerBefore);
@@ -263,6 +271,9 @@ bool ReadGameContent(CStream& stream) {
   SkipFiller(stream, fillerAfter);
   // The byte right after the filler is stored plain; everything after it is scrambled.
   stream.DescramblePositional(seed, static_cast<int64_t>(stream.Position()) + 1, 0);
+}
+
+bool ReadDescrambledContent(CStream& stream) {
   stream.ReadInteger();  // not used
   LoadedGame().gameId = stream.ReadInteger();
   stream.ReadBytes(LoadedGame().guid.data(), LoadedGame().guid.size());

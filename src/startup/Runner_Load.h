@@ -85,8 +85,15 @@ bool ReadGameFile(CStream& file);
 // From the stream's position: magic, version, debug flag, settings, the library block, the content block.
 // A read past the end or a damaged compressed block throws CStreamError.
 bool ReadGameHeader(CStream& stream);
+// From the stream's position, after the settings: the library block (checked and dropped), then the content
+// block inflated.
+std::unique_ptr<CStream> ReadContentBlock(CStream& stream);
 // Fillers, seed, de-scrambling, game id, GUID, then every section in order.
 bool ReadGameContent(CStream& stream);
+// Fillers and seed, then the rest de-scrambled in place; the position is left where the plain content begins.
+void DescrambleContent(CStream& stream);
+// The de-scrambled content from the position: an unused Integer, game id, GUID, then every section in order.
+bool ReadDescrambledContent(CStream& stream);
 // Reads `sections` in order, each after its progress step and version check; the first failure shows
 // "Error: Error in resource data." and stops the walk.
 bool ReadSections(CStream& stream, std::span<const RGameSection> sections);

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
+#include "resources/Room_Class.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -205,6 +207,19 @@ TEST(WindowGeometry, RegionSizeAndScaleAdaptTheWindow) {
   // A scale that is not positive leaves the window's size alone.
   SetRegionScale(-1, true);
   EXPECT_EQ(Client(), (RClientSize{50, 150}));
+}
+
+// Ports whose far edges lie beyond any 32-bit number (a game can set them, a saved game can hold them) ask
+// for the largest region, which the screen limits.
+TEST(WindowGeometry, PortsReachingPastAnyNumberGiveTheScreensRegion) {
+  CRoom room;
+  room.viewsEnabled = true;
+  room.views[1].visible = true;
+  room.views[1].portX = room.views[1].portY = 2036334592;
+  room.views[1].portWidth = room.views[1].portHeight = 2036400126;
+  SetRegionForRoom(room);
+  EXPECT_EQ(RegionWidth(), 1024);
+  EXPECT_EQ(RegionHeight(), 768);
 }
 
 TEST(WindowGeometry, AbsurdValuesEndInASaneWindow) {

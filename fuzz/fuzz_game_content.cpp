@@ -1,0 +1,27 @@
+// The game file reader on the game content as it is after inflating and de-scrambling, so that every
+// mutation reaches the section readers instead of spoiling a zlib checksum. Seeds: game_content_seed.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "startup/Runner_Load.h"
+#include "startup/Support_Reset.h"
+#include "startup/Support_Stream.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartFuzzing();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ResetRunnerState();
+  CStream content(std::vector<uint8_t>(data, data + size));
+  // As the loading sequence does: any exception is a corrupted game file, with its message.
+  try {
+    ReadDescrambledContent(content);
+  } catch (const std::exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+// Writes the content of a game file as the game content fuzz target reads it: inflated and de-scrambled,
+// from the first plain byte on. Usage: game_content_seed GAME OUTPUT
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "startup/Option_Main.h"
+#include "startup/Runner_Load.h"
+#include "startup/Support_Stream.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: game_content_seed GAME OUTPUT\n");
+    return 2;
+  }
+  CStream file;
+  if (!file.LoadFromFile(argv[1]) || file.Size() < kGameDataOffset) {
+    std::fprintf(stderr, "game_content_seed: %s is no game file\n", argv[1]);
+    return 1;
+  }
+  try {
+    file.SetPosition(kGameDataOffset);
+    if (file.ReadInteger() != kGameMagic || file.ReadInteger() != kGameVersion) throw CStreamError("no game data");
+    file.ReadBoolean();
+    RGameSettings settings;
+    if (!ReadGameSettings(file, settings)) throw CStreamError("damaged settings");
+    std::unique_ptr<CStream> content = ReadContentBlock(file);
+    DescrambleContent(*content);
+    const std::vector<uint8_t>& bytes = content->Bytes();
+    CStream plain(std::vector<uint8_t>(bytes.begin() + static_cast<long>(content->Position()), bytes.end()));
+    if (!plain.SaveToFile(argv[2])) throw CStreamError("cannot write the output");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "game_content_seed: %s: %s\n", argv[1], e.what());
+    return 1;
+  }
+  return 0;
+}
