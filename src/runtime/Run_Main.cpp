@@ -17,6 +17,7 @@
 #include "resources/TimeLine_Class.h"
 #include "resources/TimeLine_Main.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Motion_Path.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Handle_Collision.h"
@@ -121,7 +122,7 @@ void RunMotion(CRoomInstances& instances) {
   for (int i = 0; i < instances.Count(); ++i) {
     CInstance* instance = instances.At(i);
     instance->ApplyFrictionGravity();
-    // Following a path, with its end of path event, comes with the paths' issue here.
+    if (PathUpdate(*instance)) PerformEvent(instance, instance, kEventOther, kOtherEndOfPath);
     instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
   }
 }
