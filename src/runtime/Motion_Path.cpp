@@ -4,7 +4,9 @@
 #include <numbers>
 #include <utility>
 
+#include "resources/Event_Numbers.h"
 #include "resources/Path_Main.h"
+#include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
 
 namespace {
@@ -103,4 +105,13 @@ bool PathUpdate(CInstance& instance) {
   instance.SetSpeed(0);
   instance.SetPosition(nx, ny);
   return ended;
+}
+
+void RunMotion(CRoomInstances& instances) {
+  for (int i = 0; i < instances.Count(); ++i) {
+    CInstance* instance = instances.At(i);
+    instance->ApplyFrictionGravity();
+    if (PathUpdate(*instance)) PerformEvent(instance, instance, kEventOther, kOtherEndOfPath);
+    instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+  }
 }

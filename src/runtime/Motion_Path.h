@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CInstance;
+class CRoomInstances;
 
 // What an instance does when it reaches an end of its path.
 enum class PathEnd : int32_t { Stop = 0, Restart = 1, Continue = 2, Reverse = 3 };
@@ -25,3 +26,8 @@ void PathStart(CInstance& instance, const RPathStart& start);
 // True when an end of the path was reached (the end action is carried out here). Nothing happens unless the
 // instance follows an existing path of a length above 0 and the advance is a finite number.
 bool PathUpdate(CInstance& instance);
+
+// The motion of a step, for every instance of the active list in order, destroyed ones included: friction and
+// gravity, the path update with the end of path event at once when an end was reached, then the move by the
+// instance's speed.
+void RunMotion(CRoomInstances& instances);

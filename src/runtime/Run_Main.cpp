@@ -118,15 +118,6 @@ void RunAlarms() {
 }
 
 // Motion: friction and gravity, then the move by the speeds, destroyed instances included.
-void RunMotion(CRoomInstances& instances) {
-  for (int i = 0; i < instances.Count(); ++i) {
-    CInstance* instance = instances.At(i);
-    instance->ApplyFrictionGravity();
-    if (PathUpdate(*instance)) PerformEvent(instance, instance, kEventOther, kOtherEndOfPath);
-    instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
-  }
-}
-
 void RunAnimation(CRoomInstances& instances) {
   for (int i = 0; i < instances.Count(); ++i) {
     CInstance* instance = instances.At(i);
