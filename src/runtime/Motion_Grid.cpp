@@ -132,8 +132,8 @@ bool CGrid::FindPath(CPath& path, double xStart, double yStart, double xGoal, do
 
 namespace {
 
-// Grids above this many cells are refused: their cells alone would take a gigabyte.
-constexpr int64_t kMaxGridCells = int64_t{1} << 28;
+// Grids above this many cells (64 million, 256 megabytes of cells) are refused rather than allocated.
+constexpr int64_t kMaxGridCells = int64_t{1} << 26;
 
 CSlotTable<CGrid>& Grids() {
   static CRunnerState<CSlotTable<CGrid>> grids;
