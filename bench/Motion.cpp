@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -113,7 +112,8 @@ void PotentialSteps() {
   std::mt19937 random(5);
   for (int i = 0; i < 200; ++i) room.instances.AddInstance(wall, random() % 2000, random() % 2000);
   std::vector<CInstance*> walkers;
-  for (int i = 0; i < 500; ++i) walkers.push_back(&room.instances.AddInstance(walker, random() % 2000, random() % 2000));
+  for (int i = 0; i < 500; ++i)
+    walkers.push_back(&room.instances.AddInstance(walker, random() % 2000, random() % 2000));
   const BuiltinFunction step = Function("mp_potential_step");
   int arrived = 0;
   const double ms = PerRun(50, [&] {

@@ -118,7 +118,9 @@ double Snapped(double value, double snap) { return snap * std::nearbyint(value /
 void PlaceSnapped(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
   result = 0.0;
   if (self == nullptr) return;
-  const auto onGrid = [](double value, double snap) { return !(snap > 0) || std::fabs(value - Snapped(value, snap)) < 0.001; };
+  const auto onGrid = [](double value, double snap) {
+    return !(snap > 0) || std::fabs(value - Snapped(value, snap)) < 0.001;
+  };
   result = onGrid(self->x, RealArgument(args[0])) && onGrid(self->y, RealArgument(args[1])) ? 1.0 : 0.0;
 }
 
