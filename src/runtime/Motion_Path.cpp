@@ -19,8 +19,10 @@ std::pair<double, double> Offset(const CInstance& instance, const CPath& path, d
   const RPathPoint p = path.PositionAt(fraction);
   const RPathPoint origin = path.PositionAt(0);
   const double px = p.x - origin.x, py = p.y - origin.y;
-  const double c = std::cos(instance.path_orientation * kDegrees);
-  const double s = std::sin(instance.path_orientation * kDegrees);
+  // Most paths are followed unturned; cos and sin of 0 are exactly 1 and 0.
+  const bool turned = instance.path_orientation != 0;
+  const double c = turned ? std::cos(instance.path_orientation * kDegrees) : 1;
+  const double s = turned ? std::sin(instance.path_orientation * kDegrees) : 0;
   return {(c * px + s * py) * instance.path_scale, (c * py - s * px) * instance.path_scale};
 }
 
@@ -100,8 +102,7 @@ bool PathUpdate(CInstance& instance) {
   const auto [px, py] = Offset(instance, *path, instance.path_position);
   const double nx = px + instance.path_xstart, ny = py + instance.path_ystart;
   if (!std::isfinite(nx) || !std::isfinite(ny)) return ended;
-  instance.SetHspeed(nx - instance.x);
-  instance.SetVspeed(ny - instance.y);
+  instance.SetSpeedComponents(nx - instance.x, ny - instance.y);
   instance.SetSpeed(0);
   instance.SetPosition(nx, ny);
   return ended;

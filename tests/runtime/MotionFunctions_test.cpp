@@ -126,7 +126,9 @@ TEST_F(MotionFunctions, ContactAndOutsideAgainstAWallTenPixelsAway) {
     const std::string what = std::string(c.call) + " " + std::to_string(c.dir) + " " + std::to_string(c.maxdist);
     EXPECT_NEAR(i.x, c.endX, 1e-9) << what;
     EXPECT_NEAR(i.y, 100, 1e-9) << what;
-    if (std::string(c.call).starts_with("move_outside")) EXPECT_EQ(result.real, c.result) << what;
+    if (std::string(c.call).starts_with("move_outside")) {
+      EXPECT_EQ(result.real, c.result) << what;
+    }
   }
   // move_contact: to contact when free, else out of the wall.
   for (const double startX : {100.0, 120.0}) {
