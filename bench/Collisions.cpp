@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchWorld.h"
 #include "resources/Event_Action.h"
 #include "resources/Event_Numbers.h"
 #include "resources/Object_Main.h"
@@ -29,49 +30,14 @@
 
 namespace {
 
+using namespace benchworld;
+
 constexpr int kSteps = 50;
-
-// An opaque 16 x 16 sprite checked by its box.
-int32_t BlockSprite() {
-  RSpriteRecord record;
-  record.width = record.height = 16;
-  record.box = {0, 0, 15, 15};
-  record.boxMode = 2;
-  record.precise = false;
-  record.frames.emplace_back(16, 16, std::vector<uint32_t>(256, 0xFF000000));
-  CStream stream;
-  CSync saver = CSync::Saver(stream);
-  Sync(saver, record);
-  stream.SetPosition(0);
-  const int32_t index = Sprites().NewSlot();
-  if (!GetSprite(index)->ReadSprite(stream)) {
-    std::fprintf(stderr, "the sprite could not be read\n");
-    std::exit(2);
-  }
-  return index;
-}
-
-int32_t Object(int32_t sprite, bool solid) {
-  const int32_t index = Objects().NewSlot();
-  GetObject(index)->spriteIndex = sprite;
-  GetObject(index)->solid = solid;
-  return index;
-}
 
 void OnCollision(int32_t object, int32_t with, const char* code) {
   CEvent* event = GetObject(object)->EventAt(kEventCollision, with);
   event->AddCodeAction(code);
   if (!CompileAction(*event->ActionAt(event->Count() - 1))) std::exit(2);
-}
-
-CRoom& NewRoom(int32_t size) {
-  RRunState& state = RunState();
-  state.roomStates.push_back(std::make_unique<CRoom>());
-  state.currentRoomIndex = int32_t(state.roomStates.size()) - 1;
-  CRoom& room = *state.roomStates.back();
-  room.width = room.height = size;
-  SetCurrentInstances(&room.instances);
-  return room;
 }
 
 // Milliseconds per step of `step`, run kSteps times.

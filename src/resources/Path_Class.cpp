@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "startup/Support_Sync.h"
 
@@ -43,11 +44,17 @@ bool CPath::ReadPath(CStream& stream) {
   closed_ = record.closed;
   precision_ = record.precision;
   points_ = std::move(record.points);
-  Recompute();
+  Invalidate();
   return true;
 }
 
-void CPath::Recompute() {
+void CPath::Update() const {
+  if (!outOfDate_) return;
+  outOfDate_ = false;
+  Recompute();
+}
+
+void CPath::Recompute() const {
   computed_.clear();
   if (kind_ == kSmooth) {
     ComputeSmooth();
@@ -64,7 +71,7 @@ void CPath::Recompute() {
   }
 }
 
-void CPath::ComputeSmooth() {
+void CPath::ComputeSmooth() const {
   const int32_t n = PointCount();
   if (n == 0) return;
   auto point = [&](int32_t i) { return points_[static_cast<size_t>(i % n)]; };
@@ -81,7 +88,8 @@ void CPath::ComputeSmooth() {
   }
 }
 
-void CPath::Subdivide(const RPathPoint& start, const RPathPoint& control, const RPathPoint& end, int32_t depth) {
+void CPath::Subdivide(const RPathPoint& start, const RPathPoint& control, const RPathPoint& end,
+                      int32_t depth) const {
   if (depth == 0) return;
   const RPathPoint middle{(start.x + 2 * control.x + end.x) / 4, (start.y + 2 * control.y + end.y) / 4,
                           (start.speed + 2 * control.speed + end.speed) / 4};
@@ -97,15 +105,21 @@ RPathPoint CPath::PointAt(int32_t index) const {
 }
 
 RPathPoint CPath::PositionAt(double fraction) const {
+  Update();
   if (computed_.empty()) return {0, 0, 100};
   const RComputedPoint& first = computed_.front();
-  if (computed_.size() == 1 || length_ == 0) return {first.x, first.y, first.speed};
+  // A length that is not a number (a point at infinity or NaN) has no position along it but the start.
+  if (computed_.size() == 1 || !(length_ > 0)) return {first.x, first.y, first.speed};
   const double f = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
   if (f == 0) return {first.x, first.y, first.speed};
   if (f == 1) return {computed_.back().x, computed_.back().y, computed_.back().speed};
   const double d = length_ * f;
-  size_t i = 0;
-  while (i < computed_.size() - 2 && d >= computed_[i + 1].distance) ++i;
+  // The stretch starts at the last of points 0 .. count - 2 whose distance is at most d: the distances never
+  // decrease, so the points 1 .. count - 2 at or before d are a prefix.
+  const auto inner = std::span(computed_).subspan(1, computed_.size() - 2);
+  const auto after = std::upper_bound(inner.begin(), inner.end(), d,
+                                      [](double value, const RComputedPoint& p) { return value < p.distance; });
+  const size_t i = static_cast<size_t>(after - inner.begin());
   const RComputedPoint& a = computed_[i];
   const RComputedPoint& b = computed_[i + 1];
   const double stretch = b.distance - a.distance;
@@ -116,46 +130,46 @@ RPathPoint CPath::PositionAt(double fraction) const {
 
 void CPath::SetKind(int32_t kind) {
   kind_ = kind == kSmooth ? kSmooth : kStraight;
-  Recompute();
+  Invalidate();
 }
 
 void CPath::SetClosed(bool closed) {
   closed_ = closed;
-  Recompute();
+  Invalidate();
 }
 
 void CPath::SetPrecision(int32_t precision) {
   precision_ = std::clamp(precision, 0, kMaxPrecision);
-  Recompute();
+  Invalidate();
 }
 
 int32_t CPath::AddPoint(double x, double y, double speed) {
   points_.push_back({x, y, speed});
-  Recompute();
+  Invalidate();
   return PointCount() - 1;
 }
 
 void CPath::InsertPoint(int32_t index, double x, double y, double speed) {
   if (index < 0 || index > PointCount()) return;
   points_.insert(points_.begin() + index, {x, y, speed});
-  Recompute();
+  Invalidate();
 }
 
 void CPath::ChangePoint(int32_t index, double x, double y, double speed) {
   if (index < 0 || index >= PointCount()) return;
   points_[index] = {x, y, speed};
-  Recompute();
+  Invalidate();
 }
 
 void CPath::DeletePoint(int32_t index) {
   if (index < 0 || index >= PointCount()) return;
   points_.erase(points_.begin() + index);
-  Recompute();
+  Invalidate();
 }
 
 void CPath::ClearPoints() {
   points_.clear();
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Assign(const CPath& other) {
@@ -163,18 +177,18 @@ void CPath::Assign(const CPath& other) {
   closed_ = other.closed_;
   precision_ = other.precision_;
   points_ = other.points_;
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Append(const CPath& other) {
   const std::vector<RPathPoint> added = other.points_;  // a copy: the other path may be this one
   points_.insert(points_.end(), added.begin(), added.end());
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Reverse() {
   std::reverse(points_.begin(), points_.end());
-  Recompute();
+  Invalidate();
 }
 
 std::pair<double, double> CPath::Centre() const {
@@ -191,13 +205,13 @@ std::pair<double, double> CPath::Centre() const {
 void CPath::Mirror() {
   const double cx = Centre().first;
   for (RPathPoint& p : points_) p.x = 2 * cx - p.x;
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Flip() {
   const double cy = Centre().second;
   for (RPathPoint& p : points_) p.y = 2 * cy - p.y;
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Rotate(double degrees) {
@@ -209,7 +223,7 @@ void CPath::Rotate(double degrees) {
     p.x = cx + c * dx + s * dy;
     p.y = cy + c * dy - s * dx;
   }
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Scale(double xFactor, double yFactor) {
@@ -218,7 +232,7 @@ void CPath::Scale(double xFactor, double yFactor) {
     p.x = cx + xFactor * (p.x - cx);
     p.y = cy + yFactor * (p.y - cy);
   }
-  Recompute();
+  Invalidate();
 }
 
 void CPath::Shift(double dx, double dy) {
@@ -226,5 +240,5 @@ void CPath::Shift(double dx, double dy) {
     p.x += dx;
     p.y += dy;
   }
-  Recompute();
+  Invalidate();
 }

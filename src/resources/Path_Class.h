@@ -54,13 +54,15 @@ class CPath {
 
   // The defining point, or (0, 0, 1) for an index outside the list.
   RPathPoint PointAt(int32_t index) const;
-  // The position at a fraction (0 to 1, clamped) of the length; (0, 0, 100) for a path without points.
+  // The position at a fraction (0 to 1, clamped) of the length; (0, 0, 100) for a path without points. The
+  // stretch holding it is found by a binary search over the distances of the computed points.
   RPathPoint PositionAt(double fraction) const;
   double XAt(double fraction) const { return PositionAt(fraction).x; }
   double YAt(double fraction) const { return PositionAt(fraction).y; }
   double SpeedAt(double fraction) const { return PositionAt(fraction).speed; }
 
-  // Every change below recomputes the polyline; edits with indices out of range are ignored.
+  // Every change below marks the polyline out of date; it is recomputed once, when next read, so that a run
+  // of edits costs one recomputation. Edits with indices out of range are ignored.
   void SetKind(int32_t kind);  // anything but 0 or 1 becomes 0
   void SetClosed(bool closed);
   void SetPrecision(int32_t precision);  // clamped to 0 .. 8
@@ -88,19 +90,30 @@ class CPath {
   int32_t Precision() const { return precision_; }
   int32_t PointCount() const { return static_cast<int32_t>(points_.size()); }
   const std::vector<RPathPoint>& Points() const { return points_; }
-  const std::vector<RComputedPoint>& ComputedPoints() const { return computed_; }
-  double Length() const { return length_; }
+  const std::vector<RComputedPoint>& ComputedPoints() const {
+    Update();
+    return computed_;
+  }
+  double Length() const {
+    Update();
+    return length_;
+  }
 
  private:
-  void Recompute();
-  void ComputeSmooth();
-  void Subdivide(const RPathPoint& start, const RPathPoint& control, const RPathPoint& end, int32_t depth);
-  void AddComputed(const RPathPoint& p) { computed_.push_back({p.x, p.y, p.speed, 0}); }
+  void Invalidate() { outOfDate_ = true; }
+  // Recomputes the polyline and its length when an edit has made them out of date.
+  void Update() const;
+  void Recompute() const;
+  void ComputeSmooth() const;
+  void Subdivide(const RPathPoint& start, const RPathPoint& control, const RPathPoint& end, int32_t depth) const;
+  void AddComputed(const RPathPoint& p) const { computed_.push_back({p.x, p.y, p.speed, 0}); }
 
   std::vector<RPathPoint> points_;
   int32_t kind_ = kStraight;
   bool closed_ = true;
   int32_t precision_ = 4;
-  std::vector<RComputedPoint> computed_;
-  double length_ = 0;
+  // The polyline is worked out from the fields above on demand, so reading it may recompute it.
+  mutable std::vector<RComputedPoint> computed_;
+  mutable double length_ = 0;
+  mutable bool outOfDate_ = false;
 };

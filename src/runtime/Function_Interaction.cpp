@@ -448,4 +448,12 @@ constexpr FunctionDefinition kFunctions[] = {
 
 }  // namespace
 
+bool PlaceFreeAt(CInstance& self, double x, double y, bool solidOnly) {
+  return FirstMeetingAt(&self, x, y, Owner::All, solidOnly ? Solid : Anything) == nullptr;
+}
+
+CInstance* InstancePlaceAt(CInstance& self, double x, double y, int32_t selector) {
+  return FirstMeetingAt(&self, x, y, selector, Anything);
+}
+
 void RegisterInteractionFunctions() { RegisterFunctions(kFunctions); }

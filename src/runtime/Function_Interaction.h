@@ -3,5 +3,15 @@
 // the end, a restart, a save or a load of the game.
 #pragma once
 
+#include <cstdint>
+
+class CInstance;
+
+// The place tests of the motion functions, with self moved to (x, y) for the test and put back; no event
+// happens. Whether self meets no instance there (with `solidOnly`, no solid one): place_free / place_empty.
+bool PlaceFreeAt(CInstance& self, double x, double y, bool solidOnly);
+// The first instance of the selector (all, an id or an object's family) that self meets there: instance_place.
+CInstance* InstancePlaceAt(CInstance& self, double x, double y, int32_t selector);
+
 // Registers the family's functions; called once at program start.
 void RegisterInteractionFunctions();

@@ -107,6 +107,13 @@ void CInstance::SetSpeed(double newSpeed) { Change(speed, newSpeed, [this] { Syn
 void CInstance::SetHspeed(double newHspeed) { Change(hspeed, newHspeed, [this] { SyncPolar(); }); }
 void CInstance::SetVspeed(double newVspeed) { Change(vspeed, newVspeed, [this] { SyncPolar(); }); }
 
+void CInstance::SetSpeedComponents(double newHspeed, double newVspeed) {
+  if (newHspeed == hspeed && newVspeed == vspeed) return;
+  hspeed = newHspeed;
+  vspeed = newVspeed;
+  SyncPolar();
+}
+
 void CInstance::SetDirection(double newDirection) {
   if (newDirection == direction) return;
   direction = NormalizeAngle(newDirection);

@@ -49,6 +49,8 @@ class CInstance {
   void SetSpeed(double newSpeed);
   void SetHspeed(double newHspeed);
   void SetVspeed(double newVspeed);
+  // Both components at once: the same as SetHspeed then SetVspeed, with direction and speed worked out once.
+  void SetSpeedComponents(double newHspeed, double newVspeed);
   // Adds a motion of `addSpeed` in `addDirection` to the current one.
   void MotionAdd(double addSpeed, double addDirection);
   // Friction, then gravity: the part of a step's motion that belongs to the instance alone.

@@ -11,6 +11,7 @@
 #include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Motion_Path.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Main.h"
 #include "script/RValue.h"
@@ -279,8 +280,11 @@ void PutBack(CInstance& instance) {
   instance.path_position = std::clamp(instance.path_positionprevious, 0.0, 1.0);
 }
 
-// Following a path here, before the move, comes with the paths.
-void MoveOn(CInstance& instance) { instance.SetPosition(instance.x + instance.hspeed, instance.y + instance.vspeed); }
+// The path advances again before the move, without its end of path event.
+void MoveOn(CInstance& instance) {
+  PathUpdate(instance);
+  instance.SetPosition(instance.x + instance.hspeed, instance.y + instance.vspeed);
+}
 
 // One pair of instances of the pass: put back when one is solid, both events, then the move again, undone when
 // it makes them collide once more.

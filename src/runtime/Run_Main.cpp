@@ -17,6 +17,7 @@
 #include "resources/TimeLine_Class.h"
 #include "resources/TimeLine_Main.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Motion_Path.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Handle_Collision.h"
@@ -119,15 +120,6 @@ void RunAlarms() {
 }
 
 // Motion: friction and gravity, then the move by the speeds, destroyed instances included.
-void RunMotion(CRoomInstances& instances) {
-  for (int i = 0; i < instances.Count(); ++i) {
-    CInstance* instance = instances.At(i);
-    instance->ApplyFrictionGravity();
-    // Following a path, with its end of path event, comes with the paths' issue here.
-    instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
-  }
-}
-
 void RunAnimation(CRoomInstances& instances) {
   for (int i = 0; i < instances.Count(); ++i) {
     CInstance* instance = instances.At(i);

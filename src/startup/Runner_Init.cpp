@@ -9,6 +9,7 @@
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
+#include "runtime/Function_Motion.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
@@ -31,6 +32,7 @@ void RegisterLanguage() {
   RegisterDateFunctions();
   RegisterDataStructureFunctions();
   RegisterInteractionFunctions();
+  RegisterMotionFunctions();
   RegisterGameInputFunctions();
   RegisterIncludedFileFunctions();
   RegisterTextureFunctions();

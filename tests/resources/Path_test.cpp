@@ -118,6 +118,57 @@ TEST(PathGeometry, DegeneratePaths) {
   EXPECT_EQ(Computed(smoothOne), (std::vector<RPathPoint>{{5, 6, 7}, {5, 6, 7}}));
 }
 
+// The position by walking the stretches one by one from the first, as the lookup is defined.
+RPathPoint WalkedPosition(const CPath& path, double f) {
+  const std::vector<RComputedPoint>& c = path.ComputedPoints();
+  const double d = path.Length() * f;
+  size_t i = 0;
+  while (i < c.size() - 2 && d >= c[i + 1].distance) ++i;
+  const double stretch = c[i + 1].distance - c[i].distance;
+  if (stretch == 0) return {c[i].x, c[i].y, c[i].speed};
+  const double t = (d - c[i].distance) / stretch;
+  return {c[i].x + (c[i + 1].x - c[i].x) * t, c[i].y + (c[i + 1].y - c[i].y) * t,
+          c[i].speed + (c[i + 1].speed - c[i].speed) * t};
+}
+
+TEST(PathGeometry, TheLookupFindsTheSameStretchAsAWalkAlongThePath) {
+  // A smooth closed path with repeated points (stretches of length 0) and sharp turns, and a straight one that
+  // stands still twice; fractions on and between the points' own distances.
+  std::vector<RPathPoint> points;
+  for (int k = 0; k < 40; ++k) points.push_back({std::cos(k * 0.7) * 200, std::sin(k * 1.3) * 150, 50.0 + k});
+  points.insert(points.begin() + 10, points[10]);
+  const CPath smooth = MakePath(CPath::kSmooth, true, 8, points);
+  const CPath straight = MakePath(CPath::kStraight, false, 4,
+                                  {{0, 0, 1}, {0, 0, 2}, {10, 0, 3}, {10, 0, 4}, {10, 5, 5}, {10, 5, 6}});
+  for (const CPath* path : {&smooth, &straight}) {
+    std::vector<double> fractions;
+    for (int k = 1; k < 1000; ++k) fractions.push_back(k / 1000.0);
+    for (const RComputedPoint& p : path->ComputedPoints()) fractions.push_back(p.distance / path->Length());
+    for (double f : fractions) {
+      if (f <= 0 || f >= 1) continue;
+      ASSERT_EQ(path->PositionAt(f), WalkedPosition(*path, f)) << f;
+    }
+  }
+}
+
+TEST(PathEditing, ARunOfEditsIsReadAsIfEachHadRecomputed) {
+  CPath path;
+  path.SetClosed(false);
+  for (int k = 0; k < 20000; ++k) path.AddPoint(k, k % 2 == 0 ? 0 : 1, 100);
+  EXPECT_EQ(path.ComputedPoints().size(), 20000u);
+  EXPECT_NEAR(path.Length(), 19999 * std::sqrt(2.0), 1e-6);
+  path.DeletePoint(0);
+  path.InsertPoint(0, -1, 0, 100);
+  path.SetClosed(true);
+  EXPECT_EQ(path.ComputedPoints().size(), 20001u);
+  EXPECT_EQ(path.PositionAt(0), (RPathPoint{-1, 0, 100}));
+  // A copy carries the edits not yet worked out.
+  CPath copy = path;
+  copy.Shift(0, 10);
+  EXPECT_EQ(copy.PositionAt(1), (RPathPoint{-1, 10, 100}));
+  EXPECT_EQ(path.PositionAt(1), (RPathPoint{-1, 0, 100}));
+}
+
 TEST(PathGeometry, PointAtOutsideTheListGivesSpeedOne) {
   const CPath path = MakePath(CPath::kStraight, false, 4, kCorner);
   EXPECT_EQ(path.PointAt(2), (RPathPoint{100, 100, 200}));
