@@ -25,6 +25,7 @@
 #include "script/Code_Error.h"
 #include "script/Support_Random.h"
 #include "script/Variable_Main.h"
+#include "startup/Help_Main.h"
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
@@ -65,8 +66,8 @@ void RunnerKeys() {
   RInputState& input = InputState();
   const int key = input.lastKey;
   if (key == kKeyF1 && settings.F1ShowsInfo) {
-    // The game information window comes with its own issue; the input is cleared as it would be.
     input.lastKey = 0;
+    ShowGameInformation();
     ClearInput();
   } else if (key == kKeyEscape && settings.EscEndsGame) {
     input.lastKey = 0;
