@@ -45,31 +45,48 @@ int32_t WidthOf(const std::array<int32_t, 256>& advances, std::string_view text)
   return width;
 }
 
-bool IsBreak(char c) { return c == '#' || c == '\r' || c == '\n'; }
+// The characters that end a piece of text or may escape a "#".
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const unsigned char c : {'#', '\r', '\n', '\\'}) special[c] = true;
+  return special;
+}();
 
-// The end of the word at `pos`: just after the next space or hyphen, else the end of the piece.
-size_t WordEnd(std::string_view piece, size_t pos) {
-  const size_t found = piece.find_first_of(" -", pos);
-  return found == std::string_view::npos ? piece.size() : found + 1;
+// The word at `pos` (up to and including the next space or hyphen, else to the end of the piece): its end,
+// and its width in `width`.
+size_t Word(const std::array<int32_t, 256>& advances, std::string_view piece, size_t pos, int32_t& width) {
+  width = 0;
+  while (pos < piece.size()) {
+    const auto c = static_cast<uint8_t>(piece[pos++]);
+    width += advances[c];
+    if (c == ' ' || c == '-') break;
+  }
+  return pos;
 }
 
 // Lines of one piece, each as many words as fit in `width`; a word wider than that stands alone.
 void WrapPiece(const std::array<int32_t, 256>& advances, std::string_view piece, uint32_t start, int32_t width,
                std::vector<RTextLine>& lines) {
   size_t pos = 0;
-  do {
-    size_t end = WordEnd(piece, pos);
-    int32_t lineWidth = WidthOf(advances, piece.substr(pos, end - pos));
+  int32_t lineWidth = 0;
+  size_t end = Word(advances, piece, pos, lineWidth);
+  while (true) {
+    int32_t wordWidth = 0;
+    size_t next = end;
     while (lineWidth < width && end < piece.size()) {
-      const size_t next = WordEnd(piece, end);
-      const int32_t wordWidth = WidthOf(advances, piece.substr(end, next - end));
+      next = Word(advances, piece, end, wordWidth);
       if (lineWidth + wordWidth > width) break;
       lineWidth += wordWidth;
       end = next;
     }
     lines.push_back({start + static_cast<uint32_t>(pos), static_cast<uint32_t>(end - pos), lineWidth});
+    if (end >= piece.size()) return;
+    // The word that did not fit starts the next line; measured already when it was looked at.
     pos = end;
-  } while (pos < piece.size());
+    if (next == end) next = Word(advances, piece, end, wordWidth);
+    lineWidth = wordWidth;
+    end = next;
+  }
 }
 
 // The height of "M", which separates lines unless the game gives a separation.
@@ -237,15 +254,21 @@ void LayOutText(const CFont& font, std::string_view text, int32_t width, RTextLa
       WrapPiece(advances, piece, start, width, layout.lines);
     pieceStart = out.size();
   };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '#') {
-      out.push_back('#');
-      ++i;
-    } else if (IsBreak(c)) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    while (j < text.size() && !kSpecial[static_cast<uint8_t>(text[j])]) ++j;
+    out.append(text.substr(i, j - i));
+    if (j == text.size()) break;
+    if (text[j] != '\\') {
       endPiece();
+      i = j + 1;
+    } else if (j + 1 < text.size() && text[j + 1] == '#') {
+      out.push_back('#');
+      i = j + 2;
     } else {
-      out.push_back(c);
+      out.push_back('\\');
+      i = j + 1;
     }
   }
   endPiece();

@@ -70,8 +70,15 @@ RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t
 
 void ShowGameInformation() {
   const RGameInformation& info = GameInformation();
-  const RDisplayMode screen = Platform().Window().DisplayMode();
-  const RWindowPlace place = PlaceInformationWindow(info, screen.width, screen.height);
+  const GameWindow& window = Platform().Window();
+  const RDisplayMode screen = window.DisplayMode();
+  RWindowPlace place = PlaceInformationWindow(info, screen.width, screen.height);
+  if (info.showInGameWindow) {
+    // Shown inside the game window: it covers the window's client area.
+    const RPixelPoint origin = window.ClientOrigin();
+    const RClientSize size = window.ClientSize();
+    place = {origin.x, origin.y, size.width, size.height};
+  }
   RInformationView view{info.caption, place.left,     place.top,          place.width,
                         place.height, info.backgroundColor, info.showInGameWindow, info.freezeGame};
   const RRichText text = ReadRichText(info.text);

@@ -91,6 +91,35 @@ TEST_F(Text, AlignmentsMoveEachLineByItsWidthAndTheBlockByItsHeight) {
   }
 }
 
+TEST_F(Text, WrappingTakesWholeWordsUpToTheWidthAndLeavesAWiderWordAlone) {
+  // Outside the range, space and hyphen advance like A (6): "AB " and "AB-" are 17 wide, "CC" 16.
+  struct Case {
+    int32_t width;
+    std::vector<std::pair<std::string, int32_t>> lines;
+  };
+  const Case cases[] = {
+      {-1, {{"AB AB-CC", 50}}},
+      {50, {{"AB AB-CC", 50}}},  // exactly as wide as the limit
+      {40, {{"AB AB-", 34}, {"CC", 16}}},
+      {17, {{"AB ", 17}, {"AB-", 17}, {"CC", 16}}},
+      {10, {{"AB ", 17}, {"AB-", 17}, {"CC", 16}}},  // each word alone, none broken
+      {0, {{"AB ", 17}, {"AB-", 17}, {"CC", 16}}},
+  };
+  RTextLayout layout;
+  for (const Case& c : cases) {
+    LayOutText(*GetFont(0), "AB AB-CC", c.width, layout);
+    std::vector<std::pair<std::string, int32_t>> lines;
+    for (const RTextLine& line : layout.lines)
+      lines.emplace_back(layout.text.substr(line.start, line.length), line.width);
+    EXPECT_EQ(lines, c.lines) << c.width;
+  }
+  // Breaks cut first, and each piece wraps on its own; CR LF leaves an empty line between.
+  LayOutText(*GetFont(0), "AB AB\r\nC#\\#A", 17, layout);
+  std::vector<std::string> texts;
+  for (const RTextLine& line : layout.lines) texts.push_back(layout.text.substr(line.start, line.length));
+  EXPECT_EQ(texts, (std::vector<std::string>{"AB ", "AB", "", "C", "#A"}));
+}
+
 TEST_F(Text, MiddleAlignmentOfThreeLinesOfThirteenMovesUpByNineteen) {
   Do("draw_set_valign(fa_middle); draw_text_ext(0, 100, 'B#B#B', 13, -1)");
   EXPECT_EQ(Corners(), (Points{{-0.5f, 80.5f}, {-0.5f, 93.5f}, {-0.5f, 106.5f}}));
