@@ -109,17 +109,8 @@ bool PrepareSpriteTextures() {
 
 bool PrepareFontTextures() {
   bool ok = true;
-  for (int32_t i = 0; i < Fonts().Count(); ++i) {
-    CFont* font = GetFont(i);
-    if (font == nullptr) continue;
-    FreeTexture(font->Texture());
-    int32_t texture = -1;
-    if (font->AtlasWidth() > 0 && font->AtlasHeight() > 0) {
-      texture = TextureFromAlphaMap(font->AtlasWidth(), font->AtlasHeight(), font->Atlas());
-      ok = texture >= 0 && ok;
-    }
-    font->SetTexture(texture);
-  }
+  for (int32_t i = 0; i < Fonts().Count(); ++i)
+    if (CFont* font = GetFont(i)) ok = CreateFontTexture(*font) && ok;
   return ok;
 }
 
@@ -202,6 +193,14 @@ bool PrepareResourceTextures() {
   const bool sprites = PrepareSpriteTextures();
   const bool fonts = PrepareFontTextures();
   return backgrounds && sprites && fonts;
+}
+
+bool CreateFontTexture(CFont& font) {
+  FreeTexture(font.Texture());
+  font.SetTexture(-1);
+  if (font.Sprite() >= 0 || font.AtlasWidth() < 1 || font.AtlasHeight() < 1) return true;
+  font.SetTexture(TextureFromAlphaMap(font.AtlasWidth(), font.AtlasHeight(), font.Atlas()));
+  return font.Texture() >= 0;
 }
 
 void SetTexturePriority(int32_t id, int32_t priority) {

@@ -9,6 +9,7 @@
 #include "platform/GraphicsDevice.h"
 
 class CBitmap32;
+class CFont;
 
 struct RTexture {
   std::unique_ptr<DeviceTexture> texture;
@@ -37,6 +38,10 @@ void ClearTextureTable();
 // Makes the textures of every background, sprite and font from their images (graphics preparation and
 // game restart); false when a texture could not be made.
 bool PrepareResourceTextures();
+
+// Frees the font's texture and, for a font with an atlas (not one made from a sprite), makes the white
+// texture with the atlas as alpha; false when that texture could not be made.
+bool CreateFontTexture(CFont& font);
 
 // The resource priority and the preload request of a texture, kept with its slot for a device that can use
 // them; a texture that does not exist ignores them.

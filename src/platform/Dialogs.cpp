@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/RichText.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ class HeadlessDialogs final : public Dialogs {
 };
 
 }  // namespace
+
+void Dialogs::ShowInformation(const RRichText& text, const RInformationView&) {
+  WriteStandardErrorLine("[info] ", text.PlainText());
+}
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs(DialogAnswerSource answers) {
   return std::make_unique<HeadlessDialogs>(std::move(answers));

@@ -3,11 +3,25 @@
 // "[message] TEXT" and questions take their answers from the input script or their defaults.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct RRichText;
+
+// How the game information is shown: its own window's caption, place and size on the screen, the
+// background colour (a game colour), whether it covers the game window instead, and whether the game waits
+// for it to close.
+struct RInformationView {
+  std::string caption;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  int32_t backgroundColor = 0;
+  bool inGameWindow = false;
+  bool modal = true;
+};
 
 // The player's answer in the error window.
 enum class ErrorChoice { Abort, Ignore };
@@ -29,6 +43,9 @@ class Dialogs {
   // text, which it keeps for the whole run, and the window asks Abort or Ignore; Ignore is offered only
   // when `canIgnore`, and closing the window is Abort.
   virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) = 0;
+  // Shows the game information and returns when the player closed it. Without a window to show it in, the
+  // text goes to standard error as "[info] TEXT" (one line, line breaks shown as \n) and counts as closed.
+  virtual void ShowInformation(const RRichText& text, const RInformationView& view);
 };
 
 // Where windowless dialogs take their answers from: the input script of a run. Each question takes the

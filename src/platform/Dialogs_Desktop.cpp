@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorForm.h"
 #include "platform/FileBrowser.h"
+#include "platform/RichText.h"
 #include "platform/UiWindow.h"
 #include "platform/TextEncoding.h"
 
@@ -113,6 +114,45 @@ class OpenFilePanel {
   bool done_ = false;
 };
 
+// The game information's text, drawn once a frame: runs in their colours and sizes (bold drawn twice a pixel
+// apart, underlines as lines), both scroll bars, Escape closes.
+bool InformationFrame(const RRichText& text, int32_t background) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->Pos);
+  ImGui::SetNextWindowSize(viewport->Size);
+  const ImU32 back = IM_COL32(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF, 255);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, back);
+  ImGui::Begin("information", nullptr,
+               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_HorizontalScrollbar |
+                   ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_AlwaysHorizontalScrollbar);
+  ImGui::SetWindowFontScale(1.0f);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  for (const RRichParagraph& paragraph : text.paragraphs) {
+    if (paragraph.runs.empty()) ImGui::NewLine();
+    bool first = true;
+    for (const RTextRun& run : paragraph.runs) {
+      if (!first) ImGui::SameLine(0, 0);
+      first = false;
+      const int32_t c = run.style.color;
+      const ImU32 color = IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
+      ImGui::SetWindowFontScale(static_cast<float>(run.style.pixelSize) / ImGui::GetFontSize());
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      ImGui::PushStyleColor(ImGuiCol_Text, color);
+      ImGui::TextUnformatted(run.text.c_str());
+      ImGui::PopStyleColor();
+      const ImVec2 size = ImGui::GetItemRectSize();
+      if (run.style.bold) draw->AddText(ImVec2(at.x + 1, at.y), color, run.text.c_str());
+      if (run.style.underline)
+        draw->AddLine(ImVec2(at.x, at.y + size.y), ImVec2(at.x + size.x, at.y + size.y), color);
+      ImGui::SetWindowFontScale(1.0f);
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  return !ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+}
+
 class DesktopDialogs final : public Dialogs {
  public:
   DesktopDialogs(std::string_view title, DialogAnswerSource answers)
@@ -150,6 +190,15 @@ class DesktopDialogs final : public Dialogs {
     if (errorWindow_ == nullptr) errorWindow_ = CreateErrorFormWindow();
     if (errorWindow_ == nullptr) return fallback_->ErrorWindow(message, canIgnore);
     return RunErrorForm(*errorWindow_, errorForm_, canIgnore);
+  }
+
+  // A window of its own at the information's place, whatever the settings: the game waits until the player
+  // closes it. Where it cannot be made, the text goes where the headless dialogs write it.
+  void ShowInformation(const RRichText& text, const RInformationView& view) override {
+    auto window = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
+    if (window == nullptr) return fallback_->ShowInformation(text, view);
+    SDL_SetWindowPosition(window->Window(), view.left, view.top);
+    window->Run([&] { return InformationFrame(text, view.backgroundColor); });
   }
 
  private:

@@ -3,36 +3,68 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <algorithm>
 
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/TextEncoding.h"
 
-std::string FindFontFile(std::string_view pattern) {
-  // A configuration of our own, freed after the look-up: fontconfig's shared one is never given back.
-  std::string result;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (config == nullptr) return result;
-  if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(std::string(pattern).c_str()))) {
+namespace {
+
+// What fontconfig chose for a pattern: the file and face, and the styles it wants synthesised.
+struct RFontMatch {
+  std::string file;
+  int index = 0;
+  bool embolden = false;
+  bool hasMatrix = false;
+  FcMatrix matrix{1, 0, 0, 1};
+};
+
+// A configuration of our own, loaded once (loading takes tens of milliseconds) and freed at exit:
+// fontconfig's shared one is never given back.
+FcConfig* Configuration() {
+  static const std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  return config.get();
+}
+
+// Matches the pattern (which it destroys) against the installed fonts.
+RFontMatch MatchPattern(FcPattern* pat) {
+  RFontMatch result;
+  if (pat == nullptr) return result;
+  if (FcConfig* config = Configuration()) {
     FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(config, pat, &res)) {
       FcChar8* file = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) result = reinterpret_cast<char*>(file);
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) result.file = reinterpret_cast<char*>(file);
+      FcPatternGetInteger(match, FC_INDEX, 0, &result.index);
+      FcBool embolden = FcFalse;
+      if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) result.embolden = embolden;
+      FcMatrix* matrix = nullptr;
+      if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr) {
+        result.hasMatrix = true;
+        result.matrix = *matrix;
+      }
       FcPatternDestroy(match);
     }
-    FcPatternDestroy(pat);
   }
-  FcConfigDestroy(config);
+  FcPatternDestroy(pat);
   return result;
+}
+
+}  // namespace
+
+std::string FindFontFile(std::string_view pattern) {
+  return MatchPattern(FcNameParse(reinterpret_cast<const FcChar8*>(std::string(pattern).c_str()))).file;
 }
 
 struct FontRaster::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   int ascent = 0, descent = 0;   // in whole pixels, descent positive
+  bool embolden = false;
   ~Impl() {
     if (face != nullptr) FT_Done_Face(face);
     if (library != nullptr) FT_Done_FreeType(library);
@@ -42,19 +74,53 @@ struct FontRaster::Impl {
 FontRaster::FontRaster(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 FontRaster::~FontRaster() = default;
 
-std::unique_ptr<FontRaster> FontRaster::Open(const std::string& file, int pixelHeight) {
-  if (file.empty() || pixelHeight <= 0 || pixelHeight > 1000) return nullptr;
-  auto impl = std::make_unique<Impl>();
+namespace {
+
+constexpr int kMaxPixelHeight = 1000;
+
+// The face of a file at a pixel height, with its line metrics; nullptr when it cannot be opened.
+std::unique_ptr<FontRaster::Impl> OpenFace(const std::string& file, int index, int pixelHeight) {
+  if (file.empty() || pixelHeight <= 0 || pixelHeight > kMaxPixelHeight) return nullptr;
+  auto impl = std::make_unique<FontRaster::Impl>();
   if (FT_Init_FreeType(&impl->library) != 0) return nullptr;
-  if (FT_New_Face(impl->library, file.c_str(), 0, &impl->face) != 0) return nullptr;
+  if (FT_New_Face(impl->library, file.c_str(), index, &impl->face) != 0) return nullptr;
   if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
   const FT_Size_Metrics& m = impl->face->size->metrics;
   impl->ascent = static_cast<int>((m.ascender + 63) >> 6);
   impl->descent = static_cast<int>((-m.descender + 63) >> 6);
+  return impl;
+}
+
+}  // namespace
+
+std::unique_ptr<FontRaster> FontRaster::Open(const std::string& file, int pixelHeight) {
+  std::unique_ptr<Impl> impl = OpenFace(file, 0, pixelHeight);
+  if (impl == nullptr) return nullptr;
+  return std::unique_ptr<FontRaster>(new FontRaster(std::move(impl)));
+}
+
+std::unique_ptr<FontRaster> FontRaster::OpenSystem(std::string_view family, int pixelHeight, bool bold,
+                                                   bool italic) {
+  FcPattern* pat = FcPatternCreate();
+  if (pat == nullptr) return nullptr;
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pat, FC_PIXEL_SIZE, pixelHeight);
+  const RFontMatch match = MatchPattern(pat);
+  std::unique_ptr<Impl> impl = OpenFace(match.file, match.index, pixelHeight);
+  if (impl == nullptr) return nullptr;
+  impl->embolden = match.embolden;
+  if (match.hasMatrix) {
+    FT_Matrix m{static_cast<FT_Fixed>(match.matrix.xx * 65536), static_cast<FT_Fixed>(match.matrix.xy * 65536),
+                static_cast<FT_Fixed>(match.matrix.yx * 65536), static_cast<FT_Fixed>(match.matrix.yy * 65536)};
+    FT_Set_Transform(impl->face, &m, nullptr);
+  }
   return std::unique_ptr<FontRaster>(new FontRaster(std::move(impl)));
 }
 
 int FontRaster::LineHeight() const { return impl_->ascent + impl_->descent; }
+int FontRaster::Ascent() const { return impl_->ascent; }
 
 namespace {
 
@@ -104,4 +170,26 @@ void FontRaster::DrawLine(CBitmap32& target, const TextRect& rect, std::string_v
     }
     penX += face->glyph->advance.x >> 6;
   }
+}
+
+bool FontRaster::RenderGlyph(uint8_t character, RGlyphImage& out) const {
+  FT_Face face = impl_->face;
+  if (FT_Load_Char(face, Cp1252ToCodePoint(character), FT_LOAD_DEFAULT) != 0) return false;
+  if (impl_->embolden) FT_GlyphSlot_Embolden(face->glyph);
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& glyph = face->glyph->bitmap;
+  const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  out.a = face->glyph->bitmap_left;
+  out.b = static_cast<int>(glyph.width);
+  out.c = advance - out.a - out.b;
+  out.top = face->glyph->bitmap_top;
+  out.rows = static_cast<int>(glyph.rows);
+  out.coverage.assign(static_cast<size_t>(out.b) * static_cast<size_t>(out.rows), 0);
+  for (int gy = 0; gy < out.rows; ++gy) {
+    const unsigned char* row = glyph.buffer + static_cast<ptrdiff_t>(gy) * glyph.pitch;
+    for (int gx = 0; gx < out.b; ++gx)
+      out.coverage[static_cast<size_t>(gy) * static_cast<size_t>(out.b) + static_cast<size_t>(gx)] =
+          static_cast<uint8_t>(Coverage(glyph, row, gx));
+  }
+  return true;
 }

@@ -12,6 +12,10 @@ class CStream;
 class CSync;
 
 constexpr int32_t kFontVersion = 540;
+// The largest size in points a font is built at: larger ones would ask for atlases of gigabytes.
+constexpr int32_t kMaxFontSize = 200;
+// Atlases grow in width up to this many pixels.
+constexpr int32_t kMaxAtlasWidth = 8192;
 
 // Where a character's glyph lies in the atlas and how it is placed: drawn with the pen at x, the rectangle
 // goes to x + offset and the pen then moves by advance.
@@ -49,8 +53,17 @@ class CFont {
   // atlas size, a glyph of the range whose rectangle leaves the atlas, or an atlas block that does not hold
   // exactly atlas width x atlas height bytes. The texture is made later from the atlas.
   bool ReadFont(CStream& stream);
-  // Frees the atlas and the texture and returns to the defaults.
+  // Frees the atlas and returns to the defaults; the texture is the texture table's to free
+  // (FreeFontTexture).
   void Clear() { *this = CFont(); }
+  // A font of the installed face that best matches the name, size in points, weight and slant, with glyphs
+  // for first .. last (both held to 0 .. 255). Sizes above kMaxFontSize are built at that size, said once on
+  // standard error. Without any installed face the atlas stays empty.
+  void BuildFromSystemFont(std::string_view name, int32_t size, bool bold, bool italic, int32_t first,
+                           int32_t last);
+  // A font whose characters from `first` on are the frames of the sprite; proportional glyphs are as wide
+  // as the visible part of their frame. A sprite that does not exist leaves the font empty.
+  void BuildFromSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
 
   // The advance of the character; outside the range that of the space when the space lies in it, else that
   // of the first character.

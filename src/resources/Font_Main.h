@@ -21,4 +21,16 @@ inline bool FontExists(int32_t index) { return Fonts().Exists(index); }
 inline CFont* GetFont(int32_t index) { return Fonts().Get(index); }
 inline std::string FontName(int32_t index) { return Fonts().Name(index); }
 inline int32_t FindFont(std::string_view name) { return Fonts().Find(name); }
-inline bool DeleteFont(int32_t index) { return Fonts().Delete(index); }
+// Frees the font with its texture and empties the slot; false unless the font exists.
+bool DeleteFont(int32_t index);
+
+// Appends a slot named "__newfont" + index with a font of a system font (CFont::BuildFromSystemFont) and its
+// texture; returns the index.
+int32_t AddFont(std::string_view name, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+// Appends a slot with a font made from a sprite (CFont::BuildFromSprite); returns the index.
+int32_t AddSpriteFont(int32_t sprite, int32_t first, bool proportional, int32_t separation);
+// Puts a newly built font into a slot of the list, freeing the old one and its texture; the name stays.
+// False for an index outside the list.
+bool ReplaceFont(int32_t index, std::string_view name, int32_t size, bool bold, bool italic, int32_t first,
+                 int32_t last);
+bool ReplaceSpriteFont(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation);

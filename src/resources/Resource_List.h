@@ -55,6 +55,14 @@ class CResourceList {
     ++generation_;
     return index;
   }
+  // Puts a resource into a slot of the list, empty or not, freeing what was there; the name stays. False for
+  // an index outside the list.
+  bool Replace(int32_t index, std::unique_ptr<T> resource) {
+    if (index < 0 || index >= Count()) return false;
+    slots_[index] = std::move(resource);
+    ++generation_;
+    return true;
+  }
   // Frees the resource and empties its slot; false when it does not exist.
   bool Delete(int32_t index) {
     if (!Exists(index)) return false;

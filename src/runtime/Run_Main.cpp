@@ -27,6 +27,7 @@
 #include "script/Support_Random.h"
 #include "script/Variable_Main.h"
 #include "startup/Extension_Main.h"
+#include "startup/Help_Main.h"
 #include "startup/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
@@ -68,8 +69,8 @@ void RunnerKeys() {
   RInputState& input = InputState();
   const int key = input.lastKey;
   if (key == kKeyF1 && settings.F1ShowsInfo) {
-    // The game information window comes with its own issue; the input is cleared as it would be.
     input.lastKey = 0;
+    ShowGameInformation();
     ClearInput();
   } else if (key == kKeyEscape && settings.EscEndsGame) {
     input.lastKey = 0;

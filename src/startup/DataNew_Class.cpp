@@ -83,6 +83,7 @@ bool CDataFile::Export() {
       std::filesystem::create_directories(NativePath(exportFolder), ec);
     }
     written = WriteTo(ExportPath(*this));
+    exported_ = exported_ || written;
   }
   if (freeAfterExport) Discard();
   return written;
@@ -96,7 +97,7 @@ void CDataFile::Discard() {
 }
 
 bool CDataFile::Remove() const {
-  if (!removeAtEnd) return true;
+  if (!removeAtEnd || !exported_) return true;
   if (RunState().secureMode && (HasFolderPart(fileName) || exportMode == kToExportFolder)) return false;
   const std::string path = ExportPath(*this);
   if (path.empty()) return true;

@@ -47,6 +47,10 @@ class CDataFile : public RIncludedFileRecord {
   bool WriteTo(const std::string& path) const;
   // Drops the contents from memory.
   void Discard();
-  // Deletes the exported file when remove at end is set; failures to delete are not reported.
+  // Deletes the exported file when remove at end is set and this run's export wrote it: a file that was
+  // there before and was not overwritten stays. Failures to delete are not reported.
   bool Remove() const;
+
+ private:
+  bool exported_ = false;  // Export wrote the file where Remove looks for it
 };

@@ -31,3 +31,24 @@ RGameInformation& GameInformation();
 // Reads the game information record after its version, which is also the section's version and is
 // checked by the caller.
 bool ReadGameInformation(CStream& stream);
+
+// The window's place and size on a screen: each size held to the screen's (a size of 0 or less is the
+// window's designed 587 x 367), a negative left or top centring the window along that axis.
+struct RWindowPlace {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const RWindowPlace&) const = default;
+};
+RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t screenWidth,
+                                    int32_t screenHeight);
+
+// Shows the game information (F1, show_info, action_show_info): inside the game window, where nothing of
+// the game runs until the player closes it, or in a window of its own, modal when the game is to freeze.
+void ShowGameInformation();
+// Ends the display inside the game window.
+void CloseEmbeddedInformation();
+// Whether the text is shown inside the game window now.
+bool IsEmbedded();
+// Replaces the text with the rich text of a file; false (the text as it was) when it cannot be read.
+bool LoadGameInformation(const std::string& fileName);
+// show_info and load_info.
+void RegisterInformationFunctions();

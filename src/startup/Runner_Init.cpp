@@ -1,9 +1,11 @@
 #include "startup/Runner_Init.h"
 
 #include "graphics/Function_Draw.h"
+#include "graphics/Function_Text.h"
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
+#include "resources/Function_Font.h"
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
@@ -21,6 +23,7 @@
 #include "script/Support_Random.h"
 #include "script/Variable_BuiltIn.h"
 #include "startup/DataNew_Main.h"
+#include "startup/Help_Main.h"
 #include "startup/Support_Reset.h"
 
 namespace {
@@ -39,6 +42,9 @@ void RegisterLanguage() {
   RegisterDrawFunctions();
   RegisterWindowFunctions();
   RegisterScreenFunctions();
+  RegisterFontFunctions();
+  RegisterTextFunctions();
+  RegisterInformationFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);

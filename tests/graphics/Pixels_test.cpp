@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "GamePack_Font.h"
 #include "Scenes.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Text.h"
+#include "resources/Font_Main.h"
 
 namespace {
 
@@ -80,6 +83,38 @@ TEST_F(Pixels, ShapesCoverThePixelsTheirCornersName) {
     Do(std::string("draw_set_color(c_white); ") + c.code);
     EXPECT_EQ(Lit(Screen()), c.lit) << c.code;
   }
+}
+
+TEST_F(Pixels, ASolidGlyphCoversItsCellAtThePlacedPoint) {
+  // One glyph, "B": a solid 4 x 10 cell of an 8 x 16 atlas, advance 5, no offset.
+  RFontRecord font;
+  font.name = "Solid";
+  font.first = font.last = 'B';
+  font.glyphs['B'] = {2, 3, 4, 10, 5, 0};
+  font.atlasWidth = 8;
+  font.atlasHeight = 16;
+  font.atlas.assign(8 * 16, 0);
+  for (int y = 3; y < 13; ++y)
+    for (int x = 2; x < 6; ++x) font.atlas[static_cast<size_t>(y) * 8 + x] = 255;
+  CStream s;
+  gamepack::WriteSlotList<gamepack::FontRecord>(s, {{{"solid", font}}}, gamepack::WriteFontRecord);
+  s.SetPosition(0);
+  ASSERT_TRUE(ReadFontSection(s));
+  ASSERT_TRUE(PrepareResourceTextures());
+  ClearTarget(0, 1);
+  SetDrawColor(0xFFFFFF);
+  SetCurrentFont(0);
+  RTextDrawing at;
+  at.x = 10;
+  at.y = 20;
+  DrawText("B", at);
+  const std::vector<uint32_t> screen = Screen();
+  // Exactly the pixels 10..13 by 20..29 are lit.
+  for (int y = 15; y < 35; ++y)
+    for (int x = 5; x < 20; ++x) {
+      const bool inside = x >= 10 && x < 14 && y >= 20 && y < 30;
+      EXPECT_EQ(screen[static_cast<size_t>(y) * 64 + x], inside ? kOpaqueWhite : kOpaqueBlack) << x << "," << y;
+    }
 }
 
 TEST_F(Pixels, AnOutlineRectangleIsItsBorderWithAllFourCorners) {

@@ -100,6 +100,24 @@ TEST_F(IncludedFileTest, RemoveAtEndDeletesOnlyFilesMarkedForIt) {
   EXPECT_TRUE(fs::exists("kept.txt"));
 }
 
+TEST_F(IncludedFileTest, AFileThatWasThereBeforeTheRunAndWasNotOverwrittenSurvivesItsEnd) {
+  std::ofstream("saved.dat") << "the player's";
+  IncludedFiles().push_back(File("saved.dat", CDataFile::kToWorkingFolder, "blank"));
+  // Overwritten by this run's export, so this run's to remove.
+  std::ofstream("config.ini") << "old";
+  IncludedFiles().push_back(File("config.ini", CDataFile::kToWorkingFolder, "fresh"));
+  IncludedFiles().back().overwrite = true;
+  // Never exported (mode 0): a file of that name is not this run's.
+  std::ofstream("notes.txt") << "mine";
+  IncludedFiles().push_back(File("notes.txt", CDataFile::kNoExport));
+  ExportAtStart();
+  EXPECT_EQ(ReadTextFile("config.ini"), "fresh");
+  RemoveAtEnd();
+  EXPECT_EQ(ReadTextFile("saved.dat"), "the player's");
+  EXPECT_FALSE(fs::exists("config.ini"));
+  EXPECT_EQ(ReadTextFile("notes.txt"), "mine");
+}
+
 TEST_F(IncludedFileTest, GamePathsFindEntriesWhateverTheirLetterCase) {
   fs::create_directories("Data/Levels");
   std::ofstream("Data/Levels/One.txt") << "1";
