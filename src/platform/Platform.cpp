@@ -18,6 +18,8 @@ std::unique_ptr<RPlatform>& Current() {
 
 }  // namespace
 
+int64_t AudioClock() { return Platform().Clock().TickMilliseconds(); }
+
 DialogAnswerSource ScriptAnswers(InputScript* script) {
   if (script == nullptr) return {};
   return [script] { return script->NextAnswer(); };
@@ -49,7 +51,7 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   } else {
     parts.device = MakeNullDevice();
   }
-  parts.audio = MakeNullAudioOutput();
+  parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
   parts.recorder = std::move(setup.recorder);

@@ -69,17 +69,21 @@ struct RPlatformSetup {
   std::unique_ptr<InputRecorder> recorder;  // records the session; the dialogs' answers through it as well
 };
 
+// The time a loopback sound output follows: the tick count of the platform's clock, so that with virtual time
+// what is playing depends on the game's steps alone.
+int64_t AudioClock();
+
 // The script's answers for the dialogs; none without a script.
 DialogAnswerSource ScriptAnswers(InputScript* script);
 
-// The parts of a headless run: a window showing nothing that replays the script, the null sound output,
+// The parts of a headless run: a window showing nothing that replays the script, the loopback sound output,
 // virtual time, dialogs on standard error answered from the script, no loading window. The device is the
 // null one unless the setup asks for drawing: then the GL device on a hidden window of the offscreen video
 // driver, or the null device (said on standard error) where no GL context can be made.
 RPlatformParts HeadlessParts(RPlatformSetup setup);
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);
-// A desktop run: an SDL game window, real time, message boxes and the loading window; the sound output is
-// the null one and the device is made as headless, but under the desktop's video driver. Where no video
-// driver starts, the window and the loading window are the headless ones, and the dialogs fall back to
+// A desktop run: an SDL game window, real time, message boxes, the loading window and the sound device (the
+// loopback output where there is none); the device is made as headless, but under the desktop's video
+// driver. Where no video driver starts, the window and the loading window are the headless ones, and the dialogs fall back to
 // standard error by themselves.
 std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup);

@@ -18,6 +18,7 @@
 #include "script/Function_String.h"
 #include "script/Support_Random.h"
 #include "script/Variable_BuiltIn.h"
+#include "sound/Function_Sound.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Support_Reset.h"
 
@@ -35,6 +36,7 @@ void RegisterLanguage() {
   RegisterDrawFunctions();
   RegisterWindowFunctions();
   RegisterScreenFunctions();
+  RegisterSoundFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
