@@ -26,8 +26,8 @@ DialogAnswerSource ScriptAnswers(InputScript* script) {
 }
 
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
-  assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.clock && parts_.dialogs &&
-         parts_.loadView);
+  assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.cd && parts_.clock &&
+         parts_.dialogs && parts_.loadView);
 }
 
 GraphicsDevice& RPlatform::Device() const {
@@ -52,6 +52,7 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
     parts.device = MakeNullDevice();
   }
   parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
+  parts.cd = MakeNoCdDevice();
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
   parts.recorder = std::move(setup.recorder);

@@ -19,6 +19,7 @@
 #include "script/Support_Random.h"
 #include "script/Variable_BuiltIn.h"
 #include "sound/Function_Sound.h"
+#include "sound/Support_CD.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Support_Reset.h"
 
@@ -37,6 +38,7 @@ void RegisterLanguage() {
   RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterSoundFunctions();
+  RegisterCdFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
