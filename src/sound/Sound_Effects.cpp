@@ -54,12 +54,15 @@ class CDelayLine {
     const float clamped = std::clamp(delay, 1.0f, static_cast<float>(n - 1));
     const size_t whole = static_cast<size_t>(clamped);
     const float frac = clamped - static_cast<float>(whole);
-    const float a = line_[(at_ + n + 1 - whole) % n];
-    const float b = line_[(at_ + n - whole) % n];
+    // Both indexes are below 2n: a subtraction wraps them, cheaper than a division.
+    size_t ia = at_ + n + 1 - whole, ib = ia - 1;
+    if (ia >= n) ia -= n;
+    if (ib >= n) ib -= n;
+    const float a = line_[ia], b = line_[ib];
     return a + (b - a) * frac;
   }
   void Write(float x) {
-    at_ = (at_ + 1) % line_.size();
+    at_ = at_ + 1 == line_.size() ? 0 : at_ + 1;
     line_[at_] = x;
   }
 
@@ -89,6 +92,8 @@ namespace {
 // Parameters: wet/dry mix, depth, feedback, frequency, waveform, delay, phase.
 class CModulatedDelay final : public CEffectChain::Stage {
  public:
+  static constexpr size_t kLfoFrames = 16;
+
   CModulatedDelay() {
     for (CDelayLine& line : lines_) line.Resize(static_cast<size_t>(0.045f * kRate));
   }
@@ -98,16 +103,20 @@ class CModulatedDelay final : public CEffectChain::Stage {
     const float base = p[5] * kRate / 1000;
     const float sweep = std::max(p[5], 1.0f) * kRate / 1000 * depth;
     const float rightOffset = (p[6] - 2) / 4;  // -180 to 180 degrees, as a part of a turn
+    // The oscillator is at most 10 Hz: it is worked out every few frames, and the delay kept between.
+    float delay[2] = {};
     for (size_t i = 0; i < stereo.size(); i += 2) {
+      if ((i / 2) % kLfoFrames == 0) {
+        for (int c = 0; c < 2; ++c) delay[c] = base + sweep * (Lfo(phase_ + (c == 1 ? rightOffset : 0.0f), waveform) + 1) / 2;
+        phase_ += frequency * kLfoFrames / kRate;
+        phase_ -= std::floor(phase_);
+      }
       for (int c = 0; c < 2; ++c) {
-        const float lfo = Lfo(phase_ + (c == 1 ? rightOffset : 0.0f), waveform);
-        const float wet = lines_[c].Read(base + sweep * (lfo + 1) / 2);
+        const float wet = lines_[c].Read(delay[c]);
         const float dry = stereo[i + c];
         lines_[c].Write(dry + feedback * wet);
         stereo[i + c] = dry * (1 - mix) + wet * mix;
       }
-      phase_ += frequency / kRate;
-      if (phase_ >= 1) phase_ -= 1;
     }
   }
 
@@ -164,6 +173,8 @@ class CGargle final : public CEffectChain::Stage {
 class CEqualizer final : public CEffectChain::Stage {
  public:
   void Process(std::span<float> stereo, const std::array<float, kMaxEffectParameters>& p) override {
+    // At 0 dB the band leaves the sound as it is.
+    if (p[2] == 0) return;
     if (p[0] != centre_ || p[1] != bandwidth_ || p[2] != gain_) Design(p[0], p[1], p[2]);
     for (size_t i = 0; i < stereo.size(); i += 2) {
       for (int c = 0; c < 2; ++c) {
@@ -263,6 +274,8 @@ class CReverb final : public CEffectChain::Stage {
 // Parameters: gain (dB), attack (ms), release (ms), threshold (dB), ratio, pre-delay (ms).
 class CCompressor final : public CEffectChain::Stage {
  public:
+  static constexpr size_t kGainFrames = 16;
+
   CCompressor() {
     for (CDelayLine& line : lines_) line.Resize(static_cast<size_t>(0.005f * kRate));
   }
@@ -271,12 +284,16 @@ class CCompressor final : public CEffectChain::Stage {
     const float attack = std::exp(-1000.0f / (p[1] * kRate)), release = std::exp(-1000.0f / (p[2] * kRate));
     const float thresholdDb = p[3], threshold = DbToGain(p[3]), slope = 1 - 1 / p[4];
     const float predelay = p[5] * kRate / 1000;
+    float gain = makeUp;
     for (size_t i = 0; i < stereo.size(); i += 2) {
       const float level = std::max(std::fabs(stereo[i]), std::fabs(stereo[i + 1]));
       const float k = level > envelope_ ? attack : release;
       envelope_ = level + (envelope_ - level) * k;
-      float gain = makeUp;
-      if (envelope_ > threshold) gain *= DbToGain((thresholdDb - 20 * std::log10(envelope_)) * slope);
+      // The gain follows the envelope every few frames: the attack is far longer than that.
+      if ((i / 2) % kGainFrames == 0) {
+        gain = makeUp;
+        if (envelope_ > threshold) gain *= DbToGain((thresholdDb - 20 * std::log10(envelope_)) * slope);
+      }
       for (int c = 0; c < 2; ++c) {
         lines_[c].Write(stereo[i + c]);
         stereo[i + c] = (predelay < 1 ? stereo[i + c] : lines_[c].Read(predelay)) * gain;
