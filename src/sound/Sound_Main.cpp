@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/Platform.h"
 #include "script/RValue.h"
 #include "sound/Sound_Class.h"
@@ -260,8 +264,24 @@ void MixBlock(RSoundEngine& e, std::span<float> mix) {
   MixPlayer(e.player, mix, voice);
 }
 
+// Tails of filters and delay lines fading out reach numbers so small that the processor slows down many times
+// over on them; while mixing they count as zero. The game's own arithmetic, on the same thread for a loopback
+// output, gets its mode back afterwards.
+class CFlushDenormals {
+ public:
+#if defined(__SSE__)
+  CFlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero); }
+  ~CFlushDenormals() { _mm_setcsr(saved_); }
+
+ private:
+  static constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
+  unsigned saved_;
+#endif
+};
+
 void Mix(std::span<float> stereo) {
   std::lock_guard<std::recursive_mutex> guard(Engine().lock);
+  const CFlushDenormals flush;
   for (size_t done = 0; done < stereo.size(); done += kBlockFrames * 2)
     MixBlock(Engine(), stereo.subspan(done, std::min<size_t>(kBlockFrames * 2, stereo.size() - done)));
 }
