@@ -17,8 +17,8 @@ class AudioOutput {
   static constexpr int kSampleRate = 44100;
 
   virtual ~AudioOutput() = default;
-  // Starts pulling the mix from `source`. False when the output cannot play at all; the sound system then
-  // runs its mix on the clock by itself.
+  // Starts pulling the mix from `source`; false when the output cannot play. (The outputs made for a run
+  // always can: where there is no device, the loopback output stands in.)
   virtual bool Open(AudioSource source) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
@@ -43,7 +43,8 @@ class LoopbackAudioOutput : public AudioOutput {
 
  private:
   struct Al;
-  std::unique_ptr<Al> al_;  // nullptr where OpenAL cannot make a loopback device: the mix is then dropped
+  // nullptr where OpenAL cannot make a loopback device: the mix then goes to Render's caller as it is.
+  std::unique_ptr<Al> al_;
   AudioSource source_;
   std::function<int64_t()> nowMs_;
   int64_t startMs_ = 0;         // the clock when the output opened

@@ -106,6 +106,10 @@ struct RSoundEngine {
   std::vector<float> ramps;    // each sample's volume over the block
 
   RSoundEngine() = default;
+  // A device's thread must not mix into an engine that is gone, at the end of the program.
+  ~RSoundEngine() {
+    if (output != nullptr && output == &Platform().Audio()) output->Close();
+  }
   void Clear() { CloseSoundEngine(); }
 };
 

@@ -10,14 +10,8 @@ namespace {
 
 double Nan() { return std::nan(""); }
 
-struct RClampCase {
-  const char* what;
-  std::function<void(int sound)> set;
-  double leftDb, rightDb;
-};
-
 TEST_F(SoundTest, LevelsOutOfRangeAreClampedAndNanIsIgnored) {
-  const RClampCase cases[] = {
+  const RLevelCase cases[] = {
       {"volume 100 is full volume", [](int s) { Call("sound_volume", {N(s), N(100)}); }, 0, 0},
       {"volume -5 is silence", [](int s) { Call("sound_volume", {N(s), N(-5)}); }, -96, -96},
       {"volume NaN keeps 0.5",
@@ -31,17 +25,7 @@ TEST_F(SoundTest, LevelsOutOfRangeAreClampedAndNanIsIgnored) {
       {"global volume NaN keeps 0.5",
        [](int) { Call("sound_global_volume", {N(0.5)}), Call("sound_global_volume", {N(Nan())}); }, -45, -45},
   };
-  for (const RClampCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    const int sound = AddWave(Constant(0.01, 1.0));
-    Start();
-    c.set(sound);
-    Call("sound_play", {N(sound)});
-    const std::vector<float> out = Render(0.1);
-    EXPECT_NEAR(Db(out[2000] / 0.01), c.leftDb, 0.1);
-    EXPECT_NEAR(Db(out[2001] / 0.01), c.rightDb, 0.1);
-  }
+  CheckLevels(cases);
 }
 
 // Feedback and gains far out of range, or NaN, never make a sound grow without end.

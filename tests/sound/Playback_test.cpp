@@ -17,12 +17,6 @@ TEST_F(SoundTest, ToneOfHalfAmplitudeIsHeardOnBothChannelsAtItsPitch) {
   EXPECT_EQ(Call("sound_isplaying", {N(tone)}).real, 0.0);
 }
 
-struct RLevelCase {
-  const char* what;
-  std::function<void(int sound)> set;
-  double leftDb, rightDb;  // relative to the sound as recorded
-};
-
 TEST_F(SoundTest, VolumePanAndGlobalVolumeFollowTheirDecibelRules) {
   const RLevelCase cases[] = {
       {"as recorded, global volume at its start", [](int) {}, 0, 0},
@@ -36,17 +30,7 @@ TEST_F(SoundTest, VolumePanAndGlobalVolumeFollowTheirDecibelRules) {
       {"volume 0.5 and pan -1", [](int s) { Call("sound_volume", {N(s), N(0.5)}); Call("sound_pan", {N(s), N(-1)}); },
        -48, -148},
   };
-  for (const RLevelCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    const int sound = AddWave(Constant(0.01, 1.0));
-    Start();
-    c.set(sound);
-    Call("sound_play", {N(sound)});
-    const std::vector<float> out = Render(0.1);
-    EXPECT_NEAR(Db(out[2000] / 0.01), c.leftDb, 0.1);
-    EXPECT_NEAR(Db(out[2001] / 0.01), c.rightDb, 0.1);
-  }
+  CheckLevels(cases);
 }
 
 TEST_F(SoundTest, FadeIsHalfWayInDecibelsAtItsMiddleAndEndsAtItsTarget) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,13 @@ inline int PeakFrequency(const std::vector<float>& x, int low, int high) {
   return best;
 }
 
+// A setting of a sound and the level it gives on each channel, relative to the sound as recorded.
+struct RLevelCase {
+  const char* what;
+  std::function<void(int sound)> set;
+  double leftDb, rightDb;
+};
+
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -120,6 +128,21 @@ class SoundTest : public ::testing::Test {
     std::vector<float> out(static_cast<size_t>(std::lround(seconds * kRate)) * 2);
     output_->Render(out);
     return out;
+  }
+
+  // Each case on a fresh engine: a quiet constant sound, set, played and measured within 0.1 dB.
+  void CheckLevels(std::span<const RLevelCase> cases) {
+    for (const RLevelCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      SetUp();
+      const int sound = AddWave(Constant(0.01, 1.0));
+      Start();
+      c.set(sound);
+      Call("sound_play", {N(sound)});
+      const std::vector<float> out = Render(0.1);
+      EXPECT_NEAR(Db(out[2000] / 0.01), c.leftDb, 0.1);
+      EXPECT_NEAR(Db(out[2001] / 0.01), c.rightDb, 0.1);
+    }
   }
 
   static RValue Call(const std::string& name, const std::vector<RValue>& args) { return CallBuiltin(name, args); }
