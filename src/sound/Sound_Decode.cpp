@@ -30,7 +30,7 @@ sf_count_t Seek(sf_count_t offset, int whence, void* user) {
 sf_count_t Read(void* out, sf_count_t count, void* user) {
   RMemoryFile& f = FileOf(user);
   const sf_count_t n = std::clamp<sf_count_t>(count, 0, Length(user) - f.position);
-  std::memcpy(out, f.bytes.data() + f.position, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(out, f.bytes.data() + f.position, static_cast<size_t>(n));
   f.position += n;
   return n;
 }
