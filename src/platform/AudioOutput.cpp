@@ -1,14 +1,228 @@
 #include "platform/AudioOutput.h"
 
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
-class NullAudioOutput final : public AudioOutput {
+constexpr int kChunkFrames = 1024;
+// A loopback output that fell far behind its clock (a game that slept for minutes) renders at most this much
+// and skips the rest, so that catching up never takes long.
+constexpr int64_t kMaxCatchUpFrames = int64_t{60} * AudioOutput::kSampleRate;
+
+// One OpenAL device with a context and a streaming source that plays the mix as it is queued.
+struct RAlStream {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  ALuint source = 0;
+  std::vector<ALuint> spare;  // buffers not queued
+  std::vector<float> chunk;
+
+  ~RAlStream() {
+    if (context != nullptr) {
+      alSourceStop(source);
+      alSourcei(source, AL_BUFFER, 0);
+      alDeleteSources(1, &source);
+      alDeleteBuffers(static_cast<ALsizei>(spare.size()), spare.data());
+      Unqueue();
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device != nullptr) alcCloseDevice(device);
+  }
+
+  // Makes the context and the source on an opened device; false when that fails.
+  bool Start(const ALCint* attributes) {
+    context = alcCreateContext(device, attributes);
+    if (context == nullptr || !alcMakeContextCurrent(context)) return false;
+    alGenSources(1, &source);
+    // The mix is already stereo: it reaches the output channels as it is.
+    alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    return alGetError() == AL_NO_ERROR;
+  }
+
+  // Takes the buffers the source has played off its queue.
+  void Unqueue() {
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0) {
+      ALuint buffer = 0;
+      alSourceUnqueueBuffers(source, 1, &buffer);
+      spare.push_back(buffer);
+    }
+  }
+
+  ALint Queued() const {
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    return queued;
+  }
+
+  // Mixes `frames` from `mix` into a buffer at the end of the queue and keeps the source playing.
+  void QueueMix(const AudioSource& mix, int frames) {
+    chunk.assign(static_cast<size_t>(frames) * 2, 0.0f);
+    mix(chunk);
+    ALuint buffer = 0;
+    if (spare.empty()) {
+      alGenBuffers(1, &buffer);
+    } else {
+      buffer = spare.back();
+      spare.pop_back();
+    }
+    alBufferData(buffer, AL_FORMAT_STEREO_FLOAT32, chunk.data(), frames * 2 * static_cast<ALsizei>(sizeof(float)),
+                 AudioOutput::kSampleRate);
+    alSourceQueueBuffers(source, 1, &buffer);
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(source);
+  }
+};
+
+// The machine's sound device, kept fed by a thread of its own.
+class DeviceAudioOutput final : public AudioOutput {
  public:
-  bool Open() override { return false; }
-  void Close() override {}
-  bool IsOpen() const override { return false; }
+  ~DeviceAudioOutput() override { Close(); }
+
+  // Opens the default device; false when there is none.
+  bool Open(AudioSource source) override {
+    Close();
+    auto stream = std::make_unique<RAlStream>();
+    stream->device = alcOpenDevice(nullptr);
+    const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
+    if (stream->device == nullptr || !stream->Start(attributes)) return false;
+    stream_ = std::move(stream);
+    source_ = std::move(source);
+    running_ = true;
+    thread_ = std::thread([this] { Feed(); });
+    return true;
+  }
+
+  void Close() override {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+    stream_.reset();
+  }
+
+  bool IsOpen() const override { return stream_ != nullptr; }
+
+ private:
+  // About 90 ms queued: little delay, yet enough to ride out a busy moment of the machine.
+  static constexpr int kQueuedChunks = 4;
+
+  void Feed() {
+    while (running_) {
+      stream_->Unqueue();
+      while (stream_->Queued() < kQueuedChunks) stream_->QueueMix(source_, kChunkFrames);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::unique_ptr<RAlStream> stream_;
+  AudioSource source_;
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+};
+
+// A device-less stand-in: the loopback output on the clock, said once.
+class FallbackAudioOutput final : public AudioOutput {
+ public:
+  explicit FallbackAudioOutput(std::function<int64_t()> nowMs) : loopback_(std::move(nowMs)) {}
+
+  bool Open(AudioSource source) override {
+    if (device_.Open(source)) {
+      onDevice_ = true;
+      return true;
+    }
+    onDevice_ = false;
+    static std::once_flag said;
+    std::call_once(said, [] { std::fputs("No sound device: the sound is played into nothing.\n", stderr); });
+    return loopback_.Open(std::move(source));
+  }
+  void Close() override {
+    device_.Close();
+    loopback_.Close();
+  }
+  bool IsOpen() const override { return onDevice_ ? device_.IsOpen() : loopback_.IsOpen(); }
+  void CatchUp() override {
+    if (!onDevice_) loopback_.CatchUp();
+  }
+
+ private:
+  DeviceAudioOutput device_;
+  LoopbackAudioOutput loopback_;
+  bool onDevice_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> MakeNullAudioOutput() { return std::make_unique<NullAudioOutput>(); }
+struct LoopbackAudioOutput::Al : RAlStream {};
+
+LoopbackAudioOutput::LoopbackAudioOutput(std::function<int64_t()> nowMs) : nowMs_(std::move(nowMs)) {}
+
+LoopbackAudioOutput::~LoopbackAudioOutput() { Close(); }
+
+bool LoopbackAudioOutput::Open(AudioSource source) {
+  Close();
+  source_ = std::move(source);
+  auto al = std::make_unique<Al>();
+  al->device = alcLoopbackOpenDeviceSOFT(nullptr);
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY, kSampleRate, ALC_HRTF_SOFT, ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+  if (al->device != nullptr && al->Start(attributes)) al_ = std::move(al);
+  startMs_ = nowMs_ ? nowMs_() : 0;
+  framesRendered_ = 0;
+  open_ = true;
+  return true;
+}
+
+void LoopbackAudioOutput::Close() {
+  al_.reset();
+  source_ = nullptr;
+  open_ = false;
+}
+
+void LoopbackAudioOutput::CatchUp() {
+  if (!open_ || !nowMs_) return;
+  const int64_t target = (nowMs_() - startMs_) * kSampleRate / 1000;
+  // Far behind, the output skips all but the last stretch.
+  framesRendered_ = std::max(framesRendered_, target - kMaxCatchUpFrames);
+  std::vector<float> dropped(static_cast<size_t>(kChunkFrames) * 2);
+  while (framesRendered_ < target) {
+    const int64_t n = std::min<int64_t>(kChunkFrames, target - framesRendered_);
+    Render(std::span<float>(dropped.data(), static_cast<size_t>(n) * 2));
+    framesRendered_ += n;
+  }
+}
+
+void LoopbackAudioOutput::Render(std::span<float> stereo) {
+  if (!open_) {
+    std::fill(stereo.begin(), stereo.end(), 0.0f);
+    return;
+  }
+  if (!al_) {
+    std::fill(stereo.begin(), stereo.end(), 0.0f);
+    source_(stereo);
+    return;
+  }
+  for (size_t done = 0; done < stereo.size(); done += kChunkFrames * 2) {
+    const int frames = static_cast<int>(std::min<size_t>(kChunkFrames * 2, stereo.size() - done) / 2);
+    al_->QueueMix(source_, frames);
+    alcRenderSamplesSOFT(al_->device, stereo.data() + done, frames);
+    al_->Unqueue();
+  }
+}
+
+std::unique_ptr<AudioOutput> MakeDeviceAudioOutput(std::function<int64_t()> nowMs) {
+  return std::make_unique<FallbackAudioOutput>(std::move(nowMs));
+}

@@ -1,17 +1,57 @@
-// The sound output the sound system plays through. Where there is no sound device the output says so, and
-// the runner plays nothing and carries on.
+// The sound output the sound system plays through: OpenAL Soft on the machine's sound device, or its loopback
+// device where there is none (or where the run must not depend on one). The sound system gives the output one
+// source of samples, its mix; the output pulls the mix as it plays.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+
+// Fills the span with the next piece of the mix: interleaved stereo floats at AudioOutput::kSampleRate. Called
+// on the output's own thread when it plays on a device, so the source locks what it reads.
+using AudioSource = std::function<void(std::span<float> stereo)>;
 
 class AudioOutput {
  public:
+  static constexpr int kSampleRate = 44100;
+
   virtual ~AudioOutput() = default;
-  // Opens the output device; false when there is none.
-  virtual bool Open() = 0;
+  // Starts pulling the mix from `source`; false when the output cannot play. (The outputs made for a run
+  // always can: where there is no device, the loopback output stands in.)
+  virtual bool Open(AudioSource source) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // A device plays by itself; a loopback output renders here everything its clock says has been played
+  // since the last call, so that what is playing depends on that clock alone.
+  virtual void CatchUp() {}
 };
 
-// An output without a device: it never opens.
-std::unique_ptr<AudioOutput> MakeNullAudioOutput();
+// OpenAL Soft's loopback device: what it renders is dropped, or handed to the caller of Render. `nowMs`
+// (milliseconds, never going back) is the clock CatchUp follows; without one only Render moves the output.
+class LoopbackAudioOutput : public AudioOutput {
+ public:
+  explicit LoopbackAudioOutput(std::function<int64_t()> nowMs = {});
+  ~LoopbackAudioOutput() override;
+
+  bool Open(AudioSource source) override;
+  void Close() override;
+  bool IsOpen() const override { return open_; }
+  void CatchUp() override;
+  // Renders the next frames (interleaved stereo) through the loopback device.
+  void Render(std::span<float> stereo);
+
+ private:
+  struct Al;
+  // nullptr where OpenAL cannot make a loopback device: the mix then goes to Render's caller as it is.
+  std::unique_ptr<Al> al_;
+  AudioSource source_;
+  std::function<int64_t()> nowMs_;
+  int64_t startMs_ = 0;         // the clock when the output opened
+  int64_t framesRendered_ = 0;  // since then
+  bool open_ = false;
+};
+
+// The machine's default sound device, played by a thread of the output. Where no device opens, a loopback
+// output on the system clock stands in, which is said once on standard error.
+std::unique_ptr<AudioOutput> MakeDeviceAudioOutput(std::function<int64_t()> nowMs);

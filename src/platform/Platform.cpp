@@ -18,14 +18,16 @@ std::unique_ptr<RPlatform>& Current() {
 
 }  // namespace
 
+int64_t AudioClock() { return Platform().Clock().TickMilliseconds(); }
+
 DialogAnswerSource ScriptAnswers(InputScript* script) {
   if (script == nullptr) return {};
   return [script] { return script->NextAnswer(); };
 }
 
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
-  assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.clock && parts_.dialogs &&
-         parts_.loadView);
+  assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.cd && parts_.clock &&
+         parts_.dialogs && parts_.loadView);
 }
 
 GraphicsDevice& RPlatform::Device() const {
@@ -56,7 +58,8 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   } else {
     parts.device = MakeNullDevice();
   }
-  parts.audio = MakeNullAudioOutput();
+  parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
+  parts.cd = MakeNoCdDevice();
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
   parts.recorder = std::move(setup.recorder);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/AudioOutput.h"
+#include "platform/CdDevice.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/GameWindow.h"
@@ -29,6 +30,7 @@ struct RPlatformParts {
   // that ends before it draws (a damaged game) needs none.
   std::function<std::unique_ptr<GraphicsDevice>()> makeDevice;
   std::unique_ptr<AudioOutput> audio;
+  std::unique_ptr<CdDevice> cd;
   std::unique_ptr<::Clock> clock;
   std::unique_ptr<::Dialogs> dialogs;
   std::unique_ptr<LoadWindowView> loadView;
@@ -44,6 +46,7 @@ class RPlatform {
   GameWindow& Window() const { return *parts_.window; }
   GraphicsDevice& Device() const;
   AudioOutput& Audio() const { return *parts_.audio; }
+  CdDevice& Cd() const { return *parts_.cd; }
   ::Clock& Clock() const { return *parts_.clock; }
   ::Dialogs& Dialogs() const { return *parts_.dialogs; }
   LoadWindowView& LoadView() const { return *parts_.loadView; }
@@ -73,17 +76,21 @@ struct RPlatformSetup {
   std::unique_ptr<InputRecorder> recorder;  // records the session; the dialogs' answers through it as well
 };
 
+// The time a loopback sound output follows: the tick count of the platform's clock, so that with virtual time
+// what is playing depends on the game's steps alone.
+int64_t AudioClock();
+
 // The script's answers for the dialogs; none without a script.
 DialogAnswerSource ScriptAnswers(InputScript* script);
 
-// The parts of a headless run: a window showing nothing that replays the script, the null sound output,
-// virtual time, dialogs on standard error answered from the script, no loading window. The device is the
+// The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, no
+// CD drive, virtual time, dialogs on standard error answered from the script, no loading window. The device is the
 // null one unless the setup asks for drawing: then the GL device on a hidden window of the offscreen video
 // driver, or the null device (said on standard error) where no GL context can be made.
 RPlatformParts HeadlessParts(RPlatformSetup setup);
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);
-// A desktop run: an SDL game window, real time, message boxes and the loading window; the sound output is
-// the null one and the device is made as headless, but under the desktop's video driver. Where no video
-// driver starts, the window and the loading window are the headless ones, and the dialogs fall back to
+// A desktop run: an SDL game window, real time, message boxes, the loading window and the sound device (the
+// loopback output where there is none); the device is made as headless, but under the desktop's video
+// driver. Where no video driver starts, the window and the loading window are the headless ones, and the dialogs fall back to
 // standard error by themselves.
 std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "resources/Resource_List.h"
@@ -37,6 +38,9 @@ class CSound {
   static constexpr int32_t k3D = 2;
   static constexpr int32_t kMultimedia = 3;
 
+  CSound() = default;
+  explicit CSound(RSoundRecord record) : record_(std::move(record)) {}
+
   // Reads the sound record; false for a wrong version.
   bool ReadSound(CStream& stream);
 
@@ -55,12 +59,24 @@ class CSound {
   double Pan() const { return record_.pan; }
   // The sample slot of the sound engine, -1 while the sound is not loaded.
   int32_t Sample() const { return sample_; }
+  // For the multimedia kind: the file in the temporary folder the data was written to; empty until then.
+  const std::string& TemporaryFile() const { return temporaryFile_; }
+
+  // What the sound engine changes as it loads the sound: the kind it could play it as, its sample, and the
+  // data moved to a temporary file.
+  void SetKind(int32_t kind) { record_.kind = kind; }
+  void SetSample(int32_t sample) { sample_ = sample; }
+  void MoveDataToFile(std::string file) {
+    temporaryFile_ = std::move(file);
+    record_.data.reset();
+  }
 
  private:
   static inline const std::vector<uint8_t> kNoData;
 
   RSoundRecord record_;
   int32_t sample_ = -1;
+  std::string temporaryFile_;
 };
 
 CResourceList<CSound>& Sounds();

@@ -22,6 +22,8 @@
 #include "script/Function_String.h"
 #include "script/Support_Random.h"
 #include "script/Variable_BuiltIn.h"
+#include "sound/Function_Sound.h"
+#include "sound/Support_CD.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Help_Main.h"
 #include "startup/Support_Reset.h"
@@ -45,6 +47,8 @@ void RegisterLanguage() {
   RegisterFontFunctions();
   RegisterTextFunctions();
   RegisterInformationFunctions();
+  RegisterSoundFunctions();
+  RegisterCdFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);

@@ -25,6 +25,7 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
 #include "sound/Sound_Class.h"
+#include "sound/Sound_Main.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
@@ -115,6 +116,11 @@ bool PrepareGraphics() {
   return true;
 }
 
+bool PrepareSounds() {
+  StartSoundEngine();
+  return true;
+}
+
 constexpr RPreparationStep kPreparationSteps[] = {
     {50, "Extracting included files", ExportIncludedFiles, nullptr},
     {54, "Preparing extension pacakges", PrepareExtensions, "Failed to prepare extension packages."},
@@ -122,7 +128,7 @@ constexpr RPreparationStep kPreparationSteps[] = {
     {58, "Compiling scripts", CompileScripts, "Failed to compile the scripts."},
     {70, "Compiling time line actions", CompileTimeLines, "Failed to compile the actions in the time lines."},
     {72, "Compiling object actions", CompileObjects, "Failed to compile the actions in the objects."},
-    // The sound system is started and the sounds prepared here at 80 % "Preparing sounds" once it exists.
+    {80, "Preparing sounds", PrepareSounds, nullptr},
     {90, "Preparing graphics", PrepareGraphics, nullptr},
 };
 
@@ -323,6 +329,6 @@ GameOutcome LoadAndRunGame(const std::string& path) {
 
 void ReleaseGame() {
   ReleaseDevice();
-  // The sound system is shut down here once it exists.
+  CloseSoundEngine();
   RemoveAtEnd();
 }

@@ -118,8 +118,9 @@ TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   EXPECT_EQ(platform->Dialogs().ErrorWindow("Again.", true), ErrorChoice::Ignore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[message] Early?\n[message] Now?\n[error] Oops.\n[error] Again.\n");
-  EXPECT_FALSE(platform->Audio().Open());
-  EXPECT_FALSE(platform->Audio().IsOpen());
+  // Headless, the sound plays into the loopback output, which always opens.
+  EXPECT_TRUE(platform->Audio().Open([](std::span<float>) {}));
+  EXPECT_TRUE(platform->Audio().IsOpen());
 }
 
 TEST(HeadlessPlatform, TimeIsVirtual) {

@@ -247,7 +247,7 @@ TEST_F(LoadingTest, PreparationStepsRunInOrder) {
                                        {56, "Preparing constants"},
                                        {58, "Compiling scripts"},
                                        {70, "Compiling time line actions"},
-                                       {72, "Compiling object actions"},
+                                       {72, "Compiling object actions"}, {80, "Preparing sounds"},
                                        {90, "Preparing graphics"}, {100, "Ready"}}));
   RValue limit;
   ASSERT_TRUE(FindConstant("PREPARED_LIMIT", limit));

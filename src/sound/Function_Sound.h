@@ -1,0 +1,4 @@
+// The script's sound functions.
+#pragma once
+
+void RegisterSoundFunctions();

@@ -1,0 +1,46 @@
+// Sounds in a whole game played headless: what is playing follows the game's virtual time, so the answers
+// are the same on every run, and a compressed sound plays as the multimedia kind.
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/GameRun.h"
+
+namespace {
+
+// Writes a mono sound file of `seconds` of a quiet tone in the given format.
+void WriteSoundFile(const std::filesystem::path& path, int format, double seconds) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+  if (file == nullptr) return;
+  std::vector<float> samples(static_cast<size_t>(seconds * 44100));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.1f * static_cast<float>(std::sin(0.06 * static_cast<double>(i)));
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+}
+
+class SoundGameTest : public GameRunTest {};
+
+TEST_F(SoundGameTest, OneSecondSoundPlaysAtStep29AndNotAtStep32AtRoomSpeed30) {
+  WriteSoundFile(dir_ / "beep.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0);
+  WriteSoundFile(dir_ / "song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.5);
+  const std::string game =
+      Game({Obj("o", {Ev(kCreate, 0, "n = 0; sound_play(beep);" + Say("'kind ' + string(sound_get_kind(song))")),
+                      Ev(kStep, 0, "if (n == 29 || n == 32) " + Say("string(n) + ' ' + string(sound_isplaying(beep))") +
+                                       "n += 1;")})},
+           {Room("r", {At(0)}, "", "\"speed\":30")},
+           "\"sounds\":[{\"name\":\"beep\",\"file\":\"beep.wav\"},{\"name\":\"song\",\"file\":\"song.ogg\"}]");
+  const std::filesystem::path packed = Pack(game);
+  for (int run = 0; run < 2; ++run) {
+    const GameRunResult result = Run(packed, {"--steps", "40"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"kind 3", "29 1", "32 0"})) << "run " << run;
+  }
+}
+
+}  // namespace
