@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "graphics/Graphics_D3D.h"
@@ -287,6 +288,10 @@ void MainLoop() {
     // as a fatal error, never passed over.
     try {
       if (!Iterate(pacing)) return;
+    } catch (const std::bad_alloc&) {
+      ShowOutOfMemory();
+      HandleRequest();
+      return;
     } catch (...) {
       ShowUnexpectedError();
       HandleRequest();

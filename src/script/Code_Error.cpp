@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "platform/Platform.h"
 #include "script/Code_Main.h"
@@ -123,6 +124,30 @@ void ShowError(std::string_view message, bool fatal) {
   if (!fatal) return;
   state.aborting = true;
   if (hooks.requestRoomChange) hooks.requestRoomChange(kRequestEndAfterError);
+}
+
+namespace {
+
+constexpr size_t kMemoryReserve = size_t{32} << 20;
+
+std::unique_ptr<char[]>& MemoryReserve() {
+  static std::unique_ptr<char[]> reserve;
+  return reserve;
+}
+
+}  // namespace
+
+void KeepMemoryReserve() {
+  if (!MemoryReserve()) MemoryReserve() = std::make_unique_for_overwrite<char[]>(kMemoryReserve);
+}
+
+void ShowOutOfMemory() {
+  MemoryReserve().reset();
+  ErrorState& state = CurrentErrorState();
+  if (!state.unexpectedShown) Platform().Dialogs().ShowMessage("Out of memory: the game cannot go on.");
+  state.unexpectedShown = true;
+  state.aborting = true;
+  if (ErrorHooks().requestRoomChange) ErrorHooks().requestRoomChange(kRequestEndAfterError);
 }
 
 void ShowUnexpectedError() {

@@ -50,6 +50,12 @@ bool GameAbortedByError();
 
 // A failure that no part of the runner handled (an exception out of a step, of loading or of preparation):
 // shows "Unexpected error occured when running the game." once, and ends the game as a fatal error does.
+// Memory set aside at start so that the end of a game that ran out of memory can still show its message and
+// clean up (the end allocates).
+void KeepMemoryReserve();
+// Memory ran out: the reserve is given back, "Out of memory: the game cannot go on." is shown once and the
+// game ends as after a fatal error.
+void ShowOutOfMemory();
 void ShowUnexpectedError();
 
 // What the display reaches in the rest of the runner. The input and the main loop install these when they

@@ -78,10 +78,7 @@ bool CDataFile::Export() {
   if (exportMode == kToExportFolder && RunState().secureMode) {
     ShowError("In secure mode you cannot export a data file to an indicated directory.", false);
   } else if (exportMode >= kToTempFolder && exportMode <= kToExportFolder) {
-    if (exportMode == kToExportFolder) {
-      std::error_code ec;
-      std::filesystem::create_directories(NativePath(exportFolder), ec);
-    }
+    if (exportMode == kToExportFolder) MakeExportFolder();
     written = WriteTo(ExportPath(*this));
     exported_ = exported_ || written;
   }
@@ -103,5 +100,22 @@ bool CDataFile::Remove() const {
   if (path.empty()) return true;
   std::error_code ec;
   std::filesystem::remove(path, ec);
+  // Only an empty folder is removed: whatever else was put there stays.
+  for (const std::string& folder : madeFolders_) std::filesystem::remove(folder, ec);
   return true;
+}
+
+void CDataFile::MakeExportFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::absolute(NativePath(exportFolder), ec);
+  if (ec) return;
+  std::vector<std::string> missing;
+  for (fs::path at = folder; !at.empty() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path()) {
+    missing.push_back(at.string());
+    if (at == at.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  for (const std::string& made : missing)
+    if (fs::is_directory(fs::symlink_status(made, ec))) madeFolders_.push_back(made);
 }

@@ -48,9 +48,14 @@ class CDataFile : public RIncludedFileRecord {
   // Drops the contents from memory.
   void Discard();
   // Deletes the exported file when remove at end is set and this run's export wrote it: a file that was
-  // there before and was not overwritten stays. Failures to delete are not reported.
+  // there before and was not overwritten stays. The folders the export made for it go too, once empty.
+  // Failures to delete are not reported.
   bool Remove() const;
 
  private:
+  // Makes the export folder with its missing parents, noting those it made.
+  void MakeExportFolder();
+
   bool exported_ = false;  // Export wrote the file where Remove looks for it
+  std::vector<std::string> madeFolders_;  // the export folder and the parents Export made for it, deepest first
 };

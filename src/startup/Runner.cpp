@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_Error.h"
 #include "script/Code_Constant.h"
 #include "startup/Runner_Form.h"
 #include "startup/Runner_Init.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   InitializeProgram(options.seed);
+  KeepMemoryReserve();
   if (!InstallRunnerPlatform(options)) return kExitUsage;
   return RunRunner(options);
 }

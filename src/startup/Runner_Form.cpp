@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
@@ -39,6 +40,8 @@ int RunRunner(const RRunnerOptions& options) {
       case GameOutcome::StartupFailed:
         return kExitStartupFailed;
     }
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
   } catch (...) {
     ShowUnexpectedError();
   }

@@ -104,6 +104,19 @@ TEST_F(Hardening, EndSignalsEndTheGameCleanly) {
   }
 }
 
+// Memory running out ends the game with one message and the fatal status, its temporary folder removed.
+TEST_F(Hardening, RunningOutOfMemoryEndsTheGameWithOneMessage) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's reserved address space does not fit under the limit";
+  memoryLimit_ = 3 * kGiB;
+  const GameRunResult r = Play(
+      Game({Obj("a", {Ev(kStep, 0, "for (i = 0; i < 100; i += 1) parts[i] = string_repeat('a', 1 << 26);")})},
+           {Room("r", {At(0)})}),
+      {"--steps", "2"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(Count(r.err, "Out of memory: the game cannot go on."), 1u) << r.err;
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
 // A game that fails to start after exporting its included files takes them away again.
 TEST_F(Hardening, AFailedStartLeavesNoExportedFileBehind) {
   WriteFile("data.txt", "included");

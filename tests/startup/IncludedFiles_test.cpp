@@ -118,6 +118,24 @@ TEST_F(IncludedFileTest, AFileThatWasThereBeforeTheRunAndWasNotOverwrittenSurviv
   EXPECT_EQ(ReadTextFile("notes.txt"), "mine");
 }
 
+// The export folder and its parents that the export made go at the end once empty; folders that were there,
+// or that hold something else by then, stay.
+TEST_F(IncludedFileTest, TheFoldersAnExportMadeGoWithItsFile) {
+  fs::create_directories("kept");
+  IncludedFiles().push_back(File("a.txt", CDataFile::kToExportFolder, "a"));
+  IncludedFiles().back().exportFolder = "kept\\made\\deeper";
+  IncludedFiles().push_back(File("b.txt", CDataFile::kToExportFolder, "b"));
+  IncludedFiles().back().exportFolder = "other\\made";
+  ExportAtStart();
+  EXPECT_EQ(ReadTextFile("kept/made/deeper/a.txt"), "a");
+  std::ofstream("other/made/player.sav") << "saved";
+  RemoveAtEnd();
+  EXPECT_TRUE(fs::exists("kept"));
+  EXPECT_FALSE(fs::exists("kept/made"));
+  EXPECT_FALSE(fs::exists("other/made/b.txt"));
+  EXPECT_EQ(ReadTextFile("other/made/player.sav"), "saved");
+}
+
 TEST_F(IncludedFileTest, GamePathsFindEntriesWhateverTheirLetterCase) {
   fs::create_directories("Data/Levels");
   std::ofstream("Data/Levels/One.txt") << "1";
