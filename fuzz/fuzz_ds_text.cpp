@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,10 @@ template <class DS, class... Args>
 void CheckRoundTrip(std::string_view text, Args... args) {
   DS read(args...);
   if (!read.ReadText(text)) return;
-  const std::string written = read.WriteText();
+  const std::optional<std::string> written = read.WriteText();
+  if (!written) return;  // a form longer than a string may be
   DS again(args...);
-  if (!again.ReadText(written) || again.WriteText() != written) std::abort();
+  if (!again.ReadText(*written) || again.WriteText() != written) std::abort();
 }
 
 using Check = void (*)(std::string_view);
