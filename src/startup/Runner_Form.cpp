@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
@@ -30,6 +31,7 @@ int RunRunner(const RRunnerOptions& options) {
   static const bool removalRegistered = std::atexit(RemoveTempDir) == 0;
   (void)removalRegistered;
   TempDirRemoval removal;
+  RunState().secureMode = options.secure;
   try {
     switch (LoadAndRunGame(options.gamePath)) {
       case GameOutcome::Ended:

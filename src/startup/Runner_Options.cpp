@@ -88,6 +88,8 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
       return result;
     } else if (name == "--headless") {
       o.headless = true;
+    } else if (name == "--secure") {
+      o.secure = true;
     } else if (name == "--steps") {
       o.steps = ParseInteger(*value);
       if (!o.steps || *o.steps < 0) return UsageError("--steps needs a whole number of 0 or more, not '" + *value + "'");
@@ -125,6 +127,8 @@ std::string UsageText() {
          "  --input FILE    take keyboard, mouse and dialog input from FILE, keyed by step\n"
          "  --frames DIR    write every presented frame into DIR as frame_000001.png, ...\n"
          "  --record FILE   write the session's input into FILE, to play it again with --input\n"
+         "  --secure        secure mode: no native libraries or extension packages, and no files written\n"
+         "                  into other folders\n"
          "  --help          show this help and exit\n"
          "  --version       show the version and exit\n"
          "\n"

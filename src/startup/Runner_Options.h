@@ -16,6 +16,7 @@ constexpr int kExitFatal = 3;          // the game was aborted by a fatal error 
 
 struct RRunnerOptions {
   bool headless = false;                // no window at all; messages go to standard error
+  bool secure = false;                  // play in secure mode
   std::optional<int64_t> steps;         // end the game after this many steps
   std::optional<int64_t> seed;          // fixed start seed of the random generator
   std::string inputFile;                // scripted input, keyed by step

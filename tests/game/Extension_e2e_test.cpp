@@ -28,7 +28,7 @@ const std::string kCodeText =
     "#define triple\r\nreturn argument0 * 3;\r\n";
 
 std::string CodeFile(const std::string& text, const std::string& init = " tools_init ", const std::string& extra = "") {
-  return "{\"fileName\":\"tools.gml\",\"kind\":2,\"text\":" + Quote(text) + ",\"init\":" + Quote(init) +
+  return "{\"fileName\":\"tools.txt\",\"kind\":2,\"text\":" + Quote(text) + ",\"init\":" + Quote(init) +
          ",\"final\":\"tools_final\",\"functions\":[" +
          Join({Fn("tools_init", "", 0, 0), Fn("tools_final", "", 1, 0), Fn("triple", "", 2, 1)}) + extra +
          "],\"constants\":[{\"name\":\"TOOL_BASE\",\"value\":\"100\"}]}";
@@ -116,6 +116,16 @@ TEST_F(ExtensionRun, AWindowsLibraryInAPackageLetsTheGameRunWithCallsGivingZero)
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"init", "0", "0", "final"}));
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_NE(r.err.find("Windows"), std::string::npos) << r.err;
+}
+
+// In secure mode the initialization of a game's extension packages is a fatal error: no create event runs,
+// and the library is never loaded.
+TEST_F(ExtensionRun, SecureModeRefusesTheGamesExtensionPackages) {
+  const GameRunResult r = Play(WithPackage({CodeFile(kCodeText), LibraryFile(kLibrary)}, Say("'created'")),
+                               {"--secure", "--steps", "2"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("In secure mode you cannot use extension packages."), std::string::npos) << r.err;
 }
 
 TEST_F(ExtensionRun, BadRecordsAreNeverCallableAndAllocateNothing) {

@@ -74,7 +74,7 @@ ExtensionFunctionRecord Function(std::string name, int32_t id, int32_t arguments
 ExtensionFileRecord CodeFile(const std::string& letter, int32_t firstId, const std::string& init,
                              const std::string& final) {
   ExtensionFileRecord file;
-  file.fileName = letter + ".gml";
+  file.fileName = letter + ".txt";
   file.kind = 2;
   const std::string text = "#define " + letter + "_init\r\nglobal.log += 'i" + letter + "';\r\n#define " + letter +
                            "_final\r\nglobal.log += 'f" + letter + "';\r\n";
@@ -121,7 +121,7 @@ TEST_F(ExtensionTest, LookupsByNameAndNumber) {
 
 TEST_F(ExtensionTest, CallsRunTheCodeWithTheirArgumentsAndRestoreTheCallers) {
   ExtensionFileRecord file;
-  file.fileName = "f.gml";
+  file.fileName = "f.txt";
   file.kind = 2;
   const std::string text = "#define sum\r\nreturn argument0 + argument1 + argument2;\r\n#define fails\r\nreturn 1 / argument0;\r\n";
   file.contents.assign(text.begin(), text.end());
