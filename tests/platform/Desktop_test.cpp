@@ -7,8 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +22,7 @@
 #include "platform/LoadWindow.h"
 #include "platform/LoadWindow_Render.h"
 #include "support/RecordingSink.h"
+#include "support/TextFile.h"
 
 namespace {
 
@@ -409,8 +408,7 @@ TEST_F(DesktopTest, RecordedSdlEventsPlayBackAsTheSameMessages) {
   window->PumpEvents(recording);
   recorder.reset();
 
-  std::ifstream file(path, std::ios::binary);
-  const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string recorded = ReadWholeFile(path);
   InputScript script;
   std::string error;
   ASSERT_TRUE(script.Parse(recorded, nullptr, error)) << error << "\n" << recorded;

@@ -2,8 +2,6 @@
 // a virtual joystick.
 #include <SDL.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "support/RecordingSink.h"
+#include "support/TextFile.h"
 
 namespace {
 
@@ -246,8 +245,7 @@ TEST_F(VirtualJoystick, ARecordedJoystickPlaysBackAsTheSameReports) {
   see();
   recorder.reset();
 
-  std::ifstream file(path, std::ios::binary);
-  const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string recorded = ReadWholeFile(path);
   InputScript script;
   std::string error;
   ASSERT_TRUE(script.Parse(recorded, nullptr, error)) << error << "\n" << recorded;
