@@ -43,7 +43,9 @@ class Dialogs {
   // text, which it keeps for the whole run, and the window asks Abort or Ignore; Ignore is offered only
   // when `canIgnore`, and closing the window is Abort.
   virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) = 0;
-  // Shows the game information and returns when the player closed it. Without a window to show it in, the
+  // Shows the game information in a window of its own: a modal one returns when the player closed it, another
+  // at once, leaving the window open beside the game. Shown inside the game window, the runner draws it
+  // itself and this only tells it where nobody sees the game window. Without a window to show it in, the
   // text goes to standard error as "[info] TEXT" (one line, line breaks shown as \n) and counts as closed.
   virtual void ShowInformation(const RRichText& text, const RInformationView& view);
 };

@@ -195,6 +195,7 @@ class DesktopDialogs final : public Dialogs {
   // A window of its own at the information's place, whatever the settings: the game waits until the player
   // closes it. Where it cannot be made, the text goes where the headless dialogs write it.
   void ShowInformation(const RRichText& text, const RInformationView& view) override {
+    if (view.inGameWindow) return;
     auto window = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
     if (window == nullptr) return fallback_->ShowInformation(text, view);
     SDL_SetWindowPosition(window->Window(), view.left, view.top);

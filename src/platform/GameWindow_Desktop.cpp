@@ -194,6 +194,7 @@ class DesktopWindow final : public GameWindow {
   SDL_Window* Sdl() const { return window_; }
 
   bool Interactive() const override { return true; }
+  bool MoreMessagesCanCome() const override { return true; }
   void PumpEvents(InputSink& sink) override {
     // Closing the last window makes SDL post a quit request right after the close; that is the same
     // request, delivered once.
