@@ -48,6 +48,9 @@ class Dialogs {
   // itself and this only tells it where nobody sees the game window. Without a window to show it in, the
   // text goes to standard error as "[info] TEXT" (one line, line breaks shown as \n) and counts as closed.
   virtual void ShowInformation(const RRichText& text, const RInformationView& view);
+  // Gives the windows left open beside the game (the game information that does not freeze it) their events
+  // and their drawing; called whenever the runner processes the game window's messages.
+  virtual void ServiceWindows() {}
 };
 
 // Where windowless dialogs take their answers from: the input script of a run. Each question takes the

@@ -197,6 +197,7 @@ void ProcessMessages() {
   } else {
     Platform().Window().PumpEvents(handlers);
   }
+  Platform().Dialogs().ServiceWindows();
 }
 
 // Acts on the room change request; true when the game has ended.
