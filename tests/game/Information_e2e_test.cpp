@@ -21,10 +21,10 @@ constexpr uint32_t kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 class InformationRun : public GameRunTest {
  protected:
   // A room whose every step says its number and the last key; the information covers the game window.
-  std::string Project(const std::string& stepCode = "") {
+  std::string Project(const std::string& stepCode = "",
+                      const std::string& text = "{\\rtf1 {\\b How} to {\\i play}\\par second line\\par}") {
     const std::string info = "\"gameInformation\":{\"showInGameWindow\":true,\"backgroundColor\":" +
-                             std::to_string(kGreenGame) + ",\"text\":" +
-                             Quote("{\\rtf1 {\\b How} to {\\i play}\\par second line\\par}") + "}";
+                             std::to_string(kGreenGame) + ",\"text\":" + Quote(text) + "}";
     return Game({Obj("o", {Ev(kCreate, 0, "n = 0;"),
                            Ev(kStep, 0, "n += 1; " + Say("string(n) + ' ' + string(keyboard_lastkey)") + stepCode)})},
                 {Room("r", {At(0)}, "", "\"width\":160,\"height\":120,\"backgroundColor\":16711680")}, info);
@@ -34,6 +34,13 @@ class InformationRun : public GameRunTest {
                            std::vector<std::string> options = {}) {
     options.insert(options.end(), {"--steps", "8", "--input", WriteFile("input.txt", script).string()});
     return Play(project, options);
+  }
+
+  // Frame n (from 1) of a run with --frames into the test's folder.
+  std::unique_ptr<CBitmap32> Frame(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", n);
+    return LoadPictureFile((dir_ / "frames" / name).string());
   }
 
   static std::vector<std::string> InfoLines(const std::string& err) {
@@ -82,17 +89,12 @@ TEST_F(InformationRun, FramesShowTheTextOnItsBackgroundInPlaceOfTheRoom) {
   const GameRunResult r =
       PlayScript(Project(), "1 key vk_f1\n5 key vk_escape\n", {"--frames", (dir_ / "frames").string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto frame = [&](int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", n);
-    return LoadPictureFile((dir_ / "frames" / name).string());
-  };
   const struct {
     int frame;
     bool information;
   } cases[] = {{1, false}, {2, true}, {5, true}, {7, false}};
   for (const auto& c : cases) {
-    const std::unique_ptr<CBitmap32> f = frame(c.frame);
+    const std::unique_ptr<CBitmap32> f = Frame(c.frame);
     ASSERT_NE(f, nullptr) << c.frame;
     ASSERT_EQ(f->Width(), 160);
     ASSERT_EQ(f->Height(), 120);
@@ -108,6 +110,32 @@ TEST_F(InformationRun, FramesShowTheTextOnItsBackgroundInPlaceOfTheRoom) {
       EXPECT_EQ(f->Pixel(80, 60) & 0xFFFFFF, kBlue & 0xFFFFFF) << c.frame;
       EXPECT_EQ(background, 0) << c.frame;
     }
+  }
+}
+
+TEST_F(InformationRun, KeysAndTheWheelScrollTheText) {
+  // Forty lines, the last one red: End shows it, Home and the wheel take the view back to the top, Page Down
+  // goes a page down from there.
+  std::string text = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}";
+  for (int i = 0; i < 40; ++i) text += (i == 39 ? "\\cf1 last" : "line " + std::to_string(i)) + std::string("\\par ");
+  const GameRunResult r = PlayScript(Project("", text + "}"),
+                                     "1 key vk_f1\n2 key vk_end\n3 key vk_home\n4 key vk_end\n4 wheel up\n"
+                                     "4 wheel up\n5 key vk_home\n5 key vk_pagedown\n6 key vk_escape\n",
+                                     {"--frames", (dir_ / "frames").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The frames are written from 1 and drawn before the keys of their frame arrive: the keys of frame n show
+  // in the file of frame n + 2.
+  const struct {
+    int frame;
+    bool lastLineShown;
+  } cases[] = {{2, false}, {3, false}, {4, true}, {5, false}, {6, false}, {7, false}};
+  for (const auto& c : cases) {
+    const std::unique_ptr<CBitmap32> f = Frame(c.frame);
+    ASSERT_NE(f, nullptr) << c.frame;
+    int red = 0;
+    // Red ink, antialiased over the green: strong red, little green or blue.
+    for (uint32_t p : f->Pixels()) red += (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) <= 0x40 && (p & 0xFF) <= 0x40;
+    EXPECT_EQ(red > 10, c.lastLineShown) << c.frame;
   }
 }
 
