@@ -13,14 +13,16 @@
 struct RRichText;
 
 // How the game information is shown: its own window's caption, place and size on the screen, the
-// background colour (a game colour), whether it covers the game window instead, and whether the game waits
-// for it to close.
+// background colour (a game colour), whether it covers the game window instead, whether the game waits for it
+// to close, and its own window's frame: a border (resizable by the player or not) or none, above other
+// windows or not.
 struct RInformationView {
   std::string caption;
   int32_t left = 0, top = 0, width = 0, height = 0;
   int32_t backgroundColor = 0;
   bool inGameWindow = false;
   bool modal = true;
+  bool border = true, resizable = true, stayOnTop = false;
 };
 
 // The player's answer in the error window.

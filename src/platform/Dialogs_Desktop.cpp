@@ -157,6 +157,18 @@ bool InformationFrame(const RRichText& text, int32_t background) {
   return !ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
 }
 
+// The game information's own window, placed and framed as the view says; nullptr where it cannot be made.
+std::unique_ptr<UiWindow> InformationWindow(const RInformationView& view) {
+  auto window = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
+  if (window == nullptr) return nullptr;
+  SDL_Window* sdl = window->Window();
+  SDL_SetWindowPosition(sdl, view.left, view.top);
+  SDL_SetWindowBordered(sdl, view.border ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(sdl, view.border && view.resizable ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowAlwaysOnTop(sdl, view.stayOnTop ? SDL_TRUE : SDL_FALSE);
+  return window;
+}
+
 class DesktopDialogs final : public Dialogs {
  public:
   DesktopDialogs(std::string_view title, DialogAnswerSource answers)
@@ -202,9 +214,8 @@ class DesktopDialogs final : public Dialogs {
   void ShowInformation(const RRichText& text, const RInformationView& view) override {
     if (view.inGameWindow) return;
     if (!view.modal) return ShowBeside(text, view);
-    auto window = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
+    auto window = InformationWindow(view);
     if (window == nullptr) return fallback_->ShowInformation(text, view);
-    SDL_SetWindowPosition(window->Window(), view.left, view.top);
     window->Run([&] { return InformationFrame(text, view.backgroundColor); });
   }
 
@@ -221,9 +232,8 @@ class DesktopDialogs final : public Dialogs {
  private:
   void ShowBeside(const RRichText& text, const RInformationView& view) {
     if (beside_ == nullptr) {
-      beside_ = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
+      beside_ = InformationWindow(view);
       if (beside_ == nullptr) return fallback_->ShowInformation(text, view);
-      SDL_SetWindowPosition(beside_->Window(), view.left, view.top);
     }
     besideText_ = text;
     besideBackground_ = view.backgroundColor;

@@ -132,8 +132,10 @@ void ShowGameInformation() {
   const RGameInformation& info = GameInformation();
   const RDisplayMode screen = Platform().Window().DisplayMode();
   const RWindowPlace place = PlaceInformationWindow(info, screen.width, screen.height);
-  RInformationView view{info.caption, place.left,     place.top,          place.width,
-                        place.height, info.backgroundColor, info.showInGameWindow, info.freezeGame};
+  const RInformationView view{info.caption,       place.left,           place.top,
+                              place.width,        place.height,         info.backgroundColor,
+                              info.showInGameWindow, info.freezeGame,   info.showBorder,
+                              info.allowResize,   info.stayOnTop};
   RRichText text = ReadRichText(info.text);
   Platform().Dialogs().ShowInformation(text, view);
   if (info.showInGameWindow) ShowEmbedded(std::move(text));

@@ -447,7 +447,7 @@ TEST_F(DesktopTest, InformationBesideTheGameStaysOpenWhileTheGameRunsUntilThePla
   auto game = MakeDesktopWindow(nullptr, {});
   ASSERT_NE(game, nullptr) << SDL_GetError();
   const RRichText text = ReadRichText("{\\rtf1 {\\b bold} {\\i slanted}}");
-  const RInformationView view{"Beside", 10, 20, 300, 200, 0xE1FFFF, false, false};
+  const RInformationView view{"Beside", 10, 20, 300, 200, 0xE1FFFF, false, false, false, true, true};
   // Each way of closing: the close button, and Escape in the window. The game window's messages are processed
   // as the runner does between steps; the window's own go to it, none to the game.
   const std::vector<SDL_Event> closings = {[] {
