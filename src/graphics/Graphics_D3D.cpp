@@ -251,7 +251,8 @@ void EndAndPresent(const RDeviceRect& source, const RDeviceRect& destination) {
 class CDeviceStateKeeper {
  public:
   CDeviceStateKeeper() : device_(Device()) {
-    for (const auto& [state, value] : RenderStateDefaults()) renderStates_.emplace_back(state, device_.GetRenderState(state));
+    for (const auto& [state, value] : RenderStateDefaults())
+      renderStates_.emplace_back(state, device_.GetRenderState(state));
     for (const auto& [state, value] : TextureStageDefaults())
       stageStates_.emplace_back(state, device_.GetTextureStageState(state));
     for (TransformState t : kTransforms) transforms_[TransformSlotIndex(t)] = device_.GetTransform(t);
@@ -329,8 +330,9 @@ void PresentCovering(const CBitmap32& image, const RDeviceRect& destination) {
   const RClientSize size = CoveringSize({image.Width(), image.Height()});
   if (size.width != image.Width() || size.height != image.Height()) return;
   GraphicsDevice& device = Device();
-  const std::unique_ptr<DeviceTexture> texture = device.CreateTexture(
-      static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), TextureFormat::A8R8G8B8, TextureUsage::Plain);
+  const std::unique_ptr<DeviceTexture> texture =
+      device.CreateTexture(static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height),
+                           TextureFormat::A8R8G8B8, TextureUsage::Plain);
   if (texture == nullptr) return;
   const RDeviceRect area{0, 0, size.width, size.height};
   texture->Update(area, image.Pixels());

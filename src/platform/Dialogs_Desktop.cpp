@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/DesktopVideo.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorForm.h"
 #include "platform/FileBrowser.h"
@@ -212,7 +213,11 @@ class DesktopDialogs final : public Dialogs {
   // the game, shown again and given the new text when it is shown again. Where it cannot be made, the text
   // goes where the headless dialogs write it.
   void ShowInformation(const RRichText& text, const RInformationView& view) override {
-    if (view.inGameWindow) return;
+    // Inside the game window the runner draws it; without a desktop nobody sees that window.
+    if (view.inGameWindow) {
+      if (!StartDesktopVideo()) fallback_->ShowInformation(text, view);
+      return;
+    }
     if (!view.modal) return ShowBeside(text, view);
     auto window = InformationWindow(view);
     if (window == nullptr) return fallback_->ShowInformation(text, view);

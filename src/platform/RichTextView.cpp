@@ -20,7 +20,8 @@ void FillRect(CBitmap32& image, int64_t left, int64_t top, int64_t right, int64_
   right = std::min<int64_t>(right, image.Width());
   bottom = std::min<int64_t>(bottom, image.Height());
   if (left >= right) return;
-  for (int64_t y = top; y < bottom; ++y) std::fill_n(image.Pixels().begin() + y * image.Width() + left, right - left, color);
+  for (int64_t y = top; y < bottom; ++y)
+    std::fill_n(image.Pixels().begin() + y * image.Width() + left, right - left, color);
 }
 
 // Where a thumb of a bar `track` pixels long lies, for `shown` of `content` pixels scrolled by `offset`.
@@ -33,27 +34,34 @@ std::pair<int64_t, int64_t> Thumb(int64_t track, int64_t shown, int64_t content,
 
 }  // namespace
 
-RichTextView::RichTextView(RRichText text) : text_(std::move(text)) { Layout(); }
+RichTextView::RichTextView(RRichText text) : text_(std::move(text)) {
+  Face(RTextStyle{});
+  Layout();
+}
 RichTextView::~RichTextView() = default;
 
-const FontRaster* RichTextView::Face(const RTextStyle& style) const {
+// Each face is opened once. A text of more styles than kRichTextMaxFaces shows the rest in the plain style's
+// face, which is opened first: a hostile text must not open hundreds of faces.
+RichTextView::RFace& RichTextView::Entry(const RTextStyle& style) const {
   const FaceKey key{style.pixelSize, style.bold, style.italic};
   auto found = faces_.find(key);
-  if (found == faces_.end()) {
-    RFace face;
-    face.raster = FontRaster::OpenSystem(kFamily, style.pixelSize, style.bold, style.italic);
-    face.advances.assign(256, -1);
-    found = faces_.emplace(key, std::move(face)).first;
-  }
-  return found->second.raster.get();
+  if (found != faces_.end()) return found->second;
+  const RTextStyle plain;
+  if (faces_.size() >= kRichTextMaxFaces) return faces_.at({plain.pixelSize, plain.bold, plain.italic});
+  RFace face;
+  face.raster = FontRaster::OpenSystem(kFamily, style.pixelSize, style.bold, style.italic);
+  face.advances.assign(256, -1);
+  return faces_.emplace(key, std::move(face)).first->second;
 }
+
+const FontRaster* RichTextView::Face(const RTextStyle& style) const { return Entry(style).raster.get(); }
 
 // Advances are measured once per face and character, so that laying out a long text costs little.
 int RichTextView::Advance(const RTextStyle& style, unsigned char c) const {
-  const FontRaster* raster = Face(style);
-  if (raster == nullptr) return 0;
-  int& advance = faces_.at({style.pixelSize, style.bold, style.italic}).advances[c];
-  if (advance < 0) advance = raster->TextWidth(std::string(1, static_cast<char>(c)));
+  RFace& face = Entry(style);
+  if (face.raster == nullptr) return 0;
+  int& advance = face.advances[c];
+  if (advance < 0) advance = face.raster->TextWidth(std::string(1, static_cast<char>(c)));
   return advance;
 }
 
@@ -112,8 +120,8 @@ CBitmap32 RichTextView::Render(int width, int height, int32_t background) const 
       const FontRaster* face = Face(runs[r].style);
       if (face == nullptr) continue;
       const uint32_t color = DeviceColor(runs[r].style.color, 1.0);
-      const int advance =
-          face->DrawRun(image, clip, static_cast<int>(std::max<int64_t>(x, INT32_MIN)), baseline, gameText_[i][r], color);
+      const int left = static_cast<int>(std::max<int64_t>(x, INT32_MIN));
+      const int advance = face->DrawRun(image, clip, left, baseline, gameText_[i][r], color);
       if (runs[r].style.underline) FillRect(image, x, baseline + 1, x + advance, baseline + 2, color);
       x += advance;
     }

@@ -18,6 +18,8 @@ class FontRaster;
 // The bar width of each scroll bar and the space between the text and the view's edges.
 inline constexpr int kRichTextScrollBar = 12;
 inline constexpr int kRichTextMargin = 4;
+// The most faces one text opens, the plain style's included; runs of further styles are drawn in that one.
+inline constexpr size_t kRichTextMaxFaces = 32;
 
 class RichTextView {
  public:
@@ -42,6 +44,8 @@ class RichTextView {
   struct RLine {
     int top = 0, height = 0, ascent = 0;
   };
+  struct RFace;
+  RFace& Entry(const RTextStyle& style) const;
   // The face of a run's style; nullptr when no face can be opened (its text is then not drawn).
   const FontRaster* Face(const RTextStyle& style) const;
   int Advance(const RTextStyle& style, unsigned char c) const;

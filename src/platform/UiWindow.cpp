@@ -106,7 +106,8 @@ struct UiWindow::Impl {
     // The styled text faces follow, each in its place even where its face is missing.
     for (const char* pattern : kStyledTextPatterns) {
       const std::string file = FindFontFile(pattern);
-      if (file.empty() || io.Fonts->AddFontFromFileTTF(file.c_str(), kStyledTextPixels, nullptr, kGlyphRanges) == nullptr)
+      if (file.empty() ||
+          io.Fonts->AddFontFromFileTTF(file.c_str(), kStyledTextPixels, nullptr, kGlyphRanges) == nullptr)
         io.Fonts->AddFontDefault();
     }
     ImGui::StyleColorsLight();

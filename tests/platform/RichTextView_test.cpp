@@ -112,4 +112,18 @@ TEST(RichTextView, ScrollingIsHeldToTheTextAndMovesItAndTheBarsShowOnlyWhenItOve
   EXPECT_FALSE(view.Render(0, 10, kYellowGame).Exists());
 }
 
+TEST(RichTextView, ATextOfMoreStylesThanFacesOpensNoMoreAndShowsTheRestInThePlainFace) {
+  // Paragraphs of sizes 40, 41, ...: the faces after the plain one go to the first sizes, the rest are plain.
+  RRichText text;
+  constexpr int kParagraphs = 150, kFirstSize = 40;
+  for (int i = 0; i < kParagraphs; ++i) text.paragraphs.push_back({{{"x", Style(kFirstSize + i, 0)}}});
+  const RichTextView view(text);
+  const auto plain = Face(16);
+  ASSERT_NE(plain, nullptr);
+  const int faced = static_cast<int>(kRichTextMaxFaces) - 1;
+  int height = 2 * kRichTextMargin + (kParagraphs - faced) * plain->LineHeight();
+  for (int i = 0; i < faced; ++i) height += Face(kFirstSize + i)->LineHeight();
+  EXPECT_EQ(view.ContentHeight(), height);
+}
+
 }  // namespace
