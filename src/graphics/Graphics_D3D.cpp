@@ -1,6 +1,7 @@
 #include "graphics/Graphics_D3D.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -201,19 +202,27 @@ void SetUsedSize(int32_t width, int32_t height) {
 int32_t UsedWidth() { return State().usedWidth; }
 int32_t UsedHeight() { return State().usedHeight; }
 
-void SetViewAndProjection(double x, double y, double width, double height, double angle) {
-  if (!DeviceExists()) return;
+namespace {
+
+// The camera that shows the rectangle turned by `angle` degrees in the viewport.
+void SetCamera(double x, double y, double width, double height, double angle, bool perspective) {
   const double a = -angle * std::numbers::pi / 180;
   const RVector3 up{static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a)), 0};
   const auto centreX = static_cast<float>(x + width / 2), centreY = static_cast<float>(y + height / 2);
   const RVector3 at{centreX, centreY, 0};
-  const bool perspective = RenderFlags().mode3D && RenderFlags().perspective;
   const RVector3 eye{centreX, centreY, perspective ? static_cast<float>(-width) : -kEyeDistance};
   const RMatrix projection =
       perspective ? MatrixPerspectiveLH(1, static_cast<float>(height / width), kNearPlane, kFarPlane)
                   : MatrixOrthoLH(static_cast<float>(width), static_cast<float>(-height), kNearPlane, kFarPlane);
   Device().SetTransform(TransformState::View, MatrixLookAtLH(eye, at, up));
   Device().SetTransform(TransformState::Projection, projection);
+}
+
+}  // namespace
+
+void SetViewAndProjection(double x, double y, double width, double height, double angle) {
+  if (!DeviceExists()) return;
+  SetCamera(x, y, width, height, angle, RenderFlags().mode3D && RenderFlags().perspective);
 }
 
 void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -229,12 +238,107 @@ void BeginFrame() {
   if (DeviceExists()) Device().BeginScene();
 }
 
-void EndAndPresentFrame(const RDeviceRect& destination) {
-  if (!DeviceExists()) return;
+namespace {
+
+void EndAndPresent(const RDeviceRect& source, const RDeviceRect& destination) {
   Device().EndScene();
   Device().SetWaitVSync(RenderFlags().vsync);
-  const RDeviceRect source{0, 0, UsedWidth(), UsedHeight()};
   if (!Device().Present(source, destination)) ResetDevice();
+}
+
+// Every device state that drawing outside the game changes, kept when it is made and given back when it goes,
+// so that game code drawing afterwards finds the device as it left it.
+class CDeviceStateKeeper {
+ public:
+  CDeviceStateKeeper() : device_(Device()) {
+    for (const auto& [state, value] : RenderStateDefaults())
+      renderStates_.emplace_back(state, device_.GetRenderState(state));
+    for (const auto& [state, value] : TextureStageDefaults())
+      stageStates_.emplace_back(state, device_.GetTextureStageState(state));
+    for (TransformState t : kTransforms) transforms_[TransformSlotIndex(t)] = device_.GetTransform(t);
+    viewport_ = device_.GetViewport();
+    texture_ = device_.GetTexture();
+    target_ = device_.GetRenderTarget();
+    format_ = device_.GetVertexShader();
+  }
+  ~CDeviceStateKeeper() {
+    for (const auto& [state, value] : renderStates_) device_.SetRenderState(state, value);
+    for (const auto& [state, value] : stageStates_) device_.SetTextureStageState(state, value);
+    for (TransformState t : kTransforms) device_.SetTransform(t, transforms_[TransformSlotIndex(t)]);
+    device_.SetRenderTarget(target_);
+    device_.SetViewport(viewport_);
+    device_.SetTexture(texture_);
+    device_.SetVertexShader(format_);
+  }
+  CDeviceStateKeeper(const CDeviceStateKeeper&) = delete;
+  CDeviceStateKeeper& operator=(const CDeviceStateKeeper&) = delete;
+
+ private:
+  static constexpr TransformState kTransforms[] = {TransformState::View, TransformState::Projection,
+                                                   TransformState::World};
+  GraphicsDevice& device_;
+  std::vector<std::pair<RenderState, uint32_t>> renderStates_;
+  std::vector<std::pair<TextureStageState, uint32_t>> stageStates_;
+  std::array<RMatrix, 3> transforms_{};
+  RViewport viewport_;
+  DeviceTexture* texture_ = nullptr;
+  DeviceTexture* target_ = nullptr;
+  VertexFormat format_ = VertexFormat::PositionColor;
+};
+
+// Draws the image one to one at the back buffer's top left, opaque and untouched by the game's drawing state.
+void DrawCovering(const CBitmap32& image, DeviceTexture& texture) {
+  GraphicsDevice& device = Device();
+  const CDeviceStateKeeper keeper;
+  for (const auto& [state, value] : RenderStateDefaults()) device.SetRenderState(state, value);
+  for (const auto& [state, value] : TextureStageDefaults()) device.SetTextureStageState(state, value);
+  device.SetRenderState(RenderState::Lighting, 0);
+  device.SetRenderState(RenderState::CullMode, Value(CullMode::None));
+  device.SetRenderTarget(nullptr);
+  const auto w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
+  device.SetViewport({0, 0, static_cast<uint32_t>(image.Width()), static_cast<uint32_t>(image.Height()), 0, 1});
+  device.SetTransform(TransformState::World, kIdentityMatrix);
+  SetCamera(0, 0, w, h, 0, false);
+  device.SetTexture(&texture);
+  device.SetVertexShader(VertexFormat::PositionColorTexture);
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  // The device may have made the texture larger than the image.
+  const float u = w / static_cast<float>(texture.Width()), v = h / static_cast<float>(texture.Height());
+  const RVertexColorTexture quad[] = {{-0.5f, -0.5f, 0, kWhite, 0, 0},
+                                      {w - 0.5f, -0.5f, 0, kWhite, u, 0},
+                                      {w - 0.5f, h - 0.5f, 0, kWhite, u, v},
+                                      {-0.5f, h - 0.5f, 0, kWhite, 0, v}};
+  device.DrawPrimitiveUP(PrimitiveType::TriangleFan, 2, std::as_bytes(std::span(quad)), sizeof(RVertexColorTexture));
+}
+
+}  // namespace
+
+void EndAndPresentFrame(const RDeviceRect& destination) {
+  if (!DeviceExists()) return;
+  EndAndPresent({0, 0, UsedWidth(), UsedHeight()}, destination);
+}
+
+RClientSize CoveringSize(const RClientSize& client) {
+  if (!DeviceExists()) return client;
+  const RPresentParameters& p = Device().PresentParameters();
+  return {std::min(client.width, static_cast<int>(p.backBufferWidth)),
+          std::min(client.height, static_cast<int>(p.backBufferHeight))};
+}
+
+void PresentCovering(const CBitmap32& image, const RDeviceRect& destination) {
+  if (!DeviceExists() || !image.Exists()) return;
+  const RClientSize size = CoveringSize({image.Width(), image.Height()});
+  if (size.width != image.Width() || size.height != image.Height()) return;
+  GraphicsDevice& device = Device();
+  const std::unique_ptr<DeviceTexture> texture =
+      device.CreateTexture(static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height),
+                           TextureFormat::A8R8G8B8, TextureUsage::Plain);
+  if (texture == nullptr) return;
+  const RDeviceRect area{0, 0, size.width, size.height};
+  texture->Update(area, image.Pixels());
+  DrawCovering(image, *texture);
+  EndAndPresent(area, destination);
+  BeginFrame();
 }
 
 void PresentAgain(const RDeviceRect& destination) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "graphics/Graphics_Bitmap32.h"
+#include "platform/GameWindow.h"
 #include "platform/GraphicsDevice.h"
 
 // The flags the restore list re-applies, with their defaults.
@@ -61,6 +62,13 @@ void SetCurrentDepth(double depth);
 void BeginFrame();
 void EndAndPresentFrame(const RDeviceRect& destination);
 void PresentAgain(const RDeviceRect& destination);
+// What drawing over the game window can cover of a client area of that size: at most the back buffer.
+RClientSize CoveringSize(const RClientSize& client);
+// Shows an image in `destination` of the client area in place of the game's frame (a display that covers the
+// game window): the image, of the covering size, is drawn one to one at the back buffer's top left, past
+// the game's drawing state, which stays as it was, and presented; the next scene is then open. The game's
+// drawing is covered until it draws again.
+void PresentCovering(const CBitmap32& image, const RDeviceRect& destination);
 
 // A copy of (x, y, width, height) of the used area, clamped to it; nothing when the clamped rectangle is
 // empty or there is no device with pixels.

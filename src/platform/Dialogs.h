@@ -13,14 +13,16 @@
 struct RRichText;
 
 // How the game information is shown: its own window's caption, place and size on the screen, the
-// background colour (a game colour), whether it covers the game window instead, and whether the game waits
-// for it to close.
+// background colour (a game colour), whether it covers the game window instead, whether the game waits for it
+// to close, and its own window's frame: a border (resizable by the player or not) or none, above other
+// windows or not.
 struct RInformationView {
   std::string caption;
   int32_t left = 0, top = 0, width = 0, height = 0;
   int32_t backgroundColor = 0;
   bool inGameWindow = false;
   bool modal = true;
+  bool border = true, resizable = true, stayOnTop = false;
 };
 
 // The player's answer in the error window.
@@ -43,9 +45,14 @@ class Dialogs {
   // text, which it keeps for the whole run, and the window asks Abort or Ignore; Ignore is offered only
   // when `canIgnore`, and closing the window is Abort.
   virtual ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) = 0;
-  // Shows the game information and returns when the player closed it. Without a window to show it in, the
+  // Shows the game information in a window of its own: a modal one returns when the player closed it, another
+  // at once, leaving the window open beside the game. Shown inside the game window, the runner draws it
+  // itself and this only tells it where nobody sees the game window. Without a window to show it in, the
   // text goes to standard error as "[info] TEXT" (one line, line breaks shown as \n) and counts as closed.
   virtual void ShowInformation(const RRichText& text, const RInformationView& view);
+  // Gives the windows left open beside the game (the game information that does not freeze it) their events
+  // and their drawing; called whenever the runner processes the game window's messages.
+  virtual void ServiceWindows() {}
 };
 
 // Where windowless dialogs take their answers from: the input script of a run. Each question takes the

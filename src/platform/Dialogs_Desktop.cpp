@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/DesktopVideo.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorForm.h"
 #include "platform/FileBrowser.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kOpenDialogWidth = 560, kOpenDialogHeight = 400;
 constexpr float kLabelWidth = 100, kButtonWidth = 80;
+// The shortest time between two frames of a window open beside the game.
+constexpr Uint64 kBesideFrameMs = 30;
 
 // Game text as the desktop shows it: UTF-8, line breaks without carriage returns.
 std::string DesktopText(std::string_view text) {
@@ -114,8 +117,8 @@ class OpenFilePanel {
   bool done_ = false;
 };
 
-// The game information's text, drawn once a frame: runs in their colours and sizes (bold drawn twice a pixel
-// apart, underlines as lines), both scroll bars, Escape closes.
+// The game information's text, drawn once a frame: runs in their colours, sizes and faces (bold, italic),
+// underlines as lines, both scroll bars; Escape closes.
 bool InformationFrame(const RRichText& text, int32_t background) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
@@ -136,21 +139,35 @@ bool InformationFrame(const RRichText& text, int32_t background) {
       first = false;
       const int32_t c = run.style.color;
       const ImU32 color = IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
-      ImGui::SetWindowFontScale(static_cast<float>(run.style.pixelSize) / ImGui::GetFontSize());
+      ImFont* face = StyledTextFont(run.style.bold, run.style.italic);
+      if (face != nullptr) ImGui::PushFont(face);
+      ImGui::SetWindowFontScale(static_cast<float>(run.style.pixelSize) / ImGui::GetFont()->FontSize);
       const ImVec2 at = ImGui::GetCursorScreenPos();
       ImGui::PushStyleColor(ImGuiCol_Text, color);
       ImGui::TextUnformatted(run.text.c_str());
       ImGui::PopStyleColor();
       const ImVec2 size = ImGui::GetItemRectSize();
-      if (run.style.bold) draw->AddText(ImVec2(at.x + 1, at.y), color, run.text.c_str());
       if (run.style.underline)
         draw->AddLine(ImVec2(at.x, at.y + size.y), ImVec2(at.x + size.x, at.y + size.y), color);
       ImGui::SetWindowFontScale(1.0f);
+      if (face != nullptr) ImGui::PopFont();
     }
   }
   ImGui::End();
   ImGui::PopStyleColor();
   return !ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+}
+
+// The game information's own window, placed and framed as the view says; nullptr where it cannot be made.
+std::unique_ptr<UiWindow> InformationWindow(const RInformationView& view) {
+  auto window = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
+  if (window == nullptr) return nullptr;
+  SDL_Window* sdl = window->Window();
+  SDL_SetWindowPosition(sdl, view.left, view.top);
+  SDL_SetWindowBordered(sdl, view.border ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(sdl, view.border && view.resizable ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowAlwaysOnTop(sdl, view.stayOnTop ? SDL_TRUE : SDL_FALSE);
+  return window;
 }
 
 class DesktopDialogs final : public Dialogs {
@@ -192,16 +209,43 @@ class DesktopDialogs final : public Dialogs {
     return RunErrorForm(*errorWindow_, errorForm_, canIgnore);
   }
 
-  // A window of its own at the information's place, whatever the settings: the game waits until the player
-  // closes it. Where it cannot be made, the text goes where the headless dialogs write it.
+  // A window of its own at the information's place: a modal one the game waits for, or one left open beside
+  // the game, shown again and given the new text when it is shown again. Where it cannot be made, the text
+  // goes where the headless dialogs write it.
   void ShowInformation(const RRichText& text, const RInformationView& view) override {
-    auto window = UiWindow::Create(DesktopText(view.caption), view.width, view.height);
+    // Inside the game window the runner draws it; without a desktop nobody sees that window.
+    if (view.inGameWindow) {
+      if (!StartDesktopVideo()) fallback_->ShowInformation(text, view);
+      return;
+    }
+    if (!view.modal) return ShowBeside(text, view);
+    auto window = InformationWindow(view);
     if (window == nullptr) return fallback_->ShowInformation(text, view);
-    SDL_SetWindowPosition(window->Window(), view.left, view.top);
     window->Run([&] { return InformationFrame(text, view.backgroundColor); });
   }
 
+  // The window beside the game is drawn a few dozen times a second at most, however often messages are
+  // processed.
+  void ServiceWindows() override {
+    if (beside_ == nullptr || !beside_->IsOpen()) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now - besideDrawn_ < kBesideFrameMs) return;
+    besideDrawn_ = now;
+    beside_->Frame([&] { return InformationFrame(besideText_, besideBackground_); });
+  }
+
  private:
+  void ShowBeside(const RRichText& text, const RInformationView& view) {
+    if (beside_ == nullptr) {
+      beside_ = InformationWindow(view);
+      if (beside_ == nullptr) return fallback_->ShowInformation(text, view);
+    }
+    besideText_ = text;
+    besideBackground_ = view.backgroundColor;
+    besideDrawn_ = 0;
+    beside_->Open();
+  }
+
   // The pressed button's id; -1 when no message box could be shown, 0 when it was closed without a button.
   template <size_t N>
   int Ask(std::string_view text, const SDL_MessageBoxButtonData (&buttons)[N]) {
@@ -217,6 +261,11 @@ class DesktopDialogs final : public Dialogs {
   std::unique_ptr<Dialogs> fallback_;
   TErrorForm errorForm_;
   std::unique_ptr<UiWindow> errorWindow_;
+  // The game information left open beside the game, with what it shows and when it was last drawn.
+  std::unique_ptr<UiWindow> beside_;
+  RRichText besideText_;
+  int32_t besideBackground_ = 0;
+  Uint64 besideDrawn_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/TextEncoding.h"
@@ -144,39 +145,65 @@ uint32_t Coverage(const FT_Bitmap& glyph, const unsigned char* row, int x) {
 }  // namespace
 
 void FontRaster::DrawLine(CBitmap32& target, const TextRect& rect, std::string_view text, uint32_t color) const {
-  const int64_t clipLeft = std::max(rect.left, 0), clipTop = std::max(rect.top, 0);
-  const int64_t clipRight = std::min<int64_t>(int64_t(rect.left) + rect.width, target.Width());
-  const int64_t clipBottom = std::min<int64_t>(int64_t(rect.top) + rect.height, target.Height());
-  if (clipLeft >= clipRight || clipTop >= clipBottom) return;
   const int64_t baseline = rect.top + (int64_t(rect.height) - LineHeight()) / 2 + impl_->ascent;
+  DrawRun(target, rect, rect.left, static_cast<int>(std::clamp<int64_t>(baseline, INT32_MIN, INT32_MAX)), text, color);
+}
+
+namespace {
+
+// Loads one character of game text as the face is styled, rendered when asked; false when the face cannot.
+bool LoadStyled(FT_Face face, bool embolden, uint8_t character, bool render) {
+  if (FT_Load_Char(face, Cp1252ToCodePoint(character), FT_LOAD_DEFAULT) != 0) return false;
+  if (embolden) FT_GlyphSlot_Embolden(face->glyph);
+  return !render || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+}  // namespace
+
+int FontRaster::DrawRun(CBitmap32& target, const TextRect& clip, int x, int baseline, std::string_view text,
+                        uint32_t color) const {
+  const int64_t clipLeft = std::max(clip.left, 0), clipTop = std::max(clip.top, 0);
+  const int64_t clipRight = std::min<int64_t>(int64_t(clip.left) + clip.width, target.Width());
+  const int64_t clipBottom = std::min<int64_t>(int64_t(clip.top) + clip.height, target.Height());
+  const bool visible = clipLeft < clipRight && clipTop < clipBottom;
   FT_Face face = impl_->face;
-  int64_t penX = rect.left;
+  int64_t penX = x;
   for (char c : text) {
-    if (penX >= clipRight) break;
-    if (FT_Load_Char(face, Cp1252ToCodePoint(static_cast<uint8_t>(c)), FT_LOAD_RENDER) != 0) continue;
-    const FT_Bitmap& glyph = face->glyph->bitmap;
-    const int64_t x0 = penX + face->glyph->bitmap_left, y0 = baseline - face->glyph->bitmap_top;
-    for (int gy = 0; gy < static_cast<int>(glyph.rows); ++gy) {
-      const int64_t y = y0 + gy;
-      if (y < clipTop || y >= clipBottom) continue;
-      const unsigned char* row = glyph.buffer + static_cast<ptrdiff_t>(gy) * glyph.pitch;
-      for (int gx = 0; gx < static_cast<int>(glyph.width); ++gx) {
-        const int64_t x = x0 + gx;
-        const uint32_t coverage = Coverage(glyph, row, gx);
-        if (x < clipLeft || x >= clipRight || coverage == 0) continue;
-        uint32_t& px = target.Pixels()[static_cast<size_t>(y * target.Width() + x)];
-        px = BlendPixel(px, color, coverage);
+    // Past the clip the characters are only measured.
+    const bool draw = visible && penX < clipRight;
+    if (!LoadStyled(face, impl_->embolden, static_cast<uint8_t>(c), draw)) continue;
+    if (draw) {
+      const FT_Bitmap& glyph = face->glyph->bitmap;
+      const int64_t x0 = penX + face->glyph->bitmap_left, y0 = int64_t(baseline) - face->glyph->bitmap_top;
+      for (int gy = 0; gy < static_cast<int>(glyph.rows); ++gy) {
+        const int64_t y = y0 + gy;
+        if (y < clipTop || y >= clipBottom) continue;
+        const unsigned char* row = glyph.buffer + static_cast<ptrdiff_t>(gy) * glyph.pitch;
+        for (int gx = 0; gx < static_cast<int>(glyph.width); ++gx) {
+          const int64_t px = x0 + gx;
+          const uint32_t coverage = Coverage(glyph, row, gx);
+          if (px < clipLeft || px >= clipRight || coverage == 0) continue;
+          uint32_t& pixel = target.Pixels()[static_cast<size_t>(y * target.Width() + px)];
+          pixel = BlendPixel(pixel, color, coverage);
+        }
       }
     }
     penX += face->glyph->advance.x >> 6;
   }
+  return static_cast<int>(std::min<int64_t>(penX - x, INT32_MAX));
+}
+
+int FontRaster::TextWidth(std::string_view text) const {
+  int64_t width = 0;
+  for (char c : text)
+    if (LoadStyled(impl_->face, impl_->embolden, static_cast<uint8_t>(c), false))
+      width += impl_->face->glyph->advance.x >> 6;
+  return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
 bool FontRaster::RenderGlyph(uint8_t character, RGlyphImage& out) const {
   FT_Face face = impl_->face;
-  if (FT_Load_Char(face, Cp1252ToCodePoint(character), FT_LOAD_DEFAULT) != 0) return false;
-  if (impl_->embolden) FT_GlyphSlot_Embolden(face->glyph);
-  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (!LoadStyled(face, impl_->embolden, character, true)) return false;
   const FT_Bitmap& glyph = face->glyph->bitmap;
   const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
   out.a = face->glyph->bitmap_left;

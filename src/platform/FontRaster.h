@@ -46,6 +46,12 @@ class FontRaster {
   // Draws one line of 8-bit game text in a device colour (alpha ignored), antialiased over what is there,
   // left-aligned and vertically centred in the rectangle and clipped to it and to the bitmap.
   void DrawLine(CBitmap32& target, const TextRect& rect, std::string_view text, uint32_t color) const;
+  // Draws 8-bit game text from (x, baseline) in a device colour, clipped to `clip` and to the bitmap, with the
+  // styles the face is made with (emboldened, slanted); returns the pen's advance in pixels.
+  int DrawRun(CBitmap32& target, const TextRect& clip, int x, int baseline, std::string_view text,
+              uint32_t color) const;
+  // The advance DrawRun would give, drawing nothing.
+  int TextWidth(std::string_view text) const;
 
   // The FreeType face; opaque outside FontRaster.cpp.
   struct Impl;

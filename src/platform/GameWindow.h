@@ -93,6 +93,9 @@ class GameWindow {
   // Whether a person can send it messages. A headless window's only messages are the script's, which are
   // keyed by steps: while the game waits within a step, none but those already due can come.
   virtual bool Interactive() const = 0;
+  // Whether any message may still arrive: always from a person; from a script only while it has events
+  // left to deliver. What waits for the player's answer stops waiting when none can come.
+  virtual bool MoreMessagesCanCome() const = 0;
 };
 
 // The number of steps run so far: what an input script's events are keyed by.

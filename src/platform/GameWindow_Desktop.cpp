@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/UiWindow.h"
 #include "platform/DesktopVideo.h"
 #include "platform/GameWindow.h"
 #include "platform/GameWindow_Desktop.h"
@@ -194,6 +195,7 @@ class DesktopWindow final : public GameWindow {
   SDL_Window* Sdl() const { return window_; }
 
   bool Interactive() const override { return true; }
+  bool MoreMessagesCanCome() const override { return true; }
   void PumpEvents(InputSink& sink) override {
     // Closing the last window makes SDL post a quit request right after the close; that is the same
     // request, delivered once.
@@ -207,6 +209,8 @@ class DesktopWindow final : public GameWindow {
         closed = true;
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_) {
         WindowEvent(e.window.event);
+      } else if (DeliverToOpenWindow(e)) {
+        // A window of ours left open beside the game takes its own events.
       } else {
         Deliver(e, sink);
       }

@@ -59,6 +59,7 @@ class HeadlessWindow final : public GameWindow {
   // Nobody drags a window that is not shown.
   void SetGeometryHandler(std::function<void()>) override {}
   bool Interactive() const override { return false; }
+  bool MoreMessagesCanCome() const override { return script_ != nullptr && script_->EventsLeft(); }
   void PumpEvents(InputSink& sink) override {
     if (script_ == nullptr || !stepsDone_) return;
     MouseTrackingSink tracking(sink, mouse_);

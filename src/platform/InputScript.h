@@ -64,6 +64,8 @@ class InputScript {
   // Delivers every event whose step is at most `stepsDone` and that was not delivered yet. Answers go to the
   // answer queue instead of the sink.
   void Deliver(int64_t stepsDone, InputSink& sink);
+  // Whether some event is not delivered yet.
+  bool EventsLeft() const { return next_ < events_.size(); }
   // The oldest answer that has arrived and is not used yet.
   std::optional<std::string> NextAnswer();
   // Joystick `index` (0 or 1) as the events delivered so far leave it; nothing while it is unplugged.

@@ -6,6 +6,9 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/DesktopVideo.h"
 #include "platform/FontRaster.h"
 
@@ -15,8 +18,14 @@ namespace {
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x0192, 0x0192, 0x02C6, 0x02DC,
                                     0x2013, 0x203A, 0x20AC, 0x20AC, 0x2122, 0x2122, 0};
 constexpr float kFontPixels = 15.0f;
+// The faces of styled text, after the window's own font in the atlas: regular, bold, italic, bold italic. The
+// family is the one rich text is written in, which fontconfig matches with a face of the same metrics.
+constexpr const char* kStyledTextPatterns[] = {"Arial", "Arial:bold", "Arial:italic", "Arial:bold:italic"};
+constexpr float kStyledTextPixels = 16.0f;
 // How long an idle window waits for an event before drawing the next frame anyway.
 constexpr int kIdleWaitMs = 100;
+// Events an open window keeps for its next frame.
+constexpr size_t kMaxDelivered = 256;
 
 Uint32 EventWindowId(const SDL_Event& e) {
   switch (e.type) {
@@ -35,6 +44,16 @@ Uint32 EventWindowId(const SDL_Event& e) {
 
 }  // namespace
 
+namespace {
+
+// The windows open beside the others, which are handed their events.
+std::vector<UiWindow::Impl*>& OpenWindows() {
+  static std::vector<UiWindow::Impl*> windows;
+  return windows;
+}
+
+}  // namespace
+
 struct UiWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
@@ -44,6 +63,9 @@ struct UiWindow::Impl {
   SDL_Window* previousWindow = nullptr;
   SDL_GLContext previousGl = nullptr;
   ImGuiContext* previousImgui = nullptr;
+  // Open beside the other windows: the events handed to it since its last frame.
+  bool open = false;
+  std::vector<SDL_Event> delivered;
 
   void MakeCurrent() {
     previousWindow = SDL_GL_GetCurrentWindow();
@@ -58,6 +80,7 @@ struct UiWindow::Impl {
   }
 
   ~Impl() {
+    SetOpen(false);
     if (imgui != nullptr) {
       MakeCurrent();
       if (rendererInit) ImGui_ImplOpenGL3_Shutdown();
@@ -80,9 +103,24 @@ struct UiWindow::Impl {
     const std::string font = FindFontFile("sans-serif");
     if (font.empty() || io.Fonts->AddFontFromFileTTF(font.c_str(), kFontPixels, nullptr, kGlyphRanges) == nullptr)
       io.Fonts->AddFontDefault();
+    // The styled text faces follow, each in its place even where its face is missing.
+    for (const char* pattern : kStyledTextPatterns) {
+      const std::string file = FindFontFile(pattern);
+      if (file.empty() ||
+          io.Fonts->AddFontFromFileTTF(file.c_str(), kStyledTextPixels, nullptr, kGlyphRanges) == nullptr)
+        io.Fonts->AddFontDefault();
+    }
     ImGui::StyleColorsLight();
     platformInit = ImGui_ImplSDL2_InitForOpenGL(window, gl);
     rendererInit = ImGui_ImplOpenGL3_Init("#version 330 core");
+  }
+
+  void SetOpen(bool on) {
+    std::vector<Impl*>& all = OpenWindows();
+    std::erase(all, this);
+    if (on) all.push_back(this);
+    open = on;
+    if (!on) delivered.clear();
   }
 
   // Returns false when the window is closed or the program is told to quit.
@@ -100,6 +138,16 @@ struct UiWindow::Impl {
       }
     }
     return open;
+  }
+
+  // One frame of the toolkit: `frame` issues its calls; true when it asked to go on.
+  bool DrawFrame(const std::function<bool()>& frame) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const bool more = frame();
+    Render();
+    return more;
   }
 
   void Render() {
@@ -154,11 +202,7 @@ bool UiWindow::Run(const std::function<bool()>& frame) {
   for (int idleFrames = 0;; ++idleFrames) {
     if (idleFrames > 2 && SDL_WaitEventTimeout(nullptr, kIdleWaitMs) == 1) idleFrames = 0;
     if (!d.HandleEvents(quitRequested)) break;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    finished = !frame();
-    d.Render();
+    finished = !d.DrawFrame(frame);
     if (finished) break;
   }
   SDL_HideWindow(d.window);
@@ -169,4 +213,53 @@ bool UiWindow::Run(const std::function<bool()>& frame) {
     SDL_PushEvent(&quit);
   }
   return finished;
+}
+
+void UiWindow::Open() {
+  Impl& d = *impl_;
+  d.SetOpen(true);
+  SDL_ShowWindow(d.window);
+  SDL_RaiseWindow(d.window);
+}
+
+bool UiWindow::IsOpen() const { return impl_->open; }
+
+bool UiWindow::Frame(const std::function<bool()>& frame) {
+  Impl& d = *impl_;
+  if (!d.open) return false;
+  d.MakeCurrent();
+  // A window beside the game must not hold the game's frames to the display's refresh.
+  SDL_GL_SetSwapInterval(0);
+  bool closed = false;
+  for (const SDL_Event& e : std::exchange(d.delivered, {})) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+  }
+  if (!closed) closed = !d.DrawFrame(frame);
+  d.RestorePrevious();
+  if (closed) {
+    d.SetOpen(false);
+    SDL_HideWindow(d.window);
+  }
+  return !closed;
+}
+
+bool DeliverToOpenWindow(const SDL_Event& event) {
+  const Uint32 id = EventWindowId(event);
+  if (id == 0) return false;
+  for (UiWindow::Impl* window : OpenWindows()) {
+    if (SDL_GetWindowID(window->window) != id) continue;
+    // Events pile up only while nobody draws the window; the oldest are the ones that matter least.
+    if (window->delivered.size() >= kMaxDelivered) window->delivered.erase(window->delivered.begin());
+    window->delivered.push_back(event);
+    return true;
+  }
+  return false;
+}
+
+ImFont* StyledTextFont(bool bold, bool italic) {
+  if (ImGui::GetCurrentContext() == nullptr) return nullptr;
+  const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
+  const int index = 1 + (bold ? 1 : 0) + (italic ? 2 : 0);
+  return index < fonts.Size ? fonts[index] : nullptr;
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
+struct ImFont;
 
 class UiWindow {
  public:
@@ -25,10 +27,28 @@ class UiWindow {
   // loop runs, as input to a modal window's owners is.
   bool Run(const std::function<bool()>& frame);
 
+  // Leaves the window open beside the program's other windows (shown and raised, again when it is open
+  // already): whoever takes the program's events hands this window's to it (DeliverToOpenWindow), and each
+  // Frame draws it once.
+  void Open();
+  bool IsOpen() const;
+  // One frame of an open window: the events handed to it, then `frame` as in Run. The window is hidden and
+  // no longer open when its close button was pressed or `frame` returned false; false then.
+  bool Frame(const std::function<bool()>& frame);
+
   SDL_Window* Window() const;
 
- private:
+  // The window's SDL and toolkit state; opaque outside UiWindow.cpp.
   struct Impl;
+
+ private:
   explicit UiWindow(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// Hands an event of an open window to it, to be seen at its next Frame; false when it is no such window's.
+bool DeliverToOpenWindow(const SDL_Event& event);
+
+// The face of styled text (rich text runs) in the current toolkit window: the face "Arial" is matched with,
+// regular or bold, upright or italic, at 16 pixels; nullptr outside a toolkit window's frame.
+ImFont* StyledTextFont(bool bold, bool italic);

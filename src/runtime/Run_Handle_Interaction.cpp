@@ -8,11 +8,13 @@
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Main.h"
+#include "startup/Help_Main.h"
 #include "startup/Support_Reset.h"
 
 namespace {
 
 constexpr int kNoKey = 0;   // vk_nokey
+constexpr int kKeyEscape = 27;
 constexpr int kAnyKey = 1;  // vk_anykey
 constexpr int kFirstScannedKey = 8;
 // Simulated keys beyond this many waiting are dropped: a loop pressing keys without processing messages
@@ -242,12 +244,29 @@ void DeliverSimulatedKeys() {
   for (const auto& [key, down] : keys) down ? KeyDown(key) : KeyUp(key);
 }
 
-void InputHandlers::KeyDown(int key) { ::KeyDown(key); }
-void InputHandlers::KeyUp(int key) { ::KeyUp(key); }
-void InputHandlers::CharTyped(unsigned char c) { ::CharTyped(c); }
+// While the game information covers the game window, the game sees none of the messages: the keys and the
+// wheel scroll the text, and Escape going up closes it.
+void InputHandlers::KeyDown(int key) {
+  if (IsEmbedded()) EmbeddedInformationKey(key);
+  else ::KeyDown(key);
+}
+void InputHandlers::KeyUp(int key) {
+  if (!IsEmbedded()) ::KeyUp(key);
+  else if (key == kKeyEscape) CloseEmbeddedInformation();
+}
+void InputHandlers::CharTyped(unsigned char c) {
+  if (!IsEmbedded()) ::CharTyped(c);
+}
 // The window keeps the mouse position; the mouse pass and mouse_x read it through the views.
 void InputHandlers::MouseMove(double, double) {}
-void InputHandlers::MouseDown(int button) { ::MouseDown(button); }
-void InputHandlers::MouseUp(int button) { ::MouseUp(button); }
-void InputHandlers::Wheel(bool up) { (up ? InputState().wheelUp : InputState().wheelDown) = true; }
+void InputHandlers::MouseDown(int button) {
+  if (!IsEmbedded()) ::MouseDown(button);
+}
+void InputHandlers::MouseUp(int button) {
+  if (!IsEmbedded()) ::MouseUp(button);
+}
+void InputHandlers::Wheel(bool up) {
+  if (IsEmbedded()) EmbeddedInformationWheel(up);
+  else (up ? InputState().wheelUp : InputState().wheelDown) = true;
+}
 void InputHandlers::CloseRequest() { CloseButton(); }

@@ -197,6 +197,7 @@ void ProcessMessages() {
   } else {
     Platform().Window().PumpEvents(handlers);
   }
+  Platform().Dialogs().ServiceWindows();
 }
 
 // Acts on the room change request; true when the game has ended.
@@ -373,7 +374,11 @@ void StopGame() {
 }
 
 void CloseButton() {
-  // The game information and splashes shown inside the window are closed first once they exist.
+  // The game information shown inside the window is closed first; splashes come with theirs.
+  if (IsEmbedded()) {
+    CloseEmbeddedInformation();
+    return;
+  }
   if (!GameSettings().CloseAsEsc) {
     PerformEventForAll(kEventOther, kOtherCloseButton);
     return;
@@ -381,6 +386,23 @@ void CloseButton() {
   // A press and a release, as of the key itself: Escape must not stay held after the window was closed.
   KeyDown(kKeyEscape);
   KeyUp(kKeyEscape);
+}
+
+void RunFramesWithoutSteps(const std::function<bool()>& shown, const std::function<void()>& draw) {
+  RRunState& state = RunState();
+  Clock& clock = Platform().Clock();
+  int64_t frameBase = clock.Now();
+  while (shown() && !RoomChangeRequested()) {
+    draw();
+    const int64_t now = clock.Now();
+    const CRoom* room = CurrentRoom();
+    const int64_t period = room != nullptr && room->speed >= 1 ? kSecond / room->speed : kSecond;
+    const int64_t wait = std::clamp<int64_t>(period - (now - std::min(frameBase, now)), 0, kSecond);
+    clock.Wait(wait, ProcessMessages);
+    frameBase = now + wait;
+    ++state.framesRun;
+    CheckStepLimit();
+  }
 }
 
 void ProcessWindowMessages() { ProcessMessages(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ void StopGame();
 // The window's close button: the close button event for every instance, or Esc when the game settings treat
 // the close button as Esc.
 void CloseButton();
+
+// Frames in which nothing of the game runs, while something covers the game window (the game information
+// shown inside it): each frame `draw` shows it, then the frame waits to the room speed with the messages
+// processed and counts as a frame run (for --steps and the input script). Returns once `shown` is false, or
+// when the end of the game was asked for (--steps reached, a signal to end), which the loop then carries out.
+void RunFramesWithoutSteps(const std::function<bool()>& shown, const std::function<void()>& draw);
 
 // Processes the window's pending messages (io_handle and the input functions that clear state).
 void ProcessWindowMessages();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include "graphics/Graphics_D3D.h"
 #include "platform/GamePath.h"
 #include "platform/Platform.h"
 #include "platform/RichText.h"
+#include "platform/RichTextView.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "startup/Support_Reset.h"
 #include "startup/Support_Sync.h"
@@ -68,31 +71,95 @@ RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t
   return place;
 }
 
+namespace {
+
+// What scrolling moves the text by: a line for an arrow key, three for a turn of the wheel.
+constexpr int kScrollLine = 20;
+constexpr int kWheelLines = 3;
+// Keys that scroll the text shown inside the game window.
+constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36;
+constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+constexpr int kFarAway = 1 << 30;
+
+// The text while it is shown inside the game window, with the last image drawn of it.
+struct REmbeddedView {
+  std::unique_ptr<RichTextView> view;
+  CBitmap32 image;
+  int scrollX = -1, scrollY = -1;
+};
+
+REmbeddedView& EmbeddedView() {
+  static CRunnerState<REmbeddedView> view;
+  return *view;
+}
+
+// The part of the client area the text covers.
+RClientSize EmbeddedSize() { return CoveringSize(Platform().Window().ClientSize()); }
+
+// One frame of the text inside the game window, drawn anew only when it scrolled or the window changed size.
+void DrawEmbedded() {
+  REmbeddedView& e = EmbeddedView();
+  const RClientSize size = EmbeddedSize();
+  if (e.image.Width() != size.width || e.image.Height() != size.height || e.scrollX != e.view->ScrollX() ||
+      e.scrollY != e.view->ScrollY()) {
+    e.image = e.view->Render(size.width, size.height, GameInformation().backgroundColor);
+    e.scrollX = e.view->ScrollX();
+    e.scrollY = e.view->ScrollY();
+  }
+  const RClientSize client = Platform().Window().ClientSize();
+  PresentCovering(e.image, {0, 0, client.width, client.height});
+}
+
+// Inside the game window: the text covers it and nothing of the game runs until the player closes it (a
+// headless run's script closes it, or counts as having closed it once it has nothing more to deliver).
+void ShowEmbedded(RRichText text) {
+  Embedded() = true;
+  EmbeddedView().view = std::make_unique<RichTextView>(std::move(text));
+  RunFramesWithoutSteps([] { return Embedded() && Platform().Window().MoreMessagesCanCome(); }, DrawEmbedded);
+  Embedded() = false;
+  EmbeddedView() = {};
+}
+
+void ScrollEmbedded(int dx, int dy) {
+  if (!Embedded() || EmbeddedView().view == nullptr) return;
+  const RClientSize size = EmbeddedSize();
+  EmbeddedView().view->ScrollBy(dx, dy, size.width, size.height);
+}
+
+}  // namespace
+
 void ShowGameInformation() {
   const RGameInformation& info = GameInformation();
-  const GameWindow& window = Platform().Window();
-  const RDisplayMode screen = window.DisplayMode();
-  RWindowPlace place = PlaceInformationWindow(info, screen.width, screen.height);
-  if (info.showInGameWindow) {
-    // Shown inside the game window: it covers the window's client area.
-    const RPixelPoint origin = window.ClientOrigin();
-    const RClientSize size = window.ClientSize();
-    place = {origin.x, origin.y, size.width, size.height};
-  }
-  RInformationView view{info.caption, place.left,     place.top,          place.width,
-                        place.height, info.backgroundColor, info.showInGameWindow, info.freezeGame};
-  const RRichText text = ReadRichText(info.text);
-  // Inside the game window the game waits as it does for a modal window; the flag lets the step and the
-  // input handlers know while the text is up.
-  Embedded() = info.showInGameWindow;
-  if (view.inGameWindow) view.modal = true;
+  const RDisplayMode screen = Platform().Window().DisplayMode();
+  const RWindowPlace place = PlaceInformationWindow(info, screen.width, screen.height);
+  const RInformationView view{info.caption,       place.left,           place.top,
+                              place.width,        place.height,         info.backgroundColor,
+                              info.showInGameWindow, info.freezeGame,   info.showBorder,
+                              info.allowResize,   info.stayOnTop};
+  RRichText text = ReadRichText(info.text);
   Platform().Dialogs().ShowInformation(text, view);
-  Embedded() = false;
+  if (info.showInGameWindow) ShowEmbedded(std::move(text));
 }
 
 void CloseEmbeddedInformation() { Embedded() = false; }
 
 bool IsEmbedded() { return Embedded(); }
+
+void EmbeddedInformationKey(int key) {
+  const int page = std::max(EmbeddedSize().height - kRichTextScrollBar - kScrollLine, kScrollLine);
+  struct RScrollKey {
+    int key, dx, dy;
+  };
+  const RScrollKey keys[] = {
+      {kKeyUp, 0, -kScrollLine},   {kKeyDown, 0, kScrollLine},  {kKeyLeft, -kScrollLine, 0},
+      {kKeyRight, kScrollLine, 0}, {kKeyPageUp, 0, -page},      {kKeyPageDown, 0, page},
+      {kKeyHome, 0, -kFarAway},    {kKeyEnd, 0, kFarAway},
+  };
+  for (const RScrollKey& k : keys)
+    if (k.key == key) ScrollEmbedded(k.dx, k.dy);
+}
+
+void EmbeddedInformationWheel(bool up) { ScrollEmbedded(0, (up ? -1 : 1) * kWheelLines * kScrollLine); }
 
 bool LoadGameInformation(const std::string& fileName) {
   std::ifstream in(NativePath(fileName), std::ios::binary);

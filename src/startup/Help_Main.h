@@ -41,13 +41,18 @@ struct RWindowPlace {
 RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t screenWidth,
                                     int32_t screenHeight);
 
-// Shows the game information (F1, show_info, action_show_info): inside the game window, where nothing of
-// the game runs until the player closes it, or in a window of its own, modal when the game is to freeze.
+// Shows the game information (F1, show_info): inside the game window, where nothing of the game runs until
+// the player closes it (the call returns then), or in a window of its own, modal when the game is to freeze,
+// else left open beside the running game.
 void ShowGameInformation();
 // Ends the display inside the game window.
 void CloseEmbeddedInformation();
 // Whether the text is shown inside the game window now.
 bool IsEmbedded();
+// A key going down or the wheel turning while the text is shown inside the game window: the arrow, page,
+// Home and End keys and the wheel scroll the text.
+void EmbeddedInformationKey(int key);
+void EmbeddedInformationWheel(bool up);
 // Replaces the text with the rich text of a file; false (the text as it was) when it cannot be read.
 bool LoadGameInformation(const std::string& fileName);
 // show_info and load_info.

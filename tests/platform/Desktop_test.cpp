@@ -21,6 +21,7 @@
 #include "platform/UiWindow.h"
 #include "platform/LoadWindow.h"
 #include "platform/LoadWindow_Render.h"
+#include "platform/RichText.h"
 #include "support/RecordingSink.h"
 #include "support/TextFile.h"
 
@@ -440,6 +441,53 @@ class ScopedUnsetEnvironment {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+TEST_F(DesktopTest, InformationBesideTheGameStaysOpenWhileTheGameRunsUntilThePlayerClosesIt) {
+  auto dialogs = MakeDesktopDialogs("Game");
+  auto game = MakeDesktopWindow(nullptr, {});
+  ASSERT_NE(game, nullptr) << SDL_GetError();
+  const RRichText text = ReadRichText("{\\rtf1 {\\b bold} {\\i slanted}}");
+  const RInformationView view{"Beside", 10, 20, 300, 200, 0xE1FFFF, false, false, false, true, true};
+  // Each way of closing: the close button, and Escape in the window. The game window's messages are processed
+  // as the runner does between steps; the window's own go to it, none to the game.
+  const std::vector<SDL_Event> closings = {[] {
+                                             SDL_Event e{};
+                                             e.type = SDL_WINDOWEVENT;
+                                             e.window.event = SDL_WINDOWEVENT_CLOSE;
+                                             return e;
+                                           }(),
+                                           [] {
+                                             SDL_Event e = KeyEvent(SDL_KEYDOWN, 0, SDLK_ESCAPE);
+                                             e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+                                             return e;
+                                           }()};
+  SDL_Window* shown = nullptr;
+  for (SDL_Event closing : closings) {
+    dialogs->ShowInformation(text, view);  // returns at once
+    SDL_Window* window = WindowTitled("Beside");
+    ASSERT_NE(window, nullptr);
+    if (shown != nullptr) {
+      EXPECT_EQ(window, shown) << "shown again, the same window comes back";
+    }
+    shown = window;
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+    dialogs->ServiceWindows();
+    SDL_Delay(40);
+    dialogs->ServiceWindows();
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) << "it stays while the game goes on";
+
+    closing.window.windowID = closing.key.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&closing);
+    RecordingSink sink;
+    game->PumpEvents(sink);
+    EXPECT_EQ(sink.log, std::vector<std::string>{});
+    SDL_Delay(40);
+    dialogs->ServiceWindows();
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) << closing.type;
+  }
+  dialogs.reset();
+  EXPECT_EQ(WindowTitled("Beside"), nullptr);
+}
 
 TEST(DesktopDialogs, MessagesFallBackToStandardErrorWithoutADesktop) {
   const ScopedUnsetEnvironment noDesktop{"DISPLAY", "WAYLAND_DISPLAY"};
