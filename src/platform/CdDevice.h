@@ -35,7 +35,14 @@ std::unique_ptr<CdDevice> MakeCdioDevice(const std::string& source, CdPacing pac
 // The environment variable that names the drive or disc image to play.
 inline constexpr char kCdDeviceVariable[] = "RUNNER_CD_DEVICE";
 
-// The drive a run plays: the one the environment names, which follows the output's clock in a headless run;
-// else, on a desktop, the machine's default drive; else no drive. A named drive or image that cannot be read
-// is said once on standard error and makes no drive.
-std::unique_ptr<CdDevice> MakeMachineCdDevice(bool desktop);
+// Which drive a run plays.
+enum class CdDriveChoice {
+  kNone,     // none: tests, and the platform in place before a run installs its own
+  kNamed,    // only the one the environment names, following the output (a headless run, which a replay must
+             // find the same whatever machine it is on)
+  kMachine,  // the one the environment names, else the machine's default drive, in real time (a desktop run)
+};
+
+// The drive chosen. A named drive or image that cannot be read is said once on standard error and makes no
+// drive.
+std::unique_ptr<CdDevice> MakeCdDevice(CdDriveChoice choice);

@@ -544,15 +544,15 @@ std::unique_ptr<CdDevice> MakeCdioDevice(const std::string& source, CdPacing pac
   return std::make_unique<CdioDevice>(source, image, pacing, std::move(cdio), std::move(disc));
 }
 
-std::unique_ptr<CdDevice> MakeMachineCdDevice(bool desktop) {
-  const CdPacing pacing = desktop ? CdPacing::kRealTime : CdPacing::kFollowOutput;
+std::unique_ptr<CdDevice> MakeCdDevice(CdDriveChoice choice) {
+  if (choice == CdDriveChoice::kNone) return MakeNoCdDevice();
+  const CdPacing pacing = choice == CdDriveChoice::kMachine ? CdPacing::kRealTime : CdPacing::kFollowOutput;
   if (const char* named = std::getenv(kCdDeviceVariable); named != nullptr && *named != '\0') {
     if (auto device = MakeCdioDevice(named, pacing)) return device;
     std::fprintf(stderr, "No CD drive: \"%s\" is neither a drive nor a disc image that can be read.\n", named);
     return MakeNoCdDevice();
   }
-  // A replay must not depend on the machine's drive: a headless run has one only when it is named.
-  const std::string drive = desktop ? DefaultDrive() : "";
+  const std::string drive = choice == CdDriveChoice::kMachine ? DefaultDrive() : "";
   std::unique_ptr<CdDevice> device = drive.empty() ? nullptr : MakeCdioDevice(drive, pacing);
   return device ? std::move(device) : MakeNoCdDevice();
 }

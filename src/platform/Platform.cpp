@@ -60,7 +60,7 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
     parts.device = MakeNullDevice();
   }
   parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
-  parts.cd = MakeMachineCdDevice(setup.machineCdDrive);
+  parts.cd = MakeCdDevice(setup.cdDrive);
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
   parts.recorder = std::move(setup.recorder);

@@ -75,9 +75,7 @@ struct RPlatformSetup {
   bool drawing = false;                 // draw with the GL device (else the null device draws nothing)
   std::string framesFolder;             // where the GL device writes every presented frame; empty: nowhere
   std::unique_ptr<InputRecorder> recorder;  // records the session; the dialogs' answers through it as well
-  // The machine's own CD drive at the pace of real time (a desktop run); else only a drive the environment
-  // names, following the sound output's clock.
-  bool machineCdDrive = false;
+  CdDriveChoice cdDrive = CdDriveChoice::kNone;
 };
 
 // The time a loopback sound output follows: the tick count of the platform's clock, so that with virtual time
@@ -88,9 +86,9 @@ int64_t AudioClock();
 DialogAnswerSource ScriptAnswers(InputScript* script);
 
 // The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, the
-// CD drive the environment names (else none), virtual time, dialogs on standard error answered from the script, no loading window. The device is the
-// null one unless the setup asks for drawing: then the GL device on a hidden window of the offscreen video
-// driver, or the null device (said on standard error) where no GL context can be made.
+// CD drive the setup chooses, virtual time, dialogs on standard error answered from the script, no loading
+// window. The device is the null one unless the setup asks for drawing: then the GL device on a hidden window
+// of the offscreen video driver, or the null device (said on standard error) where no GL context can be made.
 RPlatformParts HeadlessParts(RPlatformSetup setup);
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);
 // A desktop run: an SDL game window, real time, message boxes, the loading window and the sound device (the

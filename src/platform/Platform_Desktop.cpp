@@ -13,7 +13,6 @@ std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   const bool drawing = setup.drawing;
   const std::string framesFolder = setup.framesFolder;
   setup.drawing = false;  // not under the offscreen driver
-  setup.machineCdDrive = true;
   RPlatformParts parts = HeadlessParts(std::move(setup));
   InputScript* script = parts.script.get();
   if (auto window = MakeDesktopWindow(script, stepsDone)) parts.window = std::move(window);

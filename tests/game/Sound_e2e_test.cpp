@@ -68,9 +68,17 @@ TEST_F(SoundGameTest, ANamedCdImagePlaysAtThePaceOfTheSteps) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Lines(result.out), played) << "run " << run;
   }
+  // Without a drive, or with an image that cannot be read (said once), every query gives its result for none.
+  const std::vector<std::string> none = {"30 0 0 0", "60 0 0 0", "120 0 0 0"};
+  ::setenv(kCdDeviceVariable, WriteFile("damaged.cue", "FILE \"absent.bin\" BINARY\n").c_str(), 1);
+  GameRunResult result = Run(packed, {"--steps", "130"});
+  EXPECT_EQ(Lines(result.out), none);
+  EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+  EXPECT_NE(result.err.find("damaged.cue"), std::string::npos) << result.err;
   ::unsetenv(kCdDeviceVariable);
-  const GameRunResult result = Run(packed, {"--steps", "130"});
-  EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"30 0 0 0", "60 0 0 0", "120 0 0 0"}));
+  result = Run(packed, {"--steps", "130"});
+  EXPECT_EQ(Lines(result.out), none);
+  EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

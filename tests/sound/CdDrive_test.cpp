@@ -312,18 +312,19 @@ TEST(CdDriveChoice, ANamedImageThatCannotBeReadIsNoDrive) {
     SCOPED_TRACE(c.what);
     ::setenv(kCdDeviceVariable, c.path.c_str(), 1);
     ::testing::internal::CaptureStderr();
-    const std::unique_ptr<CdDevice> cd = MakeMachineCdDevice(false);
+    const std::unique_ptr<CdDevice> cd = MakeCdDevice(CdDriveChoice::kNamed);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(cd->Send("status cdaudio media present"), "");
     EXPECT_EQ(cd->Send("play cdaudio from 1"), "");
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find(c.path), std::string::npos) << said;
   }
-  // Named, a good image is the drive; not named, a headless run has none.
+  // Named, a good image is the drive, unless no drive is chosen; not named, a headless run has none.
   ::setenv(kCdDeviceVariable, good.c_str(), 1);
-  EXPECT_EQ(MakeMachineCdDevice(false)->Send("status cdaudio media present"), "true");
+  EXPECT_EQ(MakeCdDevice(CdDriveChoice::kNamed)->Send("status cdaudio media present"), "true");
+  EXPECT_EQ(MakeCdDevice(CdDriveChoice::kNone)->Send("status cdaudio media present"), "");
   ::unsetenv(kCdDeviceVariable);
-  EXPECT_EQ(MakeMachineCdDevice(false)->Send("status cdaudio media present"), "");
+  EXPECT_EQ(MakeCdDevice(CdDriveChoice::kNamed)->Send("status cdaudio media present"), "");
 }
 
 }  // namespace
