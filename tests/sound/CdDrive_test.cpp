@@ -12,6 +12,8 @@
 #include "platform/AudioOutput.h"
 #include "platform/CdDevice.h"
 #include "script/BuiltinCall.h"
+#include "sound/Function_Sound.h"
+#include "sound/Sound_Main.h"
 #include "sound/Support_CD.h"
 #include "support/TestPlatform.h"
 
@@ -171,6 +173,21 @@ TEST_F(CdDriveTest, PlayingTrackTwoPlaysItsSamplesAndMovesThePosition) {
   // Setting a position while playing plays on from there.
   Call("cd_set_position", {RValue(1000.0)});
   EXPECT_TRUE(Plays(Render(0.1), 0, kRate / 10, 1, kRate));
+}
+
+// The drive plays on a source of its own: the sound engine opening and closing the output and the global
+// volume of sounds leave it as it is.
+TEST_F(CdDriveTest, TheSoundEngineLeavesTheDriveAsItIs) {
+  static const bool registered = (RegisterSoundFunctions(), true);
+  (void)registered;
+  StartSoundEngine();
+  CallBuiltin("sound_global_volume", {RValue(0.0)});
+  Call("cd_play", {RValue(2.0), RValue(2.0)});
+  EXPECT_TRUE(Plays(Render(0.2), 0, kRate / 5, 2, 2 * kRate));
+  CloseSoundEngine();
+  StartSoundEngine();
+  EXPECT_TRUE(Plays(Render(0.2), 0, kRate / 5, 2, 2 * kRate + kRate / 5));
+  CloseSoundEngine();
 }
 
 TEST_F(CdDriveTest, PauseHoldsThePositionAndResumeGoesOnFromIt) {
