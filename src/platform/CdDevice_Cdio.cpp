@@ -83,7 +83,8 @@ std::optional<RDisc> ReadDisc(CdIo_t* cdio) {
     const lsn_t start = cdio_get_track_lsn(cdio, static_cast<track_t>(number));
     if (start == CDIO_INVALID_LSN || start < 0 || (!disc.tracks.empty() && start <= disc.tracks.back().start))
       return std::nullopt;
-    disc.tracks.push_back({number, start, cdio_get_track_format(cdio, static_cast<track_t>(number)) == TRACK_FORMAT_AUDIO});
+    const bool audio = cdio_get_track_format(cdio, static_cast<track_t>(number)) == TRACK_FORMAT_AUDIO;
+    disc.tracks.push_back({number, start, audio});
   }
   const lsn_t end = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
   if (end == CDIO_INVALID_LSN || end <= disc.tracks.back().start) return std::nullopt;
@@ -187,9 +188,10 @@ class CCdStream {
         continue;
       }
       const size_t n = std::min({stereo.size() - done, ahead_.size(), static_cast<size_t>(end_ - position_) * 2});
-      std::transform(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(n), stereo.begin() + static_cast<std::ptrdiff_t>(done),
+      const auto played = ahead_.begin() + static_cast<std::ptrdiff_t>(n);
+      std::transform(ahead_.begin(), played, stereo.begin() + static_cast<std::ptrdiff_t>(done),
                      [](int16_t s) { return static_cast<float>(s) / 32768.0f; });
-      ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(n));
+      ahead_.erase(ahead_.begin(), played);
       position_ += static_cast<int64_t>(n / 2);
       done += n;
     }

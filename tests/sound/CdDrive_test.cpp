@@ -101,7 +101,8 @@ class CdDriveTest : public ::testing::Test {
                                           int64_t discFrame) {
     for (size_t i = from; i < to; ++i) {
       const int64_t frame = discFrame + static_cast<int64_t>(i - from);
-      if (std::abs(out[i * 2] - Level(LeftOf(track))) > 1e-4f || std::abs(out[i * 2 + 1] - Level(RightOf(frame))) > 1e-4f)
+      if (std::abs(out[i * 2] - Level(LeftOf(track))) > 1e-4f ||
+          std::abs(out[i * 2 + 1] - Level(RightOf(frame))) > 1e-4f)
         return ::testing::AssertionFailure() << "frame " << i << " is " << out[i * 2] << ", " << out[i * 2 + 1]
                                              << " rather than disc frame " << frame << " of track " << track;
     }
@@ -316,7 +317,8 @@ TEST(CdDriveChoice, ANamedImageThatCannotBeReadIsNoDrive) {
   } cases[] = {
       {"a missing file", image.WriteText("unused", "") + ".cue"},
       {"text that is no cue sheet", image.WriteText("garbage.cue", "\x01\x02 not a cue sheet at all\n")},
-      {"a missing bin file", image.WriteText("nobin.cue", "FILE \"absent.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")},
+      {"a missing bin file",
+       image.WriteText("nobin.cue", "FILE \"absent.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n")},
       {"a track after the end of its file",
        image.WriteText("far.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                   "  TRACK 02 AUDIO\n    INDEX 01 99:59:74\n")},
