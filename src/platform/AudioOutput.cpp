@@ -20,35 +20,24 @@ constexpr int kChunkFrames = 1024;
 // and skips the rest, so that catching up never takes long.
 constexpr int64_t kMaxCatchUpFrames = int64_t{60} * AudioOutput::kSampleRate;
 
-// One OpenAL device with a context and a streaming source that plays the mix as it is queued.
-struct RAlStream {
-  ALCdevice* device = nullptr;
-  ALCcontext* context = nullptr;
+// One streaming source of an OpenAL context: chunks of interleaved stereo queued as they are pulled.
+struct RAlQueue {
   ALuint source = 0;
   std::vector<ALuint> spare;  // buffers not queued
   std::vector<float> chunk;
 
-  ~RAlStream() {
-    if (context != nullptr) {
-      alSourceStop(source);
-      alSourcei(source, AL_BUFFER, 0);
-      alDeleteSources(1, &source);
-      alDeleteBuffers(static_cast<ALsizei>(spare.size()), spare.data());
-      Unqueue();
-      alcMakeContextCurrent(nullptr);
-      alcDestroyContext(context);
-    }
-    if (device != nullptr) alcCloseDevice(device);
+  void Make() {
+    alGenSources(1, &source);
+    // What is queued is already stereo: it reaches the output channels as it is.
+    alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
   }
 
-  // Makes the context and the source on an opened device; false when that fails.
-  bool Start(const ALCint* attributes) {
-    context = alcCreateContext(device, attributes);
-    if (context == nullptr || !alcMakeContextCurrent(context)) return false;
-    alGenSources(1, &source);
-    // The mix is already stereo: it reaches the output channels as it is.
-    alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
-    return alGetError() == AL_NO_ERROR;
+  void Release() {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(static_cast<ALsizei>(spare.size()), spare.data());
+    Unqueue();
   }
 
   // Takes the buffers the source has played off its queue.
@@ -68,10 +57,10 @@ struct RAlStream {
     return queued;
   }
 
-  // Mixes `frames` from `mix` into a buffer at the end of the queue and keeps the source playing.
-  void QueueMix(const AudioSource& mix, int frames) {
+  // Pulls `frames` from `pull` into a buffer at the end of the queue and keeps the source playing.
+  void Queue(const AudioSource& pull, int frames) {
     chunk.assign(static_cast<size_t>(frames) * 2, 0.0f);
-    mix(chunk);
+    pull(chunk);
     ALuint buffer = 0;
     if (spare.empty()) {
       alGenBuffers(1, &buffer);
@@ -85,6 +74,32 @@ struct RAlStream {
     ALint state = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) alSourcePlay(source);
+  }
+};
+
+// One OpenAL device with a context and two streaming sources: the mix and the stream beside it.
+struct RAlStream {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  RAlQueue mix, stream;
+
+  ~RAlStream() {
+    if (context != nullptr) {
+      mix.Release();
+      stream.Release();
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device != nullptr) alcCloseDevice(device);
+  }
+
+  // Makes the context and the sources on an opened device; false when that fails.
+  bool Start(const ALCint* attributes) {
+    context = alcCreateContext(device, attributes);
+    if (context == nullptr || !alcMakeContextCurrent(context)) return false;
+    mix.Make();
+    stream.Make();
+    return alGetError() == AL_NO_ERROR;
   }
 };
 
@@ -115,20 +130,35 @@ class DeviceAudioOutput final : public AudioOutput {
 
   bool IsOpen() const override { return stream_ != nullptr; }
 
+  void SetStream(AudioSource stream) override {
+    std::lock_guard<std::mutex> guard(streamLock_);
+    streamSource_ = std::move(stream);
+  }
+
  private:
   // About 90 ms queued: little delay, yet enough to ride out a busy moment of the machine.
   static constexpr int kQueuedChunks = 4;
 
   void Feed() {
     while (running_) {
-      stream_->Unqueue();
-      while (stream_->Queued() < kQueuedChunks) stream_->QueueMix(source_, kChunkFrames);
+      Keep(stream_->mix, source_);
+      {
+        std::lock_guard<std::mutex> guard(streamLock_);
+        if (streamSource_) Keep(stream_->stream, streamSource_);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 
+  static void Keep(RAlQueue& queue, const AudioSource& pull) {
+    queue.Unqueue();
+    while (queue.Queued() < kQueuedChunks) queue.Queue(pull, kChunkFrames);
+  }
+
   std::unique_ptr<RAlStream> stream_;
   AudioSource source_;
+  std::mutex streamLock_;  // the stream is set on the game's thread and pulled on the output's
+  AudioSource streamSource_;
   std::atomic<bool> running_{false};
   std::thread thread_;
 };
@@ -153,6 +183,10 @@ class FallbackAudioOutput final : public AudioOutput {
     loopback_.Close();
   }
   bool IsOpen() const override { return onDevice_ ? device_.IsOpen() : loopback_.IsOpen(); }
+  void SetStream(AudioSource stream) override {
+    device_.SetStream(stream);
+    loopback_.SetStream(std::move(stream));
+  }
   void CatchUp() override {
     if (!onDevice_) loopback_.CatchUp();
   }
@@ -213,13 +247,20 @@ void LoopbackAudioOutput::Render(std::span<float> stereo) {
   if (!al_) {
     std::fill(stereo.begin(), stereo.end(), 0.0f);
     source_(stereo);
+    if (stream_) {
+      std::vector<float> beside(stereo.size(), 0.0f);
+      stream_(beside);
+      for (size_t i = 0; i < stereo.size(); ++i) stereo[i] += beside[i];
+    }
     return;
   }
   for (size_t done = 0; done < stereo.size(); done += kChunkFrames * 2) {
     const int frames = static_cast<int>(std::min<size_t>(kChunkFrames * 2, stereo.size() - done) / 2);
-    al_->QueueMix(source_, frames);
+    al_->mix.Queue(source_, frames);
+    if (stream_) al_->stream.Queue(stream_, frames);
     alcRenderSamplesSOFT(al_->device, stereo.data() + done, frames);
-    al_->Unqueue();
+    al_->mix.Unqueue();
+    al_->stream.Unqueue();
   }
 }
 

@@ -1,12 +1,14 @@
 // The sound output the sound system plays through: OpenAL Soft on the machine's sound device, or its loopback
 // device where there is none (or where the run must not depend on one). The sound system gives the output one
-// source of samples, its mix; the output pulls the mix as it plays.
+// source of samples, its mix; the output pulls the mix as it plays. Beside the mix the output plays one more
+// stream on a source of its own: the CD drive's audio, which none of the mix's settings reach.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 
 // Fills the span with the next piece of the mix: interleaved stereo floats at AudioOutput::kSampleRate. Called
 // on the output's own thread when it plays on a device, so the source locks what it reads.
@@ -22,6 +24,9 @@ class AudioOutput {
   virtual bool Open(AudioSource source) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // Plays `stream` beside the mix while the output is open, pulled like the mix (on the output's thread); an
+  // empty one ends it. Once this returns, the stream given before is no longer called.
+  virtual void SetStream(AudioSource stream) = 0;
   // A device plays by itself; a loopback output renders here everything its clock says has been played
   // since the last call, so that what is playing depends on that clock alone.
   virtual void CatchUp() {}
@@ -37,6 +42,7 @@ class LoopbackAudioOutput : public AudioOutput {
   bool Open(AudioSource source) override;
   void Close() override;
   bool IsOpen() const override { return open_; }
+  void SetStream(AudioSource stream) override { stream_ = std::move(stream); }
   void CatchUp() override;
   // Renders the next frames (interleaved stereo) through the loopback device.
   void Render(std::span<float> stereo);
@@ -46,6 +52,7 @@ class LoopbackAudioOutput : public AudioOutput {
   // nullptr where OpenAL cannot make a loopback device: the mix then goes to Render's caller as it is.
   std::unique_ptr<Al> al_;
   AudioSource source_;
+  AudioSource stream_;
   std::function<int64_t()> nowMs_;
   int64_t startMs_ = 0;         // the clock when the output opened
   int64_t framesRendered_ = 0;  // since then

@@ -28,6 +28,7 @@ DialogAnswerSource ScriptAnswers(InputScript* script) {
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
   assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.cd && parts_.clock &&
          parts_.dialogs && parts_.loadView);
+  parts_.cd->PlayThrough(*parts_.audio);
 }
 
 GraphicsDevice& RPlatform::Device() const {
@@ -59,7 +60,7 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
     parts.device = MakeNullDevice();
   }
   parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
-  parts.cd = MakeNoCdDevice();
+  parts.cd = MakeCdDevice(setup.cdDrive);
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
   parts.recorder = std::move(setup.recorder);

@@ -38,7 +38,8 @@ struct RPlatformParts {
 
 class RPlatform {
  public:
-  // Every part but the script must be there (the device, or what makes it).
+  // Every part but the script must be there (the device, or what makes it). The CD drive plays through the
+  // sound output.
   explicit RPlatform(RPlatformParts parts);
   RPlatform(const RPlatform&) = delete;
   RPlatform& operator=(const RPlatform&) = delete;
@@ -74,6 +75,7 @@ struct RPlatformSetup {
   bool drawing = false;                 // draw with the GL device (else the null device draws nothing)
   std::string framesFolder;             // where the GL device writes every presented frame; empty: nowhere
   std::unique_ptr<InputRecorder> recorder;  // records the session; the dialogs' answers through it as well
+  CdDriveChoice cdDrive = CdDriveChoice::kNone;
 };
 
 // The time a loopback sound output follows: the tick count of the platform's clock, so that with virtual time
@@ -83,10 +85,10 @@ int64_t AudioClock();
 // The script's answers for the dialogs; none without a script.
 DialogAnswerSource ScriptAnswers(InputScript* script);
 
-// The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, no
-// CD drive, virtual time, dialogs on standard error answered from the script, no loading window. The device is the
-// null one unless the setup asks for drawing: then the GL device on a hidden window of the offscreen video
-// driver, or the null device (said on standard error) where no GL context can be made.
+// The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, the
+// CD drive the setup chooses, virtual time, dialogs on standard error answered from the script, no loading
+// window. The device is the null one unless the setup asks for drawing: then the GL device on a hidden window
+// of the offscreen video driver, or the null device (said on standard error) where no GL context can be made.
 RPlatformParts HeadlessParts(RPlatformSetup setup);
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);
 // A desktop run: an SDL game window, real time, message boxes, the loading window and the sound device (the

@@ -39,6 +39,7 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   setup.stepsDone = [] { return RunState().framesRun; };
   setup.drawing = true;
   setup.framesFolder = options.framesFolder;
+  setup.cdDrive = options.headless ? CdDriveChoice::kNamed : CdDriveChoice::kMachine;
   if (!options.recordFile.empty()) {
     setup.recorder = InputRecorder::Create(options.recordFile, setup.stepsDone);
     if (setup.recorder == nullptr) {

@@ -3,9 +3,12 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "game/GameRun.h"
+#include "platform/CdDevice.h"
 
 namespace {
 
@@ -41,6 +44,41 @@ TEST_F(SoundGameTest, OneSecondSoundPlaysAtStep29AndNotAtStep32AtRoomSpeed30) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"kind 3", "29 1", "32 0"})) << "run " << run;
   }
+}
+
+// A CD image named by the environment is the headless run's drive, and its position follows the game's steps;
+// without one there is no drive.
+TEST_F(SoundGameTest, ANamedCdImagePlaysAtThePaceOfTheSteps) {
+  // Two tracks of silence, of one second and of three.
+  std::ofstream(dir_ / "disc.bin", std::ios::binary) << std::string(4 * 44100 * 4, '\0');
+  WriteFile("disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                        "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n");
+  const std::string report = "if (n == 30 || n == 60 || n == 120) " +
+                             Say("string(n) + ' ' + string(cd_track()) + ' ' + string(cd_position()) + ' ' + "
+                                 "string(cd_playing())") +
+                             "n += 1;";
+  const std::filesystem::path packed =
+      Pack(Game({Obj("o", {Ev(kCreate, 0, "n = 0; cd_play(2, 2);"), Ev(kStep, 0, report)})},
+                {Room("r", {At(0)}, "", "\"speed\":30")}));
+  // A step lasts 33 333 µs and the output's clock counts whole milliseconds: 30 steps fall just short of a second.
+  const std::vector<std::string> played = {"30 2 1998 1", "60 2 2998 1", "120 2 4000 0"};
+  ::setenv(kCdDeviceVariable, (dir_ / "disc.cue").c_str(), 1);
+  for (int run = 0; run < 2; ++run) {
+    const GameRunResult result = Run(packed, {"--steps", "130"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), played) << "run " << run;
+  }
+  // Without a drive, or with an image that cannot be read (said once), every query gives its result for none.
+  const std::vector<std::string> none = {"30 0 0 0", "60 0 0 0", "120 0 0 0"};
+  ::setenv(kCdDeviceVariable, WriteFile("damaged.cue", "FILE \"absent.bin\" BINARY\n").c_str(), 1);
+  GameRunResult result = Run(packed, {"--steps", "130"});
+  EXPECT_EQ(Lines(result.out), none);
+  EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+  EXPECT_NE(result.err.find("damaged.cue"), std::string::npos) << result.err;
+  ::unsetenv(kCdDeviceVariable);
+  result = Run(packed, {"--steps", "130"});
+  EXPECT_EQ(Lines(result.out), none);
+  EXPECT_EQ(result.err, "");
 }
 
 }  // namespace
