@@ -185,6 +185,15 @@ CBitmap32 CBitmap32::Gradient(int32_t width, int32_t height, int32_t color1, int
   return canvas.Image();
 }
 
+void CBitmap32::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel) {
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, width_);
+  bottom = std::min<int64_t>(bottom, height_);
+  if (left >= right) return;
+  for (int64_t y = top; y < bottom; ++y) std::fill_n(pixels_.begin() + y * width_ + left, right - left, pixel);
+}
+
 void CBitmap32::ApplyLoadFlags(bool transparent, bool smooth) {
   if (!transparent) return;
   MakeTransparentByCorner();

@@ -59,6 +59,8 @@ class CBitmap32 {
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
   std::vector<uint32_t>& Pixels() { return pixels_; }
   uint32_t Pixel(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  // Sets the pixels of [left, right) x [top, bottom), clipped to the image, to `pixel` (device bytes).
+  void FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t pixel);
 
   // What an image loaded with the transparent and smooth flags becomes: transparent by its corner colour,
   // then with smoothed edges when both are set.

@@ -23,7 +23,7 @@ class Canvas {
       : bitmap_(width, height, std::vector<uint32_t>(size_t(width) * height, PlainLoadForm::kPanel)) {}
 
   void FillRect(int left, int top, int width, int height, uint32_t color) {
-    ForEachPixel(left, top, width, height, [&](int, int) { return color; });
+    bitmap_.FillRect(left, top, int64_t(left) + width, int64_t(top) + height, color | kOpaque);
   }
 
   void FramedRect(int left, int top, int width, int height, uint32_t fill, uint32_t frame) {

@@ -14,16 +14,6 @@ constexpr uint32_t kScrollTrack = 0xFFE6E6E6, kScrollThumb = 0xFF9A9A9A;
 // The smallest thumb, so that a very long text still has one to see.
 constexpr int kMinThumb = 8;
 
-void FillRect(CBitmap32& image, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color) {
-  left = std::max<int64_t>(left, 0);
-  top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, image.Width());
-  bottom = std::min<int64_t>(bottom, image.Height());
-  if (left >= right) return;
-  for (int64_t y = top; y < bottom; ++y)
-    std::fill_n(image.Pixels().begin() + y * image.Width() + left, right - left, color);
-}
-
 // Where a thumb of a bar `track` pixels long lies, for `shown` of `content` pixels scrolled by `offset`.
 std::pair<int64_t, int64_t> Thumb(int64_t track, int64_t shown, int64_t content, int64_t offset) {
   const int64_t length = std::clamp<int64_t>(track * shown / content, std::min<int64_t>(kMinThumb, track), track);
@@ -122,7 +112,7 @@ CBitmap32 RichTextView::Render(int width, int height, int32_t background) const 
       const uint32_t color = DeviceColor(runs[r].style.color, 1.0);
       const int left = static_cast<int>(std::max<int64_t>(x, INT32_MIN));
       const int advance = face->DrawRun(image, clip, left, baseline, gameText_[i][r], color);
-      if (runs[r].style.underline) FillRect(image, x, baseline + 1, x + advance, baseline + 2, color);
+      if (runs[r].style.underline) image.FillRect(x, baseline + 1, x + advance, baseline + 2, color);
       x += advance;
     }
   }
@@ -135,13 +125,13 @@ void RichTextView::DrawScrollBars(CBitmap32& image) const {
   const int shownWidth = width - kRichTextScrollBar, shownHeight = height - kRichTextScrollBar;
   if (shownWidth <= 0 || shownHeight <= 0) return;
   if (contentHeight_ > shownHeight) {
-    FillRect(image, shownWidth, 0, width, shownHeight, kScrollTrack);
+    image.FillRect(shownWidth, 0, width, shownHeight, kScrollTrack);
     const auto [from, to] = Thumb(shownHeight, shownHeight, contentHeight_, scrollY_);
-    FillRect(image, shownWidth + 2, from, width - 2, to, kScrollThumb);
+    image.FillRect(shownWidth + 2, from, width - 2, to, kScrollThumb);
   }
   if (contentWidth_ > shownWidth) {
-    FillRect(image, 0, shownHeight, shownWidth, height, kScrollTrack);
+    image.FillRect(0, shownHeight, shownWidth, height, kScrollTrack);
     const auto [from, to] = Thumb(shownWidth, shownWidth, contentWidth_, scrollX_);
-    FillRect(image, from, shownHeight + 2, to, height - 2, kScrollThumb);
+    image.FillRect(from, shownHeight + 2, to, height - 2, kScrollThumb);
   }
 }
