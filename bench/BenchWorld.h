@@ -12,8 +12,8 @@
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Main.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 namespace benchworld {
 

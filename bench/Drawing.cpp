@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Texture.h"
@@ -28,7 +28,7 @@
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "runtime/Run_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "startup/Runner_Init.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

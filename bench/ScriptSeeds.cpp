@@ -17,7 +17,7 @@
 #include "resources/Script_Seed.h"
 #include "script/Code_Function.h"
 #include "startup/Runner_Init.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

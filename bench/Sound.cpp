@@ -18,7 +18,7 @@
 #include "sound/Function_Sound.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

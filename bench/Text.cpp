@@ -19,7 +19,7 @@
 #include "graphics/Graphics_Text.h"
 #include "platform/Platform.h"
 #include "resources/Font_Class.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

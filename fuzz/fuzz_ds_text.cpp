@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "runtime/Support_Data_Structures.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 #include "startup/Runner_Load.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzing();

@@ -11,7 +11,7 @@
 #include "platform/MouseTrackingSink.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "script/Code_Constant.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzing();

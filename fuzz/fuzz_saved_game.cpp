@@ -11,8 +11,8 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   StartFuzzing();

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 #include "startup/Runner_Load.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -4,7 +4,7 @@
 
 #include "graphics/Function_Texture.h"
 #include "graphics/Graphics_Draw.h"
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"

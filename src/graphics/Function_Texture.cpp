@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graphics/Graphics_Texture.h"
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"

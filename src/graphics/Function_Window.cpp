@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphics/Graphics_D3DX8.h"
 #include "graphics/Graphics_Texture.h"
 #include "platform/Platform.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/GameWindow.h"
 #include "platform/GraphicsDevice.h"
 

@@ -9,10 +9,10 @@
 
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Texture.h"
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "platform/Platform.h"
 #include "script/RValue.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "platform/GamePath.h"
 #include "platform/PictureFile.h"
 #include "runtime/Run_Main.h"

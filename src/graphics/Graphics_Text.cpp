@@ -9,11 +9,11 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Texture.h"
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "resources/Font_Main.h"
 #include "resources/Sprite_Main.h"
 #include "script/RValue.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

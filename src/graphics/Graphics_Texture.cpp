@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_D3DX8.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "resources/Sprite_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Display.h"
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "platform/Platform.h"
 #include "script/RValue.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Option_Main.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/GameWindow_Desktop.h"
 #include "platform/Platform.h"
 #include "platform/TextEncoding.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/TextEncoding.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/LoadWindow.h"
 
 class FontRaster;

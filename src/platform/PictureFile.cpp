@@ -10,7 +10,7 @@
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > INT32_MAX) return nullptr;

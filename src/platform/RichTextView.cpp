@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 #include "platform/FontRaster.h"
 #include "platform/TextEncoding.h"
 

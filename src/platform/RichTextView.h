@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/RichText.h"
 
 class FontRaster;

@@ -4,7 +4,7 @@
 
 #include "platform/Platform.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

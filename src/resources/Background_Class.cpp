@@ -1,6 +1,6 @@
 #include "resources/Background_Class.h"
 
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 void Sync(CSync& s, RBackgroundRecord& record) {
   SyncVersion(s, record.version, kBackgroundVersion);

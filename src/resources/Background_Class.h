@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 class CStream;
 class CSync;

@@ -1,6 +1,6 @@
 #include "resources/Background_Main.h"
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CBackground>& Backgrounds() {
   static CRunnerState<CResourceList<CBackground>> list("background");

@@ -2,7 +2,7 @@
 
 #include "resources/Event_Action.h"
 #include "script/Event_Name.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

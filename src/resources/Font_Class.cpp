@@ -6,7 +6,7 @@
 
 #include "platform/FontRaster.h"
 #include "resources/Sprite_Main.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

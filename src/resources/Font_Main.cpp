@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "graphics/Graphics_Texture.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CFont>& Fonts() {
   static CRunnerState<CResourceList<CFont>> list("font");

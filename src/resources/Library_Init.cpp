@@ -4,8 +4,8 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Sync.h"
 
 std::vector<std::string>& LibraryInitCode() {
   static CRunnerState<std::vector<std::string>> texts;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "script/Event_Name.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CObject>& Objects() {
   static CRunnerState<CResourceList<CObject>> list("object");

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <span>
 
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 // A piece of a smooth curve is split further only while its control point lies more than 4 pixels from the

@@ -1,6 +1,6 @@
 #include "resources/Path_Main.h"
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CPath>& Paths() {
   static CRunnerState<CResourceList<CPath>> list("path");

@@ -10,17 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 // The name of a slot that holds no resource.
 inline constexpr std::string_view kUndefinedName = "<undefined>";
-
-// Whether `count` items of at least `minBytes` bytes each can still follow in the stream. A count read from
-// the data is checked this way before anything is allocated for it, so a damaged count cannot ask for more
-// memory than the data could describe.
-inline bool CountFits(const CStream& stream, int32_t count, size_t minBytes) {
-  return count >= 0 && static_cast<size_t>(count) <= stream.Remaining() / minBytes;
-}
 
 template <class T>
 class CResourceList {

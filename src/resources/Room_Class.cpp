@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "resources/Background_Main.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

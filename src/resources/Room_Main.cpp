@@ -1,6 +1,6 @@
 #include "resources/Room_Main.h"
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CRoom>& Rooms() {
   static CRunnerState<CResourceList<CRoom>> list("room");

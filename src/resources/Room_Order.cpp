@@ -1,7 +1,7 @@
 #include "resources/Room_Order.h"
 
-#include "startup/Support_Reset.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Sync.h"
 
 namespace {
 std::vector<int32_t>& Order() {

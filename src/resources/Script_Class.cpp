@@ -1,7 +1,7 @@
 #include "resources/Script_Class.h"
 
 #include "resources/Script_Main.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 void Sync(CSync& s, RScriptRecord& record) {
   SyncVersion(s, record.version, kScriptVersion);

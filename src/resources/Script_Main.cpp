@@ -6,7 +6,7 @@
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
 #include "startup/Extension_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CScript>& Scripts() {
   static CRunnerState<CResourceList<CScript>> list("script");

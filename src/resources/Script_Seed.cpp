@@ -14,7 +14,7 @@
 #include "script/Code_Main.h"
 #include "script/Code_Phase1.h"
 #include "script/Variable_Main.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 constexpr int32_t kAutomaticBox = 0;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 class CStream;
 class CSync;

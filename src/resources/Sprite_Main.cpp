@@ -1,6 +1,6 @@
 #include "resources/Sprite_Main.h"
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CSprite>& Sprites() {
   static CRunnerState<CResourceList<CSprite>> list("sprite");

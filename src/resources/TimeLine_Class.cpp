@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "resources/TimeLine_Main.h"
 
 #include "script/Event_Name.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CResourceList<CTimeLine>& TimeLines() {
   static CRunnerState<CResourceList<CTimeLine>> list("timeline");

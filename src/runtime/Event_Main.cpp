@@ -11,7 +11,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Event_Name.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

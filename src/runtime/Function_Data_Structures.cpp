@@ -8,7 +8,7 @@
 #include "runtime/Support_Slot_Table.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "resources/Object_Main.h"
 #include "resources/Sprite_Main.h"
 #include "script/RValue.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

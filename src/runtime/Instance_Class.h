@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "script/Variable_Class.h"
-#include "startup/Support_Check.h"
+#include "base/Support_Check.h"
 
 constexpr int kInstanceIdBase = 100000;
 

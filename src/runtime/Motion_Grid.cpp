@@ -11,7 +11,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 CGrid::CGrid(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellWidth, int32_t cellHeight)
     : left_(left),

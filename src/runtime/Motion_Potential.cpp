@@ -9,7 +9,7 @@
 #include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "resources/Object_Main.h"
 #include "runtime/Event_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "script/Code_Main.h"
 #include "script/Variable_Main.h"
 #include "startup/Runner_Load.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

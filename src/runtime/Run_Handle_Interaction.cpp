@@ -9,7 +9,7 @@
 #include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Main.h"
 #include "startup/Help_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

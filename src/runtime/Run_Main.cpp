@@ -29,11 +29,11 @@
 #include "script/Variable_Main.h"
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
 #include "startup/Runner_Signals.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

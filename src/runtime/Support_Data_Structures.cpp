@@ -4,8 +4,8 @@
 
 #include "script/Support_Random.h"
 #include "script/Variable_Class.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "startup/Support_Check.h"
+#include "base/Support_Check.h"
 
 template <class T>
 class CSlotTable {

@@ -8,8 +8,8 @@
 #include "runtime/Instance_Class.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Option_Main.h"
+#include "base/Support_Reset.h"
 
 #include "script/Code_NameMap.h"
 

@@ -8,8 +8,8 @@
 #include "script/Code_Main.h"
 #include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Option_Main.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "script/Code_Variable.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
-#include "startup/Support_Check.h"
+#include "base/Support_Check.h"
 
 namespace {
 

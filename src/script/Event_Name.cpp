@@ -1,6 +1,6 @@
 #include "script/Event_Name.h"
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 #include <array>
 #include <span>

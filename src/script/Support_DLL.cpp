@@ -17,7 +17,7 @@
 
 #include "platform/GamePath.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

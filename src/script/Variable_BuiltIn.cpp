@@ -32,7 +32,7 @@
 #include "script/Variable_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "script/Variable_Class.h"
 
 #include "script/Variable_Main.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "runtime/Instance_Class.h"
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "base/Option_Main.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

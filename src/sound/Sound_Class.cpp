@@ -1,7 +1,7 @@
 #include "sound/Sound_Class.h"
 
-#include "startup/Support_Reset.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Sync.h"
 
 void Sync(CSync& s, RSoundRecord& record) {
   SyncVersion(s, record.version, kSoundVersion);

@@ -20,8 +20,8 @@
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Decode.h"
 #include "sound/Sound_Midi.h"
-#include "startup/Support_File.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_File.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

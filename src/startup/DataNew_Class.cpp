@@ -6,8 +6,8 @@
 #include "platform/GamePath.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
-#include "startup/Support_File.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_File.h"
+#include "base/Support_Sync.h"
 
 void Sync(CSync& s, RIncludedFileRecord& record) {
   SyncVersion(s, record.version, kIncludedFileVersion);

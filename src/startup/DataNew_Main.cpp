@@ -5,8 +5,8 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Sync.h"
 
 std::vector<CDataFile>& IncludedFiles() {
   static CRunnerState<std::vector<CDataFile>> files;

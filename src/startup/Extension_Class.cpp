@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "startup/Support_File.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_File.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

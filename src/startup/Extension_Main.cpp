@@ -15,10 +15,10 @@
 #include "script/Code_Main.h"
 #include "script/Code_NameMap.h"
 #include "script/Support_DLL.h"
-#include "startup/Support_File.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_File.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/RichTextView.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string OwnExecutablePath() {
 }
 
 int RunRunner(const RRunnerOptions& options) {
-  CreateTempDir();
+  if (!CreateTempDir()) Platform().Dialogs().ShowMessage(kTempDirFailedMessage);
   static const bool removalRegistered = std::atexit(RemoveTempDir) == 0;
   (void)removalRegistered;
   TempDirRemoval removal;

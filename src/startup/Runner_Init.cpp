@@ -26,7 +26,7 @@
 #include "sound/Support_CD.h"
 #include "startup/DataNew_Main.h"
 #include "startup/Help_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
@@ -29,9 +29,9 @@
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
+#include "base/Option_Main.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

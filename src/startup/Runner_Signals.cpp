@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameRun.h"
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/PictureFile.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "GamePack_Project.h"
 #include "GamePack_Writer.h"
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/PictureFile.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace fs = std::filesystem;
 using namespace gamepack;

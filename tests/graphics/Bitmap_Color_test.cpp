@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "graphics/Graphics_Bitmap32.h"
-#include "graphics/Support_Color.h"
+#include "base/Graphics_Bitmap32.h"
+#include "base/Support_Color.h"
 #include "script/LanguageFixture.h"
 
 namespace {

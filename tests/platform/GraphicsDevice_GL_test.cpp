@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/PictureFile.h"
 #include "support/TestPlatform.h"
 

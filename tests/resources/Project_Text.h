@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "GamePack_Project.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 inline gamepack::GameProject LoadProjectText(std::string_view json) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

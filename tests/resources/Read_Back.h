@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 template <class Resource, class Record>
 Resource ReadBack(void (*write)(CStream&, const Record&), bool (Resource::*read)(CStream&),

@@ -17,8 +17,8 @@
 #include "startup/DataNew_Class.h"
 #include "startup/Extension_Class.h"
 #include "startup/Help_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Sync.h"
+#include "base/Option_Main.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

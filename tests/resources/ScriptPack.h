@@ -9,7 +9,7 @@
 
 #include "GamePack_Scripts.h"
 #include "resources/Script_Main.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 // (name, text) per script; nothing for an empty slot.
 using ScriptSlots = std::vector<std::optional<std::pair<std::string, std::string>>>;

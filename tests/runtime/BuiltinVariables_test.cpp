@@ -26,7 +26,7 @@
 #include "script/LanguageFixture.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 

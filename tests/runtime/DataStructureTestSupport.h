@@ -14,7 +14,7 @@
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Support_Data_Structures.h"
 #include "script/Code_Function.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 inline RValue S(std::string s) { return RValue(std::move(s)); }
 inline RValue N(double v) { return RValue(v); }

@@ -13,8 +13,8 @@
 #include "script/Code_Constant.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Option_Main.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "script/Code_Error.h"
 #include "script/Event_Name.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 #include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;

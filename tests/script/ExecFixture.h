@@ -12,7 +12,7 @@
 #include "script/Code_Main.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_Main.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 
 struct RunOutcome {
   bool compiled = false;

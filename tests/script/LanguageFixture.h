@@ -6,7 +6,7 @@
 #include "resources/Resource_Names.h"
 #include "resources/ScriptPack.h"
 #include "script/Code_Constant.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 #include "startup/Runner_Init.h"
 
 class LanguageFixture : public ExecFixture {

@@ -8,7 +8,7 @@
 
 #include "BuiltinCall.h"
 #include "LanguageFixture.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Stream.h"
+#include "base/Option_Main.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

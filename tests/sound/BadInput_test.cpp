@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "sound/SoundFixture.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 
 namespace {
 

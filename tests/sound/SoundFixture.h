@@ -19,7 +19,7 @@
 #include "sound/Function_Sound.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Main.h"
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 #include "support/TestPlatform.h"
 
 constexpr int kRate = AudioOutput::kSampleRate;

@@ -19,7 +19,7 @@
 #include "script/Variable_Main.h"
 #include "startup/Extension_Main.h"
 #include "startup/Runner_Init.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 

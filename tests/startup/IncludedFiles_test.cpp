@@ -9,8 +9,8 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "startup/DataNew_Main.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_File.h"
+#include "base/Option_Main.h"
+#include "base/Support_File.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 

@@ -1,4 +1,4 @@
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "TestGameData.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "graphics/Graphics_Bitmap32.h"
-#include "startup/Option_Main.h"
+#include "base/Graphics_Bitmap32.h"
+#include "base/Option_Main.h"
 #include "startup/Runner_Load.h"
 #include "TestGameData.h"
 #include "support/TestPlatform.h"

@@ -12,8 +12,8 @@
 #include "resources/TimeLine_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
-#include "startup/Option_Main.h"
-#include "startup/Support_Stream.h"
+#include "base/Option_Main.h"
+#include "base/Support_Stream.h"
 #include "support/TestPlatform.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
-#include "startup/Support_File.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_File.h"
+#include "base/Support_Sync.h"
 #include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
 #include "startup/Runner_Load.h"
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 #include "TestGameData.h"
 #include "support/TestPlatform.h"
 

@@ -18,7 +18,7 @@
 
 #include "GamePack_Project.h"
 #include "GamePack_Writer.h"
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 namespace fs = std::filesystem;
 using namespace gamepack;

@@ -1,4 +1,4 @@
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -66,12 +66,11 @@ TEST_F(FileTest, TempDirIsANewPrivateFolderUnderTheFirstBaseThatWorks) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FileTest, NoWorkingBaseShowsTheMessageAndKeepsTheLastName) {
+TEST_F(FileTest, NoWorkingBaseFailsAndKeepsTheLastName) {
   const fs::path notAFolder = scratch / "plain_file";
   WriteText(notAFolder, "x");
   EXPECT_FALSE(CreateTempDirIn({notAFolder.string(), (notAFolder / "below").string()}));
-  EXPECT_EQ(messages,
-            std::vector<std::string>{"Failed to create temp dir. This can cause serious problems with sounds, etc."});
+  EXPECT_TRUE(messages.empty()) << "the runner shows kTempDirFailedMessage itself";
   EXPECT_EQ(fs::path(TempDir()).parent_path(), notAFolder / "below");
 }
 

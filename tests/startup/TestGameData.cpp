@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "startup/Runner_Load.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Variable_Main.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 #include "startup/Runner_Init.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"

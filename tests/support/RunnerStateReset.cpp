@@ -2,7 +2,7 @@
 // on a fresh test platform, so that tests pass in any order and none sees what another left behind.
 #include <gtest/gtest.h>
 
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 #include "support/TestPlatform.h"
 
 namespace {

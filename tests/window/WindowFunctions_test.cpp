@@ -9,7 +9,7 @@
 #include "platform/Platform.h"
 #include "runtime/Run_Main.h"
 #include "script/LanguageFixture.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 

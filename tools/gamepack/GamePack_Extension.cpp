@@ -1,7 +1,7 @@
 #include "GamePack_Extension.h"
 
 #include "GamePack_Json.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "startup/Extension_Class.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace gamepack {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "startup/DataNew_Class.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace gamepack {
 

@@ -13,7 +13,7 @@
 
 #include "GamePack_Project.h"
 #include "GamePack_Slots.h"
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 namespace gamepack {
 

@@ -1,7 +1,7 @@
 #include "GamePack_LibraryInit.h"
 
 #include "GamePack_Json.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace gamepack {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace gamepack {
 

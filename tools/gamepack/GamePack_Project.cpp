@@ -12,7 +12,7 @@
 #include "GamePack_Json.h"
 #include "GamePack_LibraryInit.h"
 #include "GamePack_Writer.h"
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 #include "platform/PictureFile.h"
 
 using nlohmann::json;

@@ -23,7 +23,7 @@
 #include "GamePack_Sound.h"
 #include "GamePack_Sprite.h"
 #include "startup/Help_Main.h"
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 
 namespace gamepack {
 

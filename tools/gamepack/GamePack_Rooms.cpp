@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "GamePack_Json.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace gamepack {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace gamepack {
 

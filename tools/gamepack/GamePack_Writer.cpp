@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "GamePack_LibraryInit.h"
-#include "graphics/Graphics_Bitmap32.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Graphics_Bitmap32.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 namespace gamepack {
 

@@ -5,7 +5,7 @@
 
 #include "GamePack_Project.h"
 #include "GamePack_Writer.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

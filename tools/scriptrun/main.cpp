@@ -20,7 +20,7 @@
 #include "script/Code_Main.h"
 #include "script/Variable_Main.h"
 #include "startup/Runner_Init.h"
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/Support_Check.h"
+#include "base/Support_Check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -97,3 +97,10 @@ class CStream {
 // Inflates one complete zlib stream; throws CStreamError when it is damaged or incomplete.
 std::vector<uint8_t> InflateZlib(std::span<const uint8_t> compressed);
 std::vector<uint8_t> DeflateZlib(std::span<const uint8_t> plain);
+
+// Whether `count` items of at least `minBytes` bytes each can still follow in the stream. A count read from
+// the data is checked this way before anything is allocated for it, so a damaged count cannot ask for more
+// memory than the data could describe.
+inline bool CountFits(const CStream& stream, int32_t count, size_t minBytes) {
+  return count >= 0 && static_cast<size_t>(count) <= stream.Remaining() / minBytes;
+}

@@ -1,4 +1,4 @@
-#include "startup/Support_Reset.h"
+#include "base/Support_Reset.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,10 +1,9 @@
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "script/RValue.h"
 
 namespace {
 

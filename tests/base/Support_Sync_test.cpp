@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 #include <zlib.h>
 

@@ -1,12 +1,12 @@
-#include "startup/Option_Main.h"
+#include "base/Option_Main.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 
-#include "startup/Support_Reset.h"
-#include "startup/Support_Stream.h"
-#include "startup/Support_Sync.h"
+#include "base/Support_Reset.h"
+#include "base/Support_Stream.h"
+#include "base/Support_Sync.h"
 
 RGameSettings& GameSettings() {
   static CRunnerState<RGameSettings> settings;

@@ -21,9 +21,11 @@ std::string ToGamePath(std::string_view path);
 const std::string& TempDir();
 
 // Creates the temporary folder: under $TMPDIR (when set and not empty), else /tmp, else the current folder,
-// the first that works. When none works, shows "Failed to create temp dir. This can cause serious problems
-// with sounds, etc." and carries on; TempDir is then the last name tried. Returns whether a folder was made.
+// the first that works. When none works, TempDir is the last name tried and the caller shows
+// kTempDirFailedMessage and carries on. Returns whether a folder was made.
 bool CreateTempDir();
+inline constexpr const char* kTempDirFailedMessage =
+    "Failed to create temp dir. This can cause serious problems with sounds, etc.";
 // Same, with the candidate base folders given (tests).
 bool CreateTempDirIn(const std::vector<std::string>& bases);
 // Deletes the temporary folder and everything in it (program end).

@@ -1,10 +1,10 @@
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "graphics/Graphics_Bitmap32.h"
+#include "base/Graphics_Bitmap32.h"
 
 #include <algorithm>
 
-#include "graphics/Support_Color.h"
+#include "base/Support_Color.h"
 
-#include "startup/Support_Stream.h"
+#include "base/Support_Stream.h"
 
 namespace {
 constexpr int32_t kImageRecordVersion = 540;

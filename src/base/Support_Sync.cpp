@@ -1,6 +1,5 @@
-#include "startup/Support_Sync.h"
+#include "base/Support_Sync.h"
 
-#include "resources/Resource_List.h"
 
 namespace {
 

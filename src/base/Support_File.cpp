@@ -1,4 +1,4 @@
-#include "startup/Support_File.h"
+#include "base/Support_File.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,6 @@
 #include <random>
 #include <thread>
 
-#include "platform/Platform.h"
 
 extern char** environ;
 
@@ -156,7 +155,6 @@ bool CreateTempDirIn(const std::vector<std::string>& bases) {
     }
   }
   TempDirPath() = lastTried;
-  Platform().Dialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
   return false;
 }
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics_Bitmap32.h"
-#include "startup/Support_Stream.h"
+#include "base/Graphics_Bitmap32.h"
+#include "base/Support_Stream.h"
 
 enum class SyncMode { kLoad, kSave, kSize };
 
