@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/Support_Number.h"
 
 namespace {
 
