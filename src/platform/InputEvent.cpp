@@ -198,9 +198,15 @@ std::optional<std::string> FormatArgument(Arg arg, const InputEvent& event) {
     case Arg::JoystickButton: return std::to_string(event.code + 1);
     case Arg::Position: return std::to_string(event.position);
     case Arg::Angle: return event.code == kPovCentred ? "centred" : std::to_string(event.code);
+    case Arg::Key:
+    case Arg::CharacterCode:
+    case Arg::Button: return std::to_string(event.code);
+    // A line break would end the line, and the rest would read as lines of their own.
     case Arg::Text:
-    case Arg::Name: return event.text;
-    default: return std::to_string(event.code);
+    case Arg::Name:
+      if (event.text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+      return event.text;
+    default: return std::nullopt;
   }
 }
 
@@ -266,7 +272,7 @@ std::optional<std::string> ParseInputEvents(std::string_view line, const KeyName
   return "unknown event '" + std::string(words[0]) + "'";
 }
 
-std::string FormatInputEvent(const InputEvent& event) {
+std::optional<std::string> FormatInputEvent(const InputEvent& event) {
   for (const RSpelling& spelling : kSpellings) {
     if (spelling.kind != event.kind || spelling.expand != Expand::None) continue;
     std::string line(spelling.name);
@@ -282,5 +288,5 @@ std::string FormatInputEvent(const InputEvent& event) {
     }
     if (written) return line;
   }
-  return {};  // every kind has a spelling that writes it
+  return std::nullopt;
 }

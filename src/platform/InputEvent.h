@@ -105,5 +105,6 @@ using KeyNames = std::function<std::optional<int>(std::string_view name)>;
 // takes one key") when the line cannot be read.
 std::optional<std::string> ParseInputEvents(std::string_view line, const KeyNames& keyNames,
                                             std::vector<InputEvent>& events);
-// The line of an input script that reads back as `event`, without the step.
-std::string FormatInputEvent(const InputEvent& event);
+// The line of an input script that reads back as `event`, without the step; nothing for a text that cannot be
+// one line (a file name with a line break).
+std::optional<std::string> FormatInputEvent(const InputEvent& event);

@@ -42,8 +42,12 @@ std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, St
   return std::make_unique<InputRecorder>(std::move(file), std::move(stepsDone));
 }
 
+// An event no line can hold leaves a comment in its place, so that the recording says what it lacks.
 void InputRecorder::Write(const InputEvent& event) {
-  const std::string line = std::to_string(stepsDone_ ? stepsDone_() : 0) + " " + FormatInputEvent(event) + "\n";
+  const std::optional<std::string> written = FormatInputEvent(event);
+  const std::string step = std::to_string(stepsDone_ ? stepsDone_() : 0);
+  const std::string line = written ? step + " " + *written + "\n"
+                                   : "# at step " + step + ": an event whose text cannot be one line is not recorded\n";
   std::fwrite(line.data(), 1, line.size(), file_.get());
   std::fflush(file_.get());
 }

@@ -57,6 +57,12 @@ TEST(InputEventTest, EveryKindIsWrittenAsItsLineAndReadsBackAsTheSameEvent) {
   EXPECT_EQ(kinds.size(), size_t{kInputKindCount}) << "a kind without a line";
 }
 
+// A text with a line break cannot be one line: written, its rest would read as events of its own.
+TEST(InputEventTest, ATextThatCannotBeOneLineIsNotWritten) {
+  EXPECT_EQ(FormatInputEvent(InputEvent::Answer("a.sav\n0 key vk_escape")), std::nullopt);
+  EXPECT_EQ(FormatInputEvent(InputEvent::JoystickPlug(0, 2, 2, false, "Pad\r")), std::nullopt);
+}
+
 // The shorthands a person writes give several events, and keys may be named.
 TEST(InputEventTest, ShorthandsReadAsSeveralEvents) {
   const struct {
@@ -109,7 +115,7 @@ TEST(InputEventTest, JoystickChangesTakeOneReadingToTheNext) {
     std::optional<RJoystickReport> played = c.seen;
     for (const InputEvent& change : changes) {
       std::vector<InputEvent> read;
-      ASSERT_EQ(ParseInputEvents(FormatInputEvent(change), nullptr, read), std::nullopt);
+      ASSERT_EQ(ParseInputEvents(FormatInputEvent(change).value_or(""), nullptr, read), std::nullopt);
       ASSERT_EQ(read.size(), 1u);
       EXPECT_EQ(read[0].joystick, 1);
       ApplyJoystickEvent(read[0], played);

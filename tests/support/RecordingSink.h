@@ -23,7 +23,7 @@ class RecordingSink final : public InputSink {
       case InputKind::MouseUp: return "release " + code;
       case InputKind::Wheel: return e.code != 0 ? "wheel up" : "wheel down";
       case InputKind::Close: return "close";
-      default: return "other " + FormatInputEvent(e);
+      default: return "other " + FormatInputEvent(e).value_or("?");
     }
   }
 };
