@@ -1,5 +1,5 @@
 // The input script reader (--input FILE), with the runner's key names, and what it read delivered as a
-// headless window delivers it: through the mouse tracking to the runner's input handlers.
+// headless window delivers it: through the mouse tracking to the runner's input intake.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputScript script;
   std::string error;
   if (!script.Parse(std::string_view(reinterpret_cast<const char*>(data), size), FindKeyConstant, error)) return 0;
-  InputHandlers handlers;
   RPixelPoint mouse;
-  MouseTrackingSink tracking(handlers, mouse);
+  MouseTrackingSink tracking(InputIntake(), mouse);
   script.Deliver(std::numeric_limits<int64_t>::max(), tracking);
   while (script.NextAnswer()) {
   }

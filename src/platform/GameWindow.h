@@ -1,7 +1,7 @@
 // The game window: shown or hidden, its caption, client area (origin on the screen and size), frame (border,
 // caption buttons, resizing, staying on top), full screen, cursor and mouse position, the display it is on,
-// and its messages (keyboard, characters, mouse, wheel, close) handed to an input sink whenever the runner
-// processes them. On a desktop it is a real window; headless it keeps its state without showing anything, on
+// and its messages (keyboard, characters, mouse, wheel, close) handed to an input sink as input events whenever
+// the runner processes them. On a desktop it is a real window; headless it keeps its state without showing anything, on
 // a screen of its own, and an input script stands in for its messages.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/InputSink.h"
+#include "platform/InputEvent.h"
 
 class InputScript;
 

@@ -203,9 +203,9 @@ class DesktopWindow final : public GameWindow {
     SDL_Event e;
     while (SDL_PollEvent(&e) == 1) {
       if (e.type == SDL_QUIT) {
-        if (!closed) sink.CloseRequest();
+        if (!closed) sink.Take(InputEvent::Close());
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        sink.CloseRequest();
+        sink.Take(InputEvent::Close());
         closed = true;
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_) {
         WindowEvent(e.window.event);
@@ -235,26 +235,24 @@ class DesktopWindow final : public GameWindow {
         break;
       case SDL_TEXTINPUT:
         if (e.text.windowID == id_)
-          for (char c : Utf8ToCp1252(e.text.text)) sink.CharTyped(static_cast<unsigned char>(c));
+          for (char c : Utf8ToCp1252(e.text.text)) sink.Take(InputEvent::Char(static_cast<unsigned char>(c)));
         break;
       case SDL_MOUSEMOTION:
         // Client pixels: room coordinates while the room is shown unscaled from the window's corner.
         if (e.motion.windowID == id_) {
           mouse_ = {e.motion.x, e.motion.y};
-          sink.MouseMove(e.motion.x, e.motion.y);
+          sink.Take(InputEvent::MouseMove(e.motion.x, e.motion.y));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.windowID == id_ && Button(e.button.button) != 0) {
-          if (e.type == SDL_MOUSEBUTTONDOWN) sink.MouseDown(Button(e.button.button));
-          else sink.MouseUp(Button(e.button.button));
-        }
+        if (e.button.windowID == id_ && Button(e.button.button) != 0)
+          sink.Take(InputEvent::Button(e.type == SDL_MOUSEBUTTONDOWN, Button(e.button.button)));
         break;
       case SDL_MOUSEWHEEL:
         if (e.wheel.windowID == id_ && e.wheel.y != 0) {
           const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
-          sink.Wheel((e.wheel.y > 0) != flipped);
+          sink.Take(InputEvent::Wheel((e.wheel.y > 0) != flipped));
         }
         break;
       default: break;
@@ -264,11 +262,8 @@ class DesktopWindow final : public GameWindow {
   // A key going down (auto-repeats included, as they repeat the key's message) or up.
   static void Key(bool down, int key, InputSink& sink) {
     if (key == 0) return;
-    if (!down) {
-      sink.KeyUp(key);
-      return;
-    }
-    KeyDownTyping(sink, key);
+    if (down) KeyDownTyping(sink, key);
+    else sink.Take(InputEvent::Key(false, key));
   }
 
   SDL_Window* window_;

@@ -1,16 +1,8 @@
 #include "platform/InputRecording.h"
 
-#include <charconv>
 #include <string>
 
 namespace {
-
-// A coordinate in its shortest form that reads back as the same double.
-std::string Number(double value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : "0";
-}
 
 class RecordingDialogs final : public Dialogs {
  public:
@@ -19,19 +11,19 @@ class RecordingDialogs final : public Dialogs {
   void ShowMessage(std::string_view text) override { dialogs_->ShowMessage(text); }
   bool Confirm(std::string_view text) override {
     const bool yes = dialogs_->Confirm(text);
-    recorder_.Write(yes ? "answer yes" : "answer no");
+    recorder_.Write(InputEvent::Answer(yes ? "yes" : "no"));
     return yes;
   }
   std::optional<std::string> OpenFile(std::string_view title, std::string_view filter,
                                       std::string_view defaultExtension, std::string_view defaultName) override {
     std::optional<std::string> file = dialogs_->OpenFile(title, filter, defaultExtension, defaultName);
-    if (file && !file->empty()) recorder_.Write("answer " + *file);
+    if (file && !file->empty()) recorder_.Write(InputEvent::Answer(*file));
     return file;
   }
   // Without Ignore on offer the window asks nothing: there is no answer to replay.
   ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) override {
     const ErrorChoice choice = dialogs_->ErrorWindow(message, canIgnore);
-    if (canIgnore) recorder_.Write(choice == ErrorChoice::Abort ? "answer abort" : "answer ignore");
+    if (canIgnore) recorder_.Write(InputEvent::Answer(choice == ErrorChoice::Abort ? "abort" : "ignore"));
     return choice;
   }
 
@@ -50,94 +42,28 @@ std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, St
   return std::make_unique<InputRecorder>(std::move(file), std::move(stepsDone));
 }
 
-void InputRecorder::Write(std::string_view event) {
-  const std::string line = std::to_string(stepsDone_ ? stepsDone_() : 0) + " " + std::string(event) + "\n";
+// An event no line can hold leaves a comment in its place, so that the recording says what it lacks.
+void InputRecorder::Write(const InputEvent& event) {
+  const std::optional<std::string> written = FormatInputEvent(event);
+  const std::string step = std::to_string(stepsDone_ ? stepsDone_() : 0);
+  const std::string line = written ? step + " " + *written + "\n"
+                                   : "# at step " + step + ": an event whose text cannot be one line is not recorded\n";
   std::fwrite(line.data(), 1, line.size(), file_.get());
   std::fflush(file_.get());
 }
 
 void InputRecorder::SeeJoystick(int index, const std::optional<RJoystickReport>& report) {
-  std::optional<RJoystickReport>& seen = joysticks_[index];
-  const std::string j = std::to_string(index + 1) + " ";
-  if (!report) {
-    if (seen) Write("joystick-unplug " + std::to_string(index + 1));
-    seen.reset();
-    return;
-  }
-  if (!seen || seen->axes != report->axes || seen->buttons != report->buttons || seen->hasPov != report->hasPov ||
-      seen->name != report->name) {
-    std::string plug = "joystick-plug " + j + std::to_string(report->axes) + " " + std::to_string(report->buttons) +
-                       (report->hasPov ? " 1" : " 0");
-    if (!report->name.empty()) plug += " " + report->name;
-    Write(plug);
-    seen = RJoystickReport{.name = report->name, .axes = report->axes, .buttons = report->buttons,
-                           .hasPov = report->hasPov};
-    seen->position.fill(32768);
-  }
-  for (int axis = 0; axis < kJoystickAxisCount; ++axis)
-    if (seen->position[axis] != report->position[axis])
-      Write("joystick-axis " + j + std::to_string(axis + 1) + " " + std::to_string(report->position[axis]));
-  if (seen->pov != report->pov)
-    Write("joystick-pov " + j + (report->pov == kPovCentred ? std::string("centred") : std::to_string(report->pov)));
-  for (int button = 0; button < kJoystickButtonLimit; ++button) {
-    const uint32_t bit = 1u << button;
-    if ((seen->buttonsDown ^ report->buttonsDown) & bit)
-      Write(std::string(report->buttonsDown & bit ? "joystick-button-down " : "joystick-button-up ") + j +
-            std::to_string(button + 1));
-  }
-  seen = report;
+  for (const InputEvent& change : JoystickChanges(index, joysticks_[index], report)) Write(change);
+  joysticks_[index] = report;
 }
 
-void RecordingInputSink::KeyDown(int key) {
-  recorder_.Write("key-down " + std::to_string(key));
-  typedByKey_ = TypedByKey(key);
-  target_.KeyDown(key);
-}
-
-void RecordingInputSink::KeyUp(int key) {
-  typedByKey_.reset();
-  recorder_.Write("key-up " + std::to_string(key));
-  target_.KeyUp(key);
-}
-
-// Printable characters as themselves; the blank, control characters and the upper half by their code.
-void RecordingInputSink::CharTyped(unsigned char c) {
-  if (typedByKey_ != c) {
-    if (c > ' ' && c < 127) recorder_.Write(std::string("char ") + static_cast<char>(c));
-    else recorder_.Write("char-code " + std::to_string(c));
-  }
-  typedByKey_.reset();
-  target_.CharTyped(c);
-}
-
-void RecordingInputSink::MouseMove(double x, double y) {
-  typedByKey_.reset();
-  recorder_.Write("mouse-move " + Number(x) + " " + Number(y));
-  target_.MouseMove(x, y);
-}
-
-void RecordingInputSink::MouseDown(int button) {
-  typedByKey_.reset();
-  recorder_.Write("mouse-down " + std::to_string(button));
-  target_.MouseDown(button);
-}
-
-void RecordingInputSink::MouseUp(int button) {
-  typedByKey_.reset();
-  recorder_.Write("mouse-up " + std::to_string(button));
-  target_.MouseUp(button);
-}
-
-void RecordingInputSink::Wheel(bool up) {
-  typedByKey_.reset();
-  recorder_.Write(up ? "wheel up" : "wheel down");
-  target_.Wheel(up);
-}
-
-void RecordingInputSink::CloseRequest() {
-  typedByKey_.reset();
-  recorder_.Write("close");
-  target_.CloseRequest();
+// A key-down line types its control character again when played: the character that follows it is not
+// written.
+void RecordingInputSink::Take(const InputEvent& event) {
+  const bool typedAgain = event.kind == InputKind::Char && typedByKey_ == event.code;
+  if (!typedAgain) recorder_.Write(event);
+  typedByKey_ = event.kind == InputKind::KeyDown ? TypedByKey(event.code) : std::nullopt;
+  target_.Take(event);
 }
 
 std::unique_ptr<Dialogs> MakeRecordingDialogs(std::unique_ptr<Dialogs> dialogs, InputRecorder& recorder) {

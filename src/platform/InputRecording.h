@@ -1,7 +1,6 @@
 // Recording a live session: everything the game window delivers (keys, characters, mouse, wheel, close), the
-// joysticks as the game reads them
-// every answer the player gives a dialog, written as an input script keyed by the step it arrived at, so that
-// `--input` with the same seed plays the session again exactly.
+// joysticks as the game reads them and every answer the player gives a dialog, written as an input script
+// keyed by the step it arrived at, so that `--input` with the same seed plays the session again exactly.
 #pragma once
 
 #include <array>
@@ -9,11 +8,10 @@
 #include <optional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/Dialogs.h"
 #include "platform/GameWindow.h"
-#include "platform/InputSink.h"
+#include "platform/InputEvent.h"
 #include "platform/Joystick.h"
 
 class InputRecorder {
@@ -27,8 +25,9 @@ class InputRecorder {
   static std::unique_ptr<InputRecorder> Create(const std::string& path, StepCounter stepsDone);
   InputRecorder(File file, StepCounter stepsDone) : file_(std::move(file)), stepsDone_(std::move(stepsDone)) {}
 
-  // Writes "STEP EVENT" as one line, at once, so that a session that ends abruptly keeps what it had.
-  void Write(std::string_view event);
+  // Writes the event as one line of an input script keyed by the step, at once, so that a session that ends
+  // abruptly keeps what it had.
+  void Write(const InputEvent& event);
   // Joystick `index` (0 or 1) as the game reads it now: what changed since the last reading is written. A
   // change is replayed from the message processing of the step it was seen in.
   void SeeJoystick(int index, const std::optional<RJoystickReport>& report);
@@ -39,18 +38,11 @@ class InputRecorder {
   std::array<std::optional<RJoystickReport>, 2> joysticks_;
 };
 
-// A sink that writes every message to the recorder and passes it on to `target`.
+// A sink that writes every event to the recorder and passes it on to `target`.
 class RecordingInputSink final : public InputSink {
  public:
   RecordingInputSink(InputSink& target, InputRecorder& recorder) : target_(target), recorder_(recorder) {}
-  void KeyDown(int key) override;
-  void KeyUp(int key) override;
-  void CharTyped(unsigned char c) override;
-  void MouseMove(double x, double y) override;
-  void MouseDown(int button) override;
-  void MouseUp(int button) override;
-  void Wheel(bool up) override;
-  void CloseRequest() override;
+  void Take(const InputEvent& event) override;
 
  private:
   InputSink& target_;

@@ -27,33 +27,22 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/InputSink.h"
+#include "platform/InputEvent.h"
 #include "platform/Joystick.h"
 
 class InputScript {
  public:
-  enum class Kind {
-    KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, Wheel, Close, Answer,
-    JoystickPlug, JoystickUnplug, JoystickAxis, JoystickPov, JoystickButtonDown, JoystickButtonUp
-  };
   struct Event {
     int64_t step = 0;
     int line = 0;  // where the script has it
-    Kind kind = Kind::KeyDown;
-    int value = 0;  // key, character, button, wheel up (1) or down (0), joystick axis, angle or button
-    double x = 0, y = 0;  // the mouse position; a joystick's axis value
-    int joystick = 0;     // 0 the first, 1 the second
-    std::string text;     // answer, joystick name
-    RJoystickReport plug;  // the joystick that appears
+    InputEvent input;
   };
-  // The value of a key constant name, or nothing.
-  using KeyNames = std::function<std::optional<int>(std::string_view name)>;
+  using KeyNames = ::KeyNames;
 
   // Parses the script text; false with `error` ("line N: ...") for a line it cannot read. Events keep their
   // order within a step; steps may come in any order.
@@ -62,7 +51,8 @@ class InputScript {
   bool Load(const std::string& path, const KeyNames& keyNames, std::string& error);
 
   // Delivers every event whose step is at most `stepsDone` and that was not delivered yet. Answers go to the
-  // answer queue instead of the sink.
+  // answer queue and joystick changes to the script's joysticks instead of the sink: they are no window
+  // messages.
   void Deliver(int64_t stepsDone, InputSink& sink);
   // Whether some event is not delivered yet.
   bool EventsLeft() const { return next_ < events_.size(); }

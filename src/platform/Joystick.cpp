@@ -69,3 +69,61 @@ std::optional<RJoystickReport> ReadJoystick(int index) {
     if (SDL_JoystickGetButton(device, button)) report.buttonsDown |= 1u << button;
   return report;
 }
+
+void ApplyJoystickEvent(const InputEvent& event, std::optional<RJoystickReport>& joystick) {
+  if (event.kind == InputKind::JoystickPlug) {
+    joystick.emplace();
+    joystick->name = event.text;
+    joystick->axes = event.axes;
+    joystick->buttons = event.buttons;
+    joystick->hasPov = event.hasPov;
+    joystick->position.fill(32768);
+    return;
+  }
+  if (event.kind == InputKind::JoystickUnplug) {
+    joystick.reset();
+    return;
+  }
+  // Events of an unplugged joystick change nothing; neither do axes and buttons it cannot have.
+  if (!joystick) return;
+  const bool axis = event.code >= 0 && event.code < kJoystickAxisCount;
+  const bool button = event.code >= 0 && event.code < kJoystickButtonLimit;
+  switch (event.kind) {
+    case InputKind::JoystickAxis:
+      if (axis) joystick->position[event.code] = event.position;
+      break;
+    case InputKind::JoystickPov: joystick->pov = event.code; break;
+    case InputKind::JoystickButtonDown:
+      if (button) joystick->buttonsDown |= 1u << event.code;
+      break;
+    case InputKind::JoystickButtonUp:
+      if (button) joystick->buttonsDown &= ~(1u << event.code);
+      break;
+    default: break;
+  }
+}
+
+std::vector<InputEvent> JoystickChanges(int index, const std::optional<RJoystickReport>& seen,
+                                        const std::optional<RJoystickReport>& now) {
+  std::vector<InputEvent> changes;
+  if (!now) {
+    if (seen) changes.push_back(InputEvent::JoystickUnplug(index));
+    return changes;
+  }
+  std::optional<RJoystickReport> from = seen;
+  if (!from || from->axes != now->axes || from->buttons != now->buttons || from->hasPov != now->hasPov ||
+      from->name != now->name) {
+    changes.push_back(InputEvent::JoystickPlug(index, now->axes, now->buttons, now->hasPov, now->name));
+    ApplyJoystickEvent(changes.back(), from);
+  }
+  for (int axis = 0; axis < kJoystickAxisCount; ++axis)
+    if (from->position[axis] != now->position[axis])
+      changes.push_back(InputEvent::JoystickAxis(index, axis, now->position[axis]));
+  if (from->pov != now->pov) changes.push_back(InputEvent::JoystickPov(index, now->pov));
+  for (int button = 0; button < kJoystickButtonLimit; ++button) {
+    const uint32_t bit = 1u << button;
+    if ((from->buttonsDown ^ now->buttonsDown) & bit)
+      changes.push_back(InputEvent::JoystickButton((now->buttonsDown & bit) != 0, index, button));
+  }
+  return changes;
+}

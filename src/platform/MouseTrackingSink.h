@@ -1,27 +1,20 @@
-// An input sink in front of another that passes every message on and notes where the mouse moved to: how a
-// window knows the mouse position its scripted messages give.
+// An input sink in front of another that passes every event on and notes where the mouse moved to: how a
+// window knows the mouse position its scripted events give.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/GameWindow.h"
-#include "platform/InputSink.h"
+#include "platform/InputEvent.h"
 
 class MouseTrackingSink final : public InputSink {
  public:
   MouseTrackingSink(InputSink& sink, RPixelPoint& position) : sink_(sink), position_(position) {}
-  void KeyDown(int key) override { sink_.KeyDown(key); }
-  void KeyUp(int key) override { sink_.KeyUp(key); }
-  void CharTyped(unsigned char c) override { sink_.CharTyped(c); }
-  void MouseMove(double x, double y) override {
-    position_ = {Pixel(x), Pixel(y)};
-    sink_.MouseMove(x, y);
+  void Take(const InputEvent& event) override {
+    if (event.kind == InputKind::MouseMove) position_ = {Pixel(event.x), Pixel(event.y)};
+    sink_.Take(event);
   }
-  void MouseDown(int button) override { sink_.MouseDown(button); }
-  void MouseUp(int button) override { sink_.MouseUp(button); }
-  void Wheel(bool up) override { sink_.Wheel(up); }
-  void CloseRequest() override { sink_.CloseRequest(); }
 
  private:
   // The nearest pixel, kept within the coordinates a window can have (NaN as 0).

@@ -1,5 +1,8 @@
 #include "runtime/Run_Handle_Interaction.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "resources/Object_Class.h"
@@ -8,13 +11,11 @@
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Main.h"
-#include "startup/Help_Main.h"
 #include "base/Support_Reset.h"
 
 namespace {
 
 constexpr int kNoKey = 0;   // vk_nokey
-constexpr int kKeyEscape = 27;
 constexpr int kAnyKey = 1;  // vk_anykey
 constexpr int kFirstScannedKey = 8;
 // Simulated keys beyond this many waiting are dropped: a loop pressing keys without processing messages
@@ -244,29 +245,65 @@ void DeliverSimulatedKeys() {
   for (const auto& [key, down] : keys) down ? KeyDown(key) : KeyUp(key);
 }
 
-// While the game information covers the game window, the game sees none of the messages: the keys and the
-// wheel scroll the text, and Escape going up closes it.
-void InputHandlers::KeyDown(int key) {
-  if (IsEmbedded()) EmbeddedInformationKey(key);
-  else ::KeyDown(key);
+namespace {
+
+// The game's own handling of the window's events. The window keeps the mouse position; the mouse pass and
+// mouse_x read it through the views.
+class CGameInput final : public InputSink {
+ public:
+  void Take(const InputEvent& event) override {
+    switch (event.kind) {
+      case InputKind::KeyDown: KeyDown(event.code); break;
+      case InputKind::KeyUp: KeyUp(event.code); break;
+      case InputKind::Char: CharTyped(static_cast<unsigned char>(event.code)); break;
+      case InputKind::MouseDown: MouseDown(event.code); break;
+      case InputKind::MouseUp: MouseUp(event.code); break;
+      case InputKind::Wheel: (event.code != 0 ? InputState().wheelUp : InputState().wheelDown) = true; break;
+      case InputKind::Close: CloseButton(); break;
+      default: break;
+    }
+  }
+};
+
+// The sinks of the modal views holding the input, the last taken last.
+std::vector<InputSink*>& ModalSinks() {
+  static CRunnerState<std::vector<InputSink*>> sinks;
+  return *sinks;
 }
-void InputHandlers::KeyUp(int key) {
-  if (!IsEmbedded()) ::KeyUp(key);
-  else if (key == kKeyEscape) CloseEmbeddedInformation();
+
+// Every event to whatever holds the input at the moment it arrives.
+class CInputIntake final : public InputSink {
+ public:
+  void Take(const InputEvent& event) override {
+    static CGameInput game;
+    const std::vector<InputSink*>& modal = ModalSinks();
+    (modal.empty() ? game : *modal.back()).Take(event);
+  }
+};
+
+}  // namespace
+
+InputSink& InputIntake() {
+  static CInputIntake intake;
+  return intake;
 }
-void InputHandlers::CharTyped(unsigned char c) {
-  if (!IsEmbedded()) ::CharTyped(c);
+
+void PumpInput() {
+  DeliverSimulatedKeys();
+  if (InputRecorder* recorder = Platform().Recorder()) {
+    RecordingInputSink recording(InputIntake(), *recorder);
+    Platform().Window().PumpEvents(recording);
+  } else {
+    Platform().Window().PumpEvents(InputIntake());
+  }
 }
-// The window keeps the mouse position; the mouse pass and mouse_x read it through the views.
-void InputHandlers::MouseMove(double, double) {}
-void InputHandlers::MouseDown(int button) {
-  if (!IsEmbedded()) ::MouseDown(button);
+
+CModalInput::CModalInput(InputSink& sink) : sink_(&sink) { ModalSinks().push_back(sink_); }
+
+// A view closed out of turn (one opened after it is still open) lets go of its own hold only.
+void CModalInput::Close() {
+  if (sink_ == nullptr) return;
+  std::vector<InputSink*>& sinks = ModalSinks();
+  if (auto it = std::find(sinks.rbegin(), sinks.rend(), sink_); it != sinks.rend()) sinks.erase(std::next(it).base());
+  sink_ = nullptr;
 }
-void InputHandlers::MouseUp(int button) {
-  if (!IsEmbedded()) ::MouseUp(button);
-}
-void InputHandlers::Wheel(bool up) {
-  if (IsEmbedded()) EmbeddedInformationWheel(up);
-  else (up ? InputState().wheelUp : InputState().wheelDown) = true;
-}
-void InputHandlers::CloseRequest() { CloseButton(); }

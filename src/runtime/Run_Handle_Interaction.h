@@ -1,5 +1,5 @@
-// The keyboard and mouse state that the window's messages change between steps, the handlers of those
-// messages, and the keyboard event passes of a step.
+// The keyboard and mouse state that the window's events change between steps, the handlers of those
+// events, the modal views that take them instead of the game, and the keyboard event passes of a step.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/InputSink.h"
+#include "platform/InputEvent.h"
 
 constexpr int kKeyCount = 256;
 constexpr int kMouseButtonCount = 3;  // 1 left, 2 right, 3 middle
@@ -61,15 +61,25 @@ void SimulateKey(int key, bool down);
 // Hands the simulated keys to the handlers, in order.
 void DeliverSimulatedKeys();
 
-// The messages of the window, as an input script or the desktop delivers them, handed to the handlers.
-class InputHandlers final : public InputSink {
+// The window's events, after the keys the game simulated, handed to the intake; through the recorder when the
+// session is recorded (simulated keys are not recorded: the game simulates them again when the session is
+// played again).
+void PumpInput();
+// Where the window's events go: the modal view that took the input last, else the game's handlers.
+InputSink& InputIntake();
+
+// A modal view's hold on the window's events (the game information shown inside the game window; dialogs and
+// splashes next): from its making until Close() or its end, they go to `sink` instead of the game or a view
+// that took them earlier. An event that arrives after Close(), in the same pump too, goes to what held the
+// input before.
+class CModalInput {
  public:
-  void KeyDown(int key) override;
-  void KeyUp(int key) override;
-  void CharTyped(unsigned char c) override;
-  void MouseMove(double x, double y) override;
-  void MouseDown(int button) override;
-  void MouseUp(int button) override;
-  void Wheel(bool up) override;
-  void CloseRequest() override;
+  explicit CModalInput(InputSink& sink);
+  ~CModalInput() { Close(); }
+  CModalInput(const CModalInput&) = delete;
+  CModalInput& operator=(const CModalInput&) = delete;
+  void Close();
+
+ private:
+  InputSink* sink_;
 };

@@ -183,20 +183,11 @@ void Step() {
   ClearInputEdges();
 }
 
-// The game window's messages (a headless run's input script) go to the input handlers, after the keys the
-// game simulated, and through the recorder when the session is recorded (simulated keys are not recorded:
-// the game simulates them again when the session is played again). A signal to end asks here for the end of
-// the game.
+// The game window's events (a headless run's input script) go to the game or the modal view holding the
+// input. A signal to end asks here for the end of the game.
 void ProcessMessages() {
-  static InputHandlers handlers;
   if (EndSignalled()) RequestChange(kRequestEndGame);
-  DeliverSimulatedKeys();
-  if (InputRecorder* recorder = Platform().Recorder()) {
-    RecordingInputSink recording(handlers, *recorder);
-    Platform().Window().PumpEvents(recording);
-  } else {
-    Platform().Window().PumpEvents(handlers);
-  }
+  PumpInput();
   Platform().Dialogs().ServiceWindows();
 }
 
@@ -374,11 +365,6 @@ void StopGame() {
 }
 
 void CloseButton() {
-  // The game information shown inside the window is closed first; splashes come with theirs.
-  if (IsEmbedded()) {
-    CloseEmbeddedInformation();
-    return;
-  }
   if (!GameSettings().CloseAsEsc) {
     PerformEventForAll(kEventOther, kOtherCloseButton);
     return;

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/RichText.h"
 #include "platform/RichTextView.h"
+#include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "base/Support_Reset.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr int32_t kDesignedWidth = 587, kDesignedHeight = 367;
 // Files larger than this are not game information texts.
 constexpr std::streamoff kMaxInformationFile = 64 << 20;
-
-bool& Embedded() {
-  static CRunnerState<bool> embedded;
-  return *embedded;
-}
 
 // A size held to the screen's; none at all is the designed size.
 int32_t HeldSize(int32_t size, int32_t designed, int32_t screen) {
@@ -79,6 +75,7 @@ constexpr int kWheelLines = 3;
 // Keys that scroll the text shown inside the game window.
 constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36;
 constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+constexpr int kKeyEscape = 27;
 constexpr int kFarAway = 1 << 30;
 
 // The text while it is shown inside the game window, with the last image drawn of it.
@@ -110,20 +107,63 @@ void DrawEmbedded() {
   PresentCovering(e.image, {0, 0, client.width, client.height});
 }
 
+void ScrollEmbedded(int dx, int dy) {
+  if (EmbeddedView().view == nullptr) return;
+  const RClientSize size = EmbeddedSize();
+  EmbeddedView().view->ScrollBy(dx, dy, size.width, size.height);
+}
+
+// The arrow, page, Home and End keys scroll the text.
+void ScrollByKey(int key) {
+  const int page = std::max(EmbeddedSize().height - kRichTextScrollBar - kScrollLine, kScrollLine);
+  struct RScrollKey {
+    int key, dx, dy;
+  };
+  const RScrollKey keys[] = {
+      {kKeyUp, 0, -kScrollLine},   {kKeyDown, 0, kScrollLine},  {kKeyLeft, -kScrollLine, 0},
+      {kKeyRight, kScrollLine, 0}, {kKeyPageUp, 0, -page},      {kKeyPageDown, 0, page},
+      {kKeyHome, 0, -kFarAway},    {kKeyEnd, 0, kFarAway},
+  };
+  for (const RScrollKey& k : keys)
+    if (k.key == key) ScrollEmbedded(k.dx, k.dy);
+}
+
+// The input while the text covers the game window: the game sees none of it. The keys and the wheel scroll
+// the text; Escape going up or the close button closes it, and what comes after goes to the game again.
+class CEmbeddedInput final : public InputSink {
+ public:
+  CEmbeddedInput() : modal_(*this) {}
+  bool Open() const { return open_; }
+  void Take(const InputEvent& event) override {
+    if (!open_) return;
+    switch (event.kind) {
+      case InputKind::KeyDown: ScrollByKey(event.code); break;
+      case InputKind::KeyUp:
+        if (event.code == kKeyEscape) Close();
+        break;
+      case InputKind::Wheel: ScrollEmbedded(0, (event.code != 0 ? -1 : 1) * kWheelLines * kScrollLine); break;
+      case InputKind::Close: Close(); break;
+      default: break;
+    }
+  }
+
+ private:
+  void Close() {
+    open_ = false;
+    modal_.Close();
+  }
+
+  bool open_ = true;
+  CModalInput modal_;
+};
+
 // Inside the game window: the text covers it and nothing of the game runs until the player closes it (a
 // headless run's script closes it, or counts as having closed it once it has nothing more to deliver).
 void ShowEmbedded(RRichText text) {
-  Embedded() = true;
   EmbeddedView().view = std::make_unique<RichTextView>(std::move(text));
-  RunFramesWithoutSteps([] { return Embedded() && Platform().Window().MoreMessagesCanCome(); }, DrawEmbedded);
-  Embedded() = false;
+  CEmbeddedInput input;
+  RunFramesWithoutSteps([&] { return input.Open() && Platform().Window().MoreMessagesCanCome(); }, DrawEmbedded);
   EmbeddedView() = {};
-}
-
-void ScrollEmbedded(int dx, int dy) {
-  if (!Embedded() || EmbeddedView().view == nullptr) return;
-  const RClientSize size = EmbeddedSize();
-  EmbeddedView().view->ScrollBy(dx, dy, size.width, size.height);
 }
 
 }  // namespace
@@ -140,26 +180,6 @@ void ShowGameInformation() {
   Platform().Dialogs().ShowInformation(text, view);
   if (info.showInGameWindow) ShowEmbedded(std::move(text));
 }
-
-void CloseEmbeddedInformation() { Embedded() = false; }
-
-bool IsEmbedded() { return Embedded(); }
-
-void EmbeddedInformationKey(int key) {
-  const int page = std::max(EmbeddedSize().height - kRichTextScrollBar - kScrollLine, kScrollLine);
-  struct RScrollKey {
-    int key, dx, dy;
-  };
-  const RScrollKey keys[] = {
-      {kKeyUp, 0, -kScrollLine},   {kKeyDown, 0, kScrollLine},  {kKeyLeft, -kScrollLine, 0},
-      {kKeyRight, kScrollLine, 0}, {kKeyPageUp, 0, -page},      {kKeyPageDown, 0, page},
-      {kKeyHome, 0, -kFarAway},    {kKeyEnd, 0, kFarAway},
-  };
-  for (const RScrollKey& k : keys)
-    if (k.key == key) ScrollEmbedded(k.dx, k.dy);
-}
-
-void EmbeddedInformationWheel(bool up) { ScrollEmbedded(0, (up ? -1 : 1) * kWheelLines * kScrollLine); }
 
 bool LoadGameInformation(const std::string& fileName) {
   std::ifstream in(NativePath(fileName), std::ios::binary);

@@ -45,14 +45,6 @@ RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t
 // the player closes it (the call returns then), or in a window of its own, modal when the game is to freeze,
 // else left open beside the running game.
 void ShowGameInformation();
-// Ends the display inside the game window.
-void CloseEmbeddedInformation();
-// Whether the text is shown inside the game window now.
-bool IsEmbedded();
-// A key going down or the wheel turning while the text is shown inside the game window: the arrow, page,
-// Home and End keys and the wheel scroll the text.
-void EmbeddedInformationKey(int key);
-void EmbeddedInformationWheel(bool up);
 // Replaces the text with the rich text of a file; false (the text as it was) when it cannot be read.
 bool LoadGameInformation(const std::string& fileName);
 // show_info and load_info.

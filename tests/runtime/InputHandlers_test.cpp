@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/RecordingSink.h"
 
 namespace {
 
@@ -63,6 +66,44 @@ TEST_F(InputHandlersTest, ButtonsAndClearing) {
   EXPECT_EQ(input.lastKey, 0);
   EXPECT_EQ(input.typed, "");
   EXPECT_FALSE(input.buttonDown[1] || input.keyDown['Q']);
+}
+
+// A view that holds the input until the close button reaches it.
+class ClosingView final : public InputSink {
+ public:
+  void Take(const InputEvent& event) override {
+    seen.Take(event);
+    if (event.kind == InputKind::Close) modal.Close();
+  }
+  RecordingSink seen;
+  CModalInput modal{*this};
+};
+
+// Modal views take the window's events from the game, the last one opened first, for as long as they hold the
+// input; an event after a view closes, however soon, goes to what held the input before. Views may close in
+// any order.
+TEST_F(InputHandlersTest, ModalViewsTakeTheEventsWhileTheyHoldTheInput) {
+  InputSink& intake = InputIntake();
+  intake.Take(InputEvent::Key(true, 'A'));
+  RecordingSink outerSeen;
+  {
+    CModalInput outer(outerSeen);
+    intake.Take(InputEvent::Key(true, 'B'));
+    ClosingView inner;
+    intake.Take(InputEvent::Char('c'));
+    intake.Take(InputEvent::Close());
+    intake.Take(InputEvent::Wheel(true));
+    EXPECT_EQ(inner.seen.log, (std::vector<std::string>{"char c", "close"}));
+    ClosingView last;
+    outer.Close();
+    intake.Take(InputEvent::Button(true, 1));
+    EXPECT_EQ(last.seen.log, (std::vector<std::string>{"press 1"}));
+  }
+  intake.Take(InputEvent::Key(true, 'D'));
+  EXPECT_EQ(outerSeen.log, (std::vector<std::string>{"down 66", "wheel up"}));
+  EXPECT_TRUE(input.keyDown['A'] && input.keyDown['D'] && !input.keyDown['B']);
+  EXPECT_EQ(input.typed, "");
+  EXPECT_FALSE(input.wheelUp || input.buttonDown[1]);
 }
 
 }  // namespace

@@ -1,22 +1,29 @@
-// An input sink for tests: every message that arrives, one line each.
+// An input sink for tests: every event that arrives, one line each.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/InputSink.h"
+#include "platform/InputEvent.h"
 
 class RecordingSink final : public InputSink {
  public:
-  void KeyDown(int key) override { log.push_back("down " + std::to_string(key)); }
-  void KeyUp(int key) override { log.push_back("up " + std::to_string(key)); }
-  void CharTyped(unsigned char c) override { log.push_back(std::string("char ") + static_cast<char>(c)); }
-  void MouseMove(double x, double y) override {
-    log.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y)));
-  }
-  void MouseDown(int button) override { log.push_back("press " + std::to_string(button)); }
-  void MouseUp(int button) override { log.push_back("release " + std::to_string(button)); }
-  void Wheel(bool up) override { log.push_back(up ? "wheel up" : "wheel down"); }
-  void CloseRequest() override { log.push_back("close"); }
+  void Take(const InputEvent& e) override { log.push_back(Line(e)); }
   std::vector<std::string> log;
+
+ private:
+  static std::string Line(const InputEvent& e) {
+    const std::string code = std::to_string(e.code);
+    switch (e.kind) {
+      case InputKind::KeyDown: return "down " + code;
+      case InputKind::KeyUp: return "up " + code;
+      case InputKind::Char: return std::string("char ") + static_cast<char>(e.code);
+      case InputKind::MouseMove: return "move " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
+      case InputKind::MouseDown: return "press " + code;
+      case InputKind::MouseUp: return "release " + code;
+      case InputKind::Wheel: return e.code != 0 ? "wheel up" : "wheel down";
+      case InputKind::Close: return "close";
+      default: return "other " + FormatInputEvent(e).value_or("?");
+    }
+  }
 };
