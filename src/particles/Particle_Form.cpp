@@ -108,11 +108,6 @@ Image Pixel() {
   return image;
 }
 
-Image Disk() {
-  // Full inside, then an edge softened over three pixels so that row 31 reaches columns 3 and 60 at half.
-  return Generate([](int x, int y) { return 255 * std::clamp((30.5 - Distance(x, y)) / 4, 0.0, 1.0); });
-}
-
 Image Square() {
   return Generate([](int x, int y) {
     auto inside = [](int v) { return v >= 4 && v <= 59 ? 2 : v == 3 || v == 60 ? 1 : 0; };
@@ -144,6 +139,7 @@ Image Star() {
   });
 }
 
+constexpr RPoint kDisk[] = {{25, 255}, {26, 228}, {27, 165}, {28, 68}, {29, 0}};
 constexpr RPoint kCircle[] = {{21, 0}, {22, 6}, {23, 61}, {24, 160}, {25, 211}, {26, 143}, {27, 50}, {28, 0}};
 constexpr RPoint kRing[] = {{8, 0},    {9, 11},   {10, 15},  {12, 27},  {14, 45},  {16, 68},  {18, 95},
                             {20, 132}, {22, 174}, {24, 225}, {25, 227}, {26, 143}, {27, 46},  {28, 0}};
@@ -218,7 +214,7 @@ RShapeTextures& ShapeTextures() {
 std::vector<uint8_t> ParticleShapeAlpha(int32_t shape) {
   switch (shape) {
     case 0: return Pixel();
-    case 1: return Disk();
+    case 1: return Radial(kDisk);
     case 2: return Square();
     case 3: return Line();
     case 4: return Star();

@@ -116,6 +116,14 @@ int64_t Room(const RParticleSystem& system, int64_t wanted) {
   return std::max<int64_t>(room, 0);
 }
 
+// Room for n more particles; the array grows geometrically, so that particles added one by one (step and death
+// particles) do not copy it every time.
+void Reserve(RParticleSystem& system, int64_t n) {
+  std::vector<RParticle>& particles = system.particles;
+  const size_t wanted = particles.size() + static_cast<size_t>(n);
+  if (wanted > particles.capacity()) particles.reserve(std::max(wanted, particles.capacity() * 2));
+}
+
 // Step or death particles: a type that does not exist gives none (and draws nothing).
 void Spawn(RParticleSystem& system, double x, double y, int32_t type, int32_t number) {
   if (number == 0 || ParticleType(type) == nullptr) return;
@@ -372,7 +380,7 @@ void CreateParticles(RParticleSystem& system, double x, double y, int32_t type, 
                      std::optional<int32_t> color) {
   if (ParticleType(type) == nullptr) return;
   const int64_t n = Room(system, Count(number));
-  system.particles.reserve(system.particles.size() + static_cast<size_t>(n));
+  Reserve(system, n);
   for (int64_t i = 0; i < n; ++i) {
     system.particles.push_back(MakeParticle(type, x, y));
     if (color) system.particles.back().color = *color;
@@ -382,7 +390,7 @@ void CreateParticles(RParticleSystem& system, double x, double y, int32_t type, 
 void BurstParticles(RParticleSystem& system, const REmitter& emitter, int32_t type, int64_t number) {
   if (ParticleType(type) == nullptr) return;
   const int64_t n = Room(system, Count(number));
-  system.particles.reserve(system.particles.size() + static_cast<size_t>(n));
+  Reserve(system, n);
   const RRegion r = emitter.region;
   const bool mixed = emitter.distribution == kDistrInvGaussian && emitter.shape != kShapeLine;
   for (int64_t i = 0; i < n; ++i) {
