@@ -91,10 +91,9 @@ void Gravity(RParticleType& t, const RValue* a) {
 template <int32_t Mode, int Count>
 void Colors(RParticleType& t, const RValue* a) {
   t.colorMode = Mode;
-  for (int i = 0; i < Count; ++i) {
-    const double v = Real(a, i + 1);
-    t.colors[i] = Mode == kColorRgb || Mode == kColorHsv ? static_cast<double>(IntegerArgument(a[i + 1])) : v;
-  }
+  constexpr bool rounded = Mode == kColorRgb || Mode == kColorHsv;
+  for (int i = 0; i < Count; ++i)
+    t.colors[i] = rounded ? static_cast<double>(IntegerArgument(a[i + 1])) : Real(a, i + 1);
 }
 void Alpha1(RParticleType& t, const RValue* a) { t.alpha1 = t.alpha2 = t.alpha3 = Real(a, 1); }
 void Alpha2(RParticleType& t, const RValue* a) {

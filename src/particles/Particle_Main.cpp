@@ -104,7 +104,7 @@ RParticle MakeParticle(int32_t type, double x, double y) {
 }
 
 // How many of `wanted` more particles the system may take; warns once per run when it cannot take them all.
-int64_t Room(const RParticleSystem& system, int64_t wanted) {
+int64_t Allowed(const RParticleSystem& system, int64_t wanted) {
   const int64_t room = kMaxSystemParticles - static_cast<int64_t>(system.particles.size());
   if (wanted <= room) return wanted;
   RParticleTables& tables = Tables();
@@ -133,6 +133,12 @@ void Spawn(RParticleSystem& system, double x, double y, int32_t type, int32_t nu
 // ---- Motion helpers ----
 
 double Triangle(double t) { return (t > 2 ? 4 - t : t) - 1; }
+
+// Where in a wiggle's cycle of `period` steps the particle is: the age offset by `phase` times its seed,
+// divided by `scale` (so 0 to 4).
+double WigglePhase(const RParticle& p, int64_t phase, int64_t period, double scale) {
+  return static_cast<double>((int64_t{p.age} + phase * p.wiggleSeed) % period) / scale;
+}
 
 // Direction in [0, 360) and speed of a vector with y pointing down.
 void ToPolar(double vx, double vy, double& speed, double& direction) {
@@ -227,8 +233,8 @@ void Move(RParticleSystem& system) {
       ToPolar(vx, vy, p.speed, p.direction);
     }
     double s = p.speed, d = p.direction;
-    if (t.speedWiggle != 0) s += t.speedWiggle * Triangle(((p.age + 4 * p.wiggleSeed) % 20) / 5.0);
-    if (t.directionWiggle != 0) d += t.directionWiggle * Triangle(((p.age + 3 * p.wiggleSeed) % 24) / 6.0);
+    if (t.speedWiggle != 0) s += t.speedWiggle * Triangle(WigglePhase(p, 4, 20, 5));
+    if (t.directionWiggle != 0) d += t.directionWiggle * Triangle(WigglePhase(p, 3, 24, 6));
     p.x += std::cos(d * kDegrees) * s + sx;
     p.y += -std::sin(d * kDegrees) * s + sy;
   }
@@ -326,9 +332,9 @@ void DrawParticle(const RParticle& p, double ox, double oy) {
     texture = ParticleShapeTexture(t.shape);
   }
   double angle = p.angle + (t.orientationRelative ? p.direction : 0);
-  if (t.orientationWiggle != 0) angle += t.orientationWiggle * Triangle(((p.age + 2 * p.wiggleSeed) % 16) / 4.0);
+  if (t.orientationWiggle != 0) angle += t.orientationWiggle * Triangle(WigglePhase(p, 2, 16, 4));
   double size = p.size;
-  if (t.sizeWiggle != 0) size += t.sizeWiggle * Triangle(((p.age + p.wiggleSeed) % 16) / 4.0);
+  if (t.sizeWiggle != 0) size += t.sizeWiggle * Triangle(WigglePhase(p, 1, 16, 4));
   if (t.additive) SetBlendMode(1);
   DrawTextureTransformed(texture, p.x + ox, p.y + oy, xorigin, yorigin, t.xscale * size, t.yscale * size, angle,
                          p.color, p.alpha);
@@ -379,7 +385,7 @@ double RandomInRange(double min, double max, int32_t distribution) {
 void CreateParticles(RParticleSystem& system, double x, double y, int32_t type, int64_t number,
                      std::optional<int32_t> color) {
   if (ParticleType(type) == nullptr) return;
-  const int64_t n = Room(system, Count(number));
+  const int64_t n = Allowed(system, Count(number));
   Reserve(system, n);
   for (int64_t i = 0; i < n; ++i) {
     system.particles.push_back(MakeParticle(type, x, y));
@@ -389,7 +395,7 @@ void CreateParticles(RParticleSystem& system, double x, double y, int32_t type, 
 
 void BurstParticles(RParticleSystem& system, const REmitter& emitter, int32_t type, int64_t number) {
   if (ParticleType(type) == nullptr) return;
-  const int64_t n = Room(system, Count(number));
+  const int64_t n = Allowed(system, Count(number));
   Reserve(system, n);
   const RRegion r = emitter.region;
   const bool mixed = emitter.distribution == kDistrInvGaussian && emitter.shape != kShapeLine;
