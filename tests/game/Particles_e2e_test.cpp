@@ -86,6 +86,21 @@ TEST_F(ParticleGame, DeathParticlesAppearTheStepATypeOfLifeOneDies) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"2", "10", "10"}));
 }
 
+TEST_F(ParticleGame, FallingParticlesDieWhereGravityTakesThemIntoAnEllipticDestroyer) {
+  // Gravity 1 downwards: after k steps a particle has fallen k (k + 1) / 2 pixels. The destroyer's ellipse
+  // spans x 0..200 and y 40..100: the one falling at its centre dies at y 45 (step 9), the one falling near its
+  // left end only at y 66 (step 11), below the corner of the region it already crossed.
+  const GameRunResult r = PlayOne(
+      "ps = part_system_create(); pt = part_type_create(); part_type_gravity(pt, 1, 270);"
+      "d = part_destroyer_create(ps); part_destroyer_region(ps, d, 0, 200, 40, 100, ps_shape_ellipse);"
+      "part_particles_create(ps, 100, 0, pt, 1); part_particles_create(ps, 5, 0, pt, 1);",
+      Say("string(part_particles_count(ps))"), 12);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected(9, "2");
+  expected.insert(expected.end(), {"1", "1", "0"});
+  EXPECT_EQ(Lines(r.out), expected);
+}
+
 TEST_F(ParticleGame, ASystemDestroyedAndMadeAgainWhileTheRoomDrawsIsHarmless) {
   const std::string project = Game(
       {Obj("maker", {Ev(kCreate, 0, "global.pt = part_type_create(); global.ps = part_system_create();")}),
