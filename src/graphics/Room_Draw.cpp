@@ -110,15 +110,24 @@ void DrawInstance(CInstance& instance) {
   }
 }
 
-// Instances and tiles from the highest depth to the lowest; at equal depth the instance first. Both lists
-// are sorted already. Particle systems that draw themselves join this merge, before instances and tiles of
-// their depth, once they exist.
+RDepthLayers& DepthLayers() {
+  static RDepthLayers layers;
+  return layers;
+}
+
+constexpr double kNoLayerDepth = -1e9;
+
+// Instances, tiles and the layers of the depth merge (particle systems that draw themselves) from the highest
+// depth to the lowest. At equal depth the layers come first, then the instance, then the tile. The instance
+// and tile lists are sorted already; the layers give their depths one after the other.
 void DrawByDepth(CRoom& room, const RDrawRegion& region) {
   CRoomInstances& instances = room.instances;
   const std::vector<RTile>& tiles = room.tiles;
+  const RDepthLayers& layers = DepthLayers();
   int i = 0;
   size_t t = 0;
-  while (i < instances.Count() || t < tiles.size()) {
+  double p = layers.highest != nullptr ? layers.highest() : kNoLayerDepth;
+  while (i < instances.Count() || t < tiles.size() || p > kNoLayerDepth / 10) {
     CInstance* instance = i < instances.Count() ? instances.At(i) : nullptr;
     if (instance != nullptr && (instance->destroyed || !instance->visible)) {
       ++i;
@@ -128,7 +137,12 @@ void DrawByDepth(CRoom& room, const RDrawRegion& region) {
       ++t;
       continue;
     }
-    if (instance == nullptr || (t < tiles.size() && tiles[t].depth > instance->depth)) {
+    if (p > kNoLayerDepth / 10 && (instance == nullptr || p >= instance->depth) &&
+        (t >= tiles.size() || p >= tiles[t].depth)) {
+      SetItemDepth(p);
+      layers.draw(p);
+      p = layers.below(p);
+    } else if (instance == nullptr || (t < tiles.size() && tiles[t].depth > instance->depth)) {
       DrawTile(tiles[t++], region);
     } else {
       DrawInstance(*instance);
@@ -202,6 +216,8 @@ void SortTilesByDepth(std::vector<RTile>& tiles) {
 }
 
 }  // namespace
+
+void SetDepthLayers(const RDepthLayers& layers) { DepthLayers() = layers; }
 
 void UpdateViews(CRoom& room) {
   if (!room.viewsEnabled) {

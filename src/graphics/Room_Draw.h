@@ -10,6 +10,15 @@ class CRoom;
 // Draws the current room into the back buffer: views updated, the instance and tile lists sorted by depth in
 // place, then the whole room or each visible view through its camera and port; finally the window caption.
 void DrawRoom();
+// Layers that join the depth merge of instances and tiles, before those of their depth: the particle systems
+// that draw themselves. `highest` gives the highest depth (-1e9 when none), `below` the highest strictly
+// below a depth, `draw` draws everything at a depth. Installed once at program start.
+struct RDepthLayers {
+  double (*highest)() = nullptr;
+  double (*below)(double depth) = nullptr;
+  void (*draw)(double depth) = nullptr;
+};
+void SetDepthLayers(const RDepthLayers& layers);
 // Moves the visible views that follow an instance and fills view entries 0 to 7 of the view table.
 void UpdateViews(CRoom& room);
 // Sizes the drawing region (and the used area of the back buffer) for the room: the bounding box of the

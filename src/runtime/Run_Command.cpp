@@ -8,6 +8,7 @@
 
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Room_Draw.h"
+#include "particles/Particle_Effect.h"
 #include "platform/Platform.h"
 #include "resources/Object_Main.h"
 #include "resources/Resource_List.h"
@@ -91,7 +92,7 @@ void RoomStart(int32_t index, bool gameStart) {
   RRunState& state = RunState();
   state.roomChangeRequest = kRequestNone;
   ClearInput();
-  // The particles of the effect systems are removed here once particle systems exist.
+  ClearEffects();
   bool revisit = false;
   CRoom& room = EnterRoomState(index, revisit);
   state.currentRoomIndex = index;

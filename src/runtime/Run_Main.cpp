@@ -9,6 +9,7 @@
 #include "graphics/Graphics_Screen.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
+#include "particles/Particle_Main.h"
 #include "platform/Platform.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Class.h"
@@ -172,7 +173,7 @@ void Step() {
   if (RoomChangeRequested()) return;
   DispatchPass(kEventStep, kStepEnd);
   if (RoomChangeRequested()) return;
-  // Particle systems that update themselves come with the particles here.
+  UpdateAutomaticParticleSystems();
   instances->RemoveDestroyed();
   RRunState& state = RunState();
   if (state.automaticDraw) DrawRoom();

@@ -5,8 +5,13 @@
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
+#include "graphics/Room_Draw.h"
+#include "particles/Function_Particle.h"
+#include "particles/Particle_Effect.h"
+#include "particles/Particle_Main.h"
 #include "resources/Function_Font.h"
 #include "resources/Resource_Names.h"
+#include "resources/Room_Class.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Function_Game.h"
@@ -30,6 +35,22 @@
 
 namespace {
 
+// The particle systems that draw themselves join the room's depth merge; the effects read the room's speed
+// and size and the measured frame rate.
+void ConnectParticles() {
+  SetDepthLayers({HighestParticleDepth, NextParticleDepthBelow, DrawParticleSystemsAt});
+  SetEffectRoomQuery([] {
+    REffectRoom room;
+    room.fps = RunState().fps;
+    if (const CRoom* current = CurrentRoom()) {
+      room.roomSpeed = current->speed;
+      room.width = current->width;
+      room.height = current->height;
+    }
+    return room;
+  });
+}
+
 void RegisterLanguage() {
   RegisterMathFunctions();
   RegisterStringFunctions();
@@ -49,6 +70,7 @@ void RegisterLanguage() {
   RegisterInformationFunctions();
   RegisterSoundFunctions();
   RegisterCdFunctions();
+  RegisterParticleFunctions();
   RegisterBuiltinVariables();
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
@@ -57,6 +79,7 @@ void RegisterLanguage() {
   // clears the input as io_clear does.
   ErrorHooks().requestRoomChange = [](int request) { RunState().roomChangeRequest = request; };
   ErrorHooks().clearInput = ClearInput;
+  ConnectParticles();
 }
 
 }  // namespace

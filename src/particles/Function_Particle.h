@@ -1,0 +1,5 @@
+// The script's particle functions: types, systems, particles, emitters, attractors, destroyers,
+// deflectors, changers and the ready-made effects.
+#pragma once
+
+void RegisterParticleFunctions();
