@@ -5,11 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Floor of each folder of src/; folders on one floor may not include each other.
+# Floor of each folder of src/; folders on one floor may not include each other. Particles stand on graphics:
+# they are drawn through its texture table and drawing state.
 declare -A floor=(
   [base]=1 [platform]=2 [script]=3 [resources]=4
-  [sound]=5 [graphics]=5 [particles]=5
-  [runtime]=6 [startup]=7
+  [sound]=5 [graphics]=5 [particles]=6
+  [runtime]=7 [startup]=8
 )
 
 status=0
@@ -30,6 +31,6 @@ for dir in "${!floor[@]}"; do
   done < <(grep -HnE '^\s*#\s*include\s+"[a-z]+/' "src/$dir"/*.h "src/$dir"/*.cpp 2>/dev/null | sed -E 's/^([^:]+):[0-9]+:/\1:/')
 done
 if [ "$status" -eq 0 ]; then
-  echo "layers: every include of src/ runs down the order base < platform < script < resources < sound, graphics, particles < runtime < startup"
+  echo "layers: every include of src/ runs down the order base < platform < script < resources < sound, graphics < particles < runtime < startup"
 fi
 exit "$status"
