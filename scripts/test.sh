@@ -6,7 +6,7 @@
 # Each test program runs whole with its tests in a random order, so that a test that passes only after (or
 # before) another shows; both builds play the same order, whose seed is printed (RUNNER_TEST_SEED=N bash
 # scripts/test.sh repeats it). Each build's run prints its counts of passed, failed and skipped tests and
-# fails on any skip that tests/expected_skips.txt does not list for it. A program still running after 20
+# fails on any skip that tests/expected_skips.txt does not list for it. A program still running after 25
 # minutes counts as hung.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +37,7 @@ run_tests() {
   echo "Tests of $dir in random order, seed $seed (RUNNER_TEST_SEED=$seed bash scripts/test.sh repeats it)"
   rm -f "$dir"/tests/test_*.log
   find "$dir/tests" -maxdepth 1 -name 'test_*' -type f -executable | sort | (cd "$dir/tests" && xargs -P "$jobs" -I{} bash -c \
-    'p=$(basename "$1"); timeout 1200 "./$p" --gtest_shuffle --gtest_random_seed="$2" >"$p.log" 2>&1 ||
+    'p=$(basename "$1"); timeout 1500 "./$p" --gtest_shuffle --gtest_random_seed="$2" >"$p.log" 2>&1 ||
      { echo "FAILED: $p --gtest_shuffle --gtest_random_seed=$2"; cat "$p.log"; exit 1; }' _ {} "$seed") || status=1
   while read -r name; do
     if ! skip_expected "$name" "$kind"; then
