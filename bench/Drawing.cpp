@@ -103,7 +103,7 @@ void DrawShapes() {
   }
 }
 
-// A room of 100 x 100 tiles of 32 x 32 with a 640 x 480 view at its top-left corner: 300 tiles are in view.
+// A room of 100 x 100 tiles of 32 x 32 with a 640 x 480 view at its top-left corner.
 void MakeTileRoom() {
   const int32_t background = Backgrounds().NewSlot();
   GetBackground(background)->SetTexture(SolidTexture(0xFF808080));
@@ -124,6 +124,17 @@ void MakeTileRoom() {
       tile.depth = (x + y) % 7;
       room.tiles.push_back(tile);
     }
+}
+
+// The primitives a drawing makes, counted as draw calls without batching: the items a scene actually draws
+// (the room draws only the tiles its view reaches).
+int ItemsDrawn(GLDevice& device, const std::function<void()>& draw) {
+  device.SetBatching(false);
+  const uint64_t before = device.DrawCalls();
+  BeginFrame();
+  draw();
+  device.EndScene();
+  return static_cast<int>(device.DrawCalls() - before);
 }
 
 }  // namespace
@@ -148,7 +159,7 @@ int main() {
   const RScene scenes[] = {
       {"sprites 1 tex", 10000, [&] { DrawSprites(one); }},
       {"sprites 4 tex", 10000, [&] { DrawSprites(four); }},
-      {"tiles", 10000, [] { DrawRoom(); }},
+      {"tiles", ItemsDrawn(device, DrawRoom), [] { DrawRoom(); }},
       {"shapes", 5000, DrawShapes},
   };
   std::printf("%-14s %8s %12s %12s %12s %10s\n", "scene", "batching", "cpu ms/frame", "us/item", "wall ms/frame",

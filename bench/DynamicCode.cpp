@@ -1,6 +1,7 @@
 // Times calls from game code: external_call2 of the test library's two-real function and execute_string of a
 // one-line assignment, beside a call of a two-argument script and a loop doing the same sum without a call,
-// whose time is taken off the others. Prints the time per call in microseconds.
+// whose time is taken off the others. Prints the time per call in microseconds; exits with status 1 when a call
+// is slower than its limit.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,5 +63,7 @@ int main() {
   std::printf("execute_string of a one-line assignment: %.3f us per call (at most 20)\n",
               execute / kExecutions * 1e6);
   SetCurrentInstances(nullptr);
-  return 0;
+  const bool within = external / kCalls * 1e6 <= 0.5 && execute / kExecutions * 1e6 <= 20;
+  if (!within) std::printf("over the limit\n");
+  return within ? 0 : 1;
 }

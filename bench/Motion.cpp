@@ -1,4 +1,5 @@
-// Times paths, motion and motion planning in processor time, and prints each figure with its budget.
+// Times paths, motion and motion planning in processor time, and prints each figure with its budget; exits
+// with status 1 when a figure is over its budget.
 //
 // paths:     10,000 instances following a closed smooth path of 200 points, each at its own place and speed;
 //            one motion pass per step (budget 5 ms per step).
@@ -63,7 +64,14 @@ RValue Call(BuiltinFunction f, CInstance* self, std::vector<RValue> args) {
   return result;
 }
 
-void FollowPaths() {
+// Whether `ms` keeps within `budget`; says so when it does not.
+bool WithinBudget(const char* name, double ms, double budget) {
+  if (ms <= budget) return true;
+  std::printf("%s is over its budget of %g ms\n", name, budget);
+  return false;
+}
+
+bool FollowPaths() {
   InitializeProgram(1);
   const int32_t walker = Object(BlockSprite(), false);
   BuildEventLists();
@@ -83,9 +91,10 @@ void FollowPaths() {
   }
   const double ms = PerRun(50, [&] { RunMotion(room.instances); });
   std::printf("paths      %8.3f ms per step (budget 5), %zu computed points\n", ms, p.ComputedPoints().size());
+  return WithinBudget("paths", ms, 5);
 }
 
-void GridSearch() {
+bool GridSearch() {
   InitializeProgram(1);
   const BuiltinFunction create = Function("mp_grid_create"), add = Function("mp_grid_add_cell"),
                         find = Function("mp_grid_path");
@@ -101,9 +110,10 @@ void GridSearch() {
   });
   std::printf("grid       %8.3f ms per search (budget 50), found %g, %d points\n", ms, found,
               GetPath(path)->PointCount());
+  return WithinBudget("grid", ms, 50);
 }
 
-void PotentialSteps() {
+bool PotentialSteps() {
   InitializeProgram(1);
   const int32_t sprite = BlockSprite();
   const int32_t wall = Object(sprite, true), walker = Object(sprite, false);
@@ -121,6 +131,7 @@ void PotentialSteps() {
     for (CInstance* w : walkers) arrived += Call(step, w, {1000.0, 1000.0, 4.0, 0.0}).real == 1;
   });
   std::printf("potential  %8.3f ms per step (budget 5), %d of 500 at the goal\n", ms, arrived);
+  return WithinBudget("potential", ms, 5);
 }
 
 void AddedPoints() {
@@ -137,9 +148,9 @@ void AddedPoints() {
 }  // namespace
 
 int main() {
-  FollowPaths();
-  GridSearch();
-  PotentialSteps();
+  bool within = FollowPaths();
+  within = GridSearch() && within;
+  within = PotentialSteps() && within;
   AddedPoints();
-  return 0;
+  return within ? 0 : 1;
 }

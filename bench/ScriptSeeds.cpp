@@ -6,6 +6,7 @@
 //
 // With SHOW_WRONG set in the environment, the first text of each game read wrong is shown as written and as read.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -113,13 +114,15 @@ struct Kind {
   const char* name;
   int minScripts, maxScripts, minStatements, maxStatements;
   bool oneBroken;
+  int gamesDivisor;  // the kind plays the games count divided by this, for kinds of large games
 };
 
 constexpr Kind kKinds[] = {
-    {"one script of one statement", 1, 1, 1, 1, false},
-    {"one script of 2 to 4 statements", 1, 1, 2, 4, false},
-    {"2 to 5 scripts, one that does not compile", 2, 5, 1, 6, true},
-    {"20 to 60 scripts", 20, 60, 1, 8, false},
+    {"one script of one statement", 1, 1, 1, 1, false, 1},
+    {"one script of 2 to 4 statements", 1, 1, 2, 4, false, 1},
+    {"2 to 5 scripts, one that does not compile", 2, 5, 1, 6, true, 1},
+    {"20 to 60 scripts", 20, 60, 1, 8, false, 1},
+    {"300 scripts of 1 or 2 statements", 300, 300, 1, 2, false, 10},
 };
 
 void Measure(const Kind& kind, int games, Random& random) {
@@ -166,6 +169,6 @@ int main(int argc, char** argv) {
     int id = 0;
     if (!FindFunction(call.name, id)) std::printf("note: %s is not a built-in function here\n", call.name);
   }
-  for (const Kind& kind : kKinds) Measure(kind, games, random);
+  for (const Kind& kind : kKinds) Measure(kind, std::max(1, games / kind.gamesDivisor), random);
   return 0;
 }

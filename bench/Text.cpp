@@ -6,7 +6,8 @@
 // font_add 0..255/72:  a font of an installed face at 72 points with all 256 characters: matching, rendering
 //                      and the atlas, without the texture upload (CPU ms per font)
 //
-// Each figure is the median of 15 runs after 3 runs of warming up.
+// Each figure is the median of 15 runs after 3 runs of warming up. Exits with status 1 when a figure is over its
+// limit, and with 2 when the face cannot be found (nothing would be measured).
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -69,16 +70,31 @@ int main() {
   lines.resize(10000);
   const std::string hundredKb = Words(100 * 1024);
 
-  std::printf("%-22s %10s %10s\n", "case", "ms", "limit ms");
-  const double draw = MedianMs([&] { DrawText(lines, {}); });
-  std::printf("%-22s %10.3f %10.1f\n", "draw 10k chars", draw, 1.0);
-  int32_t width = 0;
-  const double measure = MedianMs([&] { width = StringWidth(hundredKb, 400); });
-  std::printf("%-22s %10.3f %10.1f\n", "string_width_ext", measure, 1.0);
+  // A face that cannot be found leaves the font without an atlas, which would time nothing.
   CFont font;
-  const double build = MedianMs([&] { font.BuildFromSystemFont("Arial", 72, false, false, 0, 255); });
-  std::printf("%-22s %10.3f %10.1f\n", "font_add 0..255/72", build, 100.0);
+  font.BuildFromSystemFont("Arial", 72, false, false, 0, 255);
+  if (font.AtlasWidth() == 0 || font.Glyphs()['A'].width == 0) {
+    std::fprintf(stderr, "no installed face matches Arial: nothing to measure\n");
+    return 2;
+  }
+
+  struct RFigure {
+    const char* name;
+    double ms, limit;
+  };
+  int32_t width = 0;
+  const RFigure figures[] = {
+      {"draw 10k chars", MedianMs([&] { DrawText(lines, {}); }), 1.0},
+      {"string_width_ext", MedianMs([&] { width = StringWidth(hundredKb, 400); }), 1.0},
+      {"font_add 0..255/72", MedianMs([&] { font.BuildFromSystemFont("Arial", 72, false, false, 0, 255); }), 100.0},
+  };
+  std::printf("%-22s %10s %10s\n", "case", "ms", "limit ms");
+  bool within = true;
+  for (const RFigure& f : figures) {
+    std::printf("%-22s %10.3f %10.1f%s\n", f.name, f.ms, f.limit, f.ms > f.limit ? "  over the limit" : "");
+    within = within && f.ms <= f.limit;
+  }
   std::printf("(width %d, atlas %d x %d)\n", width, font.AtlasWidth(), font.AtlasHeight());
   ReleaseDevice();
-  return 0;
+  return within ? 0 : 1;
 }

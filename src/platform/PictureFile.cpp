@@ -12,8 +12,24 @@
 
 #include "base/Graphics_Bitmap32.h"
 
+namespace {
+
+// A BMP file whose height is the lowest Integer: the decoder takes the height's absolute value, which that
+// one has not, so the file is refused before it reaches the decoder.
+bool BmpHeightHasNoAbsoluteValue(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const auto at = [&](size_t offset) {
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
+           uint32_t(bytes[offset + 3]) << 24;
+  };
+  const uint32_t infoSize = at(14);
+  return infoSize != 12 && at(22) == 0x80000000u;  // the oldest header holds 16-bit sizes
+}
+
+}  // namespace
+
 std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > INT32_MAX) return nullptr;
+  if (bytes.empty() || bytes.size() > INT32_MAX || BmpHeightHasNoAbsoluteValue(bytes)) return nullptr;
   int w = 0, h = 0, channels = 0;
   stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!rgba) return nullptr;

@@ -6,6 +6,7 @@
 
 #include "platform/FontRaster.h"
 #include "resources/Sprite_Main.h"
+#include "base/Support_Reset.h"
 #include "base/Support_Sync.h"
 
 namespace {
@@ -33,11 +34,12 @@ int PixelHeight(int32_t size) { return static_cast<int>((int64_t(size) * 96 + 36
 
 int32_t CappedSize(int32_t size) {
   if (size > kMaxFontSize) {
-    static bool told = false;
-    if (!told) {
+    // Said once a run.
+    static CRunnerState<bool> told;
+    if (!*told) {
       std::fprintf(stderr, "Font size %d is larger than %d points; such fonts are built at %d points.\n", size,
                    kMaxFontSize, kMaxFontSize);
-      told = true;
+      *told = true;
     }
   }
   return std::clamp(size, 1, kMaxFontSize);

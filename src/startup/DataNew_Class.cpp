@@ -33,10 +33,19 @@ namespace {
 
 bool HasFolderPart(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
 
+// The temporary folder's path for the file: the name's last component inside the folder, so that no name
+// (folders, "..", a drive, an absolute path) places it elsewhere; empty for a name that names no file there.
+std::string TempFolderPath(const std::string& name) {
+  const size_t cut = name.find_last_of("\\/:");
+  const std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return {};
+  return NativePath(TempDir() + "/" + leaf);
+}
+
 // Where the file goes for its mode: the temporary folder, the working folder or the export folder.
 std::string ExportPath(const CDataFile& file) {
   switch (file.exportMode) {
-    case CDataFile::kToTempFolder: return NativePath(TempDir() + "/" + file.fileName);
+    case CDataFile::kToTempFolder: return TempFolderPath(file.fileName);
     case CDataFile::kToWorkingFolder: return NativePath(file.fileName);
     case CDataFile::kToExportFolder: return NativePath(file.exportFolder + "\\" + file.fileName);
     default: return {};

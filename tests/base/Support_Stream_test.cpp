@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
 
 #include "base/Graphics_Bitmap32.h"
 
@@ -144,18 +147,26 @@ TEST(ScrambleTables, ParametersAndInverse) {
   }
 }
 
-// The tables for the seeds with stated parameters equal those built by hand from a and b.
-TEST(ScrambleTables, MatchTheirParameters) {
-  const struct { int32_t seed; int a, b; } cases[] = {{0, 6, 0}, {-1, 5, 0}, {-300, 212, 255}, {1000, 6, 4}};
+// Excerpts of the forward tables of known seeds, worked out apart from the runner: the first 16 entries and
+// the last 8. Seed 0 exchanges neighbours from 3 on (a = 6, b = 0), -1 takes a = 5, -300 takes a = 212 and
+// b = 255, 1000 takes b = 4, and 734281 (b = 2937) is the seed of the start-up tests' games.
+TEST(ScrambleTables, ForwardTablesOfKnownSeeds) {
+  const struct {
+    int32_t seed;
+    std::array<uint8_t, 16> first;
+    std::array<uint8_t, 8> last;
+  } cases[] = {
+      {0, {0, 1, 2, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11, 14, 13, 16}, {247, 249, 250, 252, 251, 254, 253, 255}},
+      {-1, {0, 50, 52, 49, 53, 54, 55, 57, 48, 58, 59, 60, 62, 47, 63, 64}, {91, 86, 81, 76, 56, 71, 66, 61}},
+      {-300, {0, 1, 2, 3, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14}, {248, 249, 250, 251, 252, 253, 254, 255}},
+      {1000, {0, 2, 1, 4, 3, 5, 6, 8, 7, 10, 9, 12, 11, 14, 13, 16}, {248, 250, 249, 252, 251, 253, 254, 255}},
+      {734281, {0, 67, 65, 69, 70, 64, 72, 62, 74, 76, 60, 77, 59, 79, 81, 57}, {169, 152, 167, 154, 164, 162, 157, 159}},
+  };
   for (const auto& c : cases) {
-    uint8_t f[256];
-    for (int i = 0; i < 256; ++i) f[i] = uint8_t(i);
-    for (int i = 1; i <= 10000; ++i) {
-      const int j = (i * c.a + c.b) % 254 + 1;
-      std::swap(f[j], f[j + 1]);
-    }
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
     const ScrambleTables t = BuildScrambleTables(c.seed);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(t.forward[i], f[i]) << "seed " << c.seed << " at " << i;
+    EXPECT_TRUE(std::equal(c.first.begin(), c.first.end(), t.forward.begin()));
+    EXPECT_TRUE(std::equal(c.last.begin(), c.last.end(), t.forward.end() - 8));
   }
 }
 

@@ -63,6 +63,8 @@ GameRunResult GameRunTest::RunOnDesktop(const fs::path& game, const std::vector<
 }
 
 GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string> args, const std::string& videoDriver) {
+  // The output of an earlier run must not count as this run's first line.
+  fs::remove(dir_ / "stdout");
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
@@ -85,14 +87,19 @@ GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string>
     execv(RUNNER_EXE, argv.data());
     _exit(127);
   }
-  int waited = 0;
-  for (const RTimedSignal& s : signals_) {
-    usleep(static_cast<useconds_t>(std::max(0, s.afterMs - waited)) * 1000);
-    waited = std::max(waited, s.afterMs);
-    kill(pid, s.signal);
-  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool ended = false;
+  if (!signals_.empty()) {
+    // A runner that ends before its first line gets no signal.
+    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && ReadText(dir_ / "stdout").find('\n') == std::string::npos)
+      usleep(5000);
+    for (size_t i = 0; i < signals_.size() && !ended; ++i) kill(pid, signals_[i]);
+    while (repeatLastSignal_ && !ended && !(ended = waitpid(pid, &status, WNOHANG) == pid)) {
+      usleep(10000);
+      kill(pid, signals_.back());
+    }
+  }
+  if (!ended) waitpid(pid, &status, 0);
   GameRunResult r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadText(dir_ / "stdout");

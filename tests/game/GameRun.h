@@ -34,13 +34,12 @@ class GameRunTest : public ::testing::Test {
   std::filesystem::path WriteFile(const std::string& name, const std::string& text);
 
   std::filesystem::path dir_;
-  // Limits on the next runs: the address space in bytes (0: none), and signals sent to the runner, each after
-  // its delay from the start.
+  // Limits on the next runs: the address space in bytes (0: none), and signals sent to the runner once the
+  // game has written its first line on standard output, in order. With `repeatLastSignal_` the last is sent
+  // again every 10 ms until the runner ends, since a signal sent while the same one is pending is lost.
   uint64_t memoryLimit_ = 0;
-  struct RTimedSignal {
-    int signal, afterMs;
-  };
-  std::vector<RTimedSignal> signals_;
+  std::vector<int> signals_;
+  bool repeatLastSignal_ = false;
 
  private:
   GameRunResult Launch(const std::filesystem::path& game, std::vector<std::string> args,

@@ -82,11 +82,11 @@ void ExpectNothingLeftBehind(const fs::path& dir) {
   EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
-const std::string kEndless = Game({Obj("a", {Ev(kOther, 3, Say("'game end'"))})}, {Room("r", {At(0)})},
-                                  "\"includedFiles\":[{\"file\":\"data.txt\"}]");
+const std::string kEndless = Game({Obj("a", {Ev(kCreate, 0, Say("'running'")), Ev(kOther, 3, Say("'game end'"))})},
+                                  {Room("r", {At(0)})}, "\"includedFiles\":[{\"file\":\"data.txt\"}]");
 
 // A signal ends an endless game as the close button would, headless and in a window: the game end event runs
-// and the exported files and the temporary folder go.
+// and the exported files and the temporary folder go. The signal comes once the game runs.
 TEST_F(Hardening, EndSignalsEndTheGameCleanly) {
   WriteFile("data.txt", "included");
   const fs::path game = Pack(kEndless);
@@ -96,10 +96,10 @@ TEST_F(Hardening, EndSignalsEndTheGameCleanly) {
     bool headless;
   } cases[] = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}, {SIGQUIT, true}, {SIGTERM, false}};
   for (const auto& c : cases) {
-    signals_ = {{c.signal, 1500}};
+    signals_ = {c.signal};
     const GameRunResult r = c.headless ? Run(game, {}) : RunOnDesktop(game, {}, "offscreen");
     EXPECT_EQ(r.status, 0) << c.signal << " " << c.headless << r.err;
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"game end"})) << c.signal << " " << c.headless;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"running", "game end"})) << c.signal << " " << c.headless;
     ExpectNothingLeftBehind(dir_);
   }
 }
@@ -124,8 +124,8 @@ TEST_F(Hardening, AFailedStartLeavesNoExportedFileBehind) {
                                   "\"includedFiles\":[{\"file\":\"data.txt\"}]"));
   fs::remove(dir_ / "data.txt");
   const GameRunResult r = Run(game, {});
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("Failed to compile the actions in the objects."), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 1);  // a failed start
+  EXPECT_TRUE(r.err.ends_with("[message] Failed to compile the actions in the objects.\n")) << r.err;
   ExpectNothingLeftBehind(dir_);
 }
 
@@ -133,10 +133,12 @@ TEST_F(Hardening, AFailedStartLeavesNoExportedFileBehind) {
 // included file) still removed.
 TEST_F(Hardening, ASecondSignalEndsAtOnce) {
   WriteFile("data.txt", "included");
-  const fs::path game = Pack(Game({Obj("a", {Ev(kStep, 0, "while (true) {}")})}, {Room("r", {At(0)})},
-                                  "\"includedFiles\":[{\"file\":\"data.txt\",\"exportMode\":1}]"));
+  const fs::path game =
+      Pack(Game({Obj("a", {Ev(kCreate, 0, Say("'running'")), Ev(kStep, 0, "while (true) {}")})}, {Room("r", {At(0)})},
+                "\"includedFiles\":[{\"file\":\"data.txt\",\"exportMode\":1}]"));
   fs::remove(dir_ / "data.txt");
-  signals_ = {{SIGTERM, 1000}, {SIGTERM, 1300}};
+  signals_ = {SIGTERM, SIGTERM};
+  repeatLastSignal_ = true;
   const GameRunResult r = Run(game, {});
   EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
   ExpectNothingLeftBehind(dir_);

@@ -36,7 +36,8 @@ TEST_F(WindowRun, ViewPortsOutsideTheWindowOrWithoutSizeDrawWithoutHarm) {
             "\"width\":64,\"height\":64,\"viewsEnabled\":true,\"views\":[{\"visible\":true},{\"visible\":true}]")});
   const GameRunResult r = Play(game, {"--steps", "3", "--frames", (dir_ / "frames").string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out).size(), 3u) << r.out << r.err;
+  // No port covers the window's corner: it keeps the window colour (white), not the room's grey.
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>(3, "drawn 16777215"))) << r.err;
 }
 
 }  // namespace

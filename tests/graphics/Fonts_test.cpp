@@ -50,8 +50,8 @@ TEST_F(Fonts, AHugeSizeIsCappedWithOneLineOnStandardError) {
   EXPECT_EQ(Real("return font_get_size(1)"), kMaxFontSize);
   const CFont& font = *GetFont(1);
   EXPECT_LE(int64_t(font.AtlasWidth()) * font.AtlasHeight(), int64_t(kMaxAtlasWidth) * kMaxAtlasWidth);
-  // Said at most once in the run, and never again.
-  EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1);
+  // Said once in the run, and not again for the second font.
+  EXPECT_EQ(err, "Font size 100000 is larger than 200 points; such fonts are built at 200 points.\n");
 }
 
 TEST_F(Fonts, SpriteFontsTakeTheirRangeAndAdvancesFromTheFrames) {

@@ -472,7 +472,6 @@ TEST_F(DesktopTest, InformationBesideTheGameStaysOpenWhileTheGameRunsUntilThePla
     shown = window;
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
     dialogs->ServiceWindows();
-    SDL_Delay(40);
     dialogs->ServiceWindows();
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) << "it stays while the game goes on";
 
@@ -481,9 +480,12 @@ TEST_F(DesktopTest, InformationBesideTheGameStaysOpenWhileTheGameRunsUntilThePla
     RecordingSink sink;
     game->PumpEvents(sink);
     EXPECT_EQ(sink.log, std::vector<std::string>{});
-    SDL_Delay(40);
-    dialogs->ServiceWindows();
-    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) << closing.type;
+    // The window takes its messages when it next draws, a few dozen times a second; a window that never
+    // closes is caught by the test's time limit.
+    while (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) {
+      dialogs->ServiceWindows();
+      SDL_Delay(1);
+    }
   }
   dialogs.reset();
   EXPECT_EQ(WindowTitled("Beside"), nullptr);

@@ -158,6 +158,8 @@ TEST(ClockTest, VirtualTimeMovesOnlyByWaiting) {
   EXPECT_EQ(serviced, 3);
 }
 
+// The clock is read against itself: a wait on a busy machine only lasts longer, so nothing here depends on
+// how fast the machine is.
 TEST(ClockTest, SystemWaitServicesMessagesUntilTheTimeHasPassed) {
   std::unique_ptr<Clock> clock = MakeSystemClock();
   clock->StartTimer();

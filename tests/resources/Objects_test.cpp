@@ -6,6 +6,7 @@
 
 #include "GamePack_Objects.h"
 #include "Project_Text.h"
+#include "support/HandBytes.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 #include "resources/Object_Main.h"
@@ -128,6 +129,75 @@ TEST_F(ObjectSection, EveryFieldIsReadBackFromAProject) {
   EXPECT_EQ(press.ActionAt(8), nullptr);
   EXPECT_EQ(press.ActionAt(-1), nullptr);
   EXPECT_TRUE(messages_.empty());
+}
+
+// An objects section laid out byte by byte: a version 430 object with a create event holding one action
+// that calls a function, and an empty key release event; then a version 400 object, whose nine runs of
+// events end at the draw events. Numbers are distinct; the eight Booleans (the object's solid, visible,
+// persistent and the action's may be relative, is question, has target, relative, not) are set one at a time.
+TEST_F(ObjectSection, AHandLaidObjectIsReadFieldByField) {
+  for (size_t on = 0; on <= 8; ++on) {
+    SCOPED_TRACE("Boolean " + std::to_string(on) + " set");
+    bool b[8] = {};
+    if (on < 8) b[on] = true;
+    CHandBytes action;
+    action.Ints({440, 1, 101, 0}).Bool(b[3]).Bool(b[4]).Bool(b[5]).Int(1).Str("action_for_objects_test").Str("text");
+    action.Ints({2, 0, 2}).Int(3).Bool(b[6]).Int(2).Str("4").Str("'a'").Bool(b[7]);
+    CHandBytes bytes;
+    bytes.Int(2).Bool(true).Str("hand");
+    bytes.Ints({430, 3}).Bool(b[0]).Bool(b[1]).Int(-7).Bool(b[2]).Ints({5, 2}).Int(10);
+    bytes.Ints({0, 400, 1}).Append(action).Int(-1);       // create: event 0 with one action
+    for (int t = 1; t <= 9; ++t) bytes.Int(-1);          // destroy to key press: none
+    bytes.Ints({66, 400, 0}).Int(-1);                     // key release of 66, without actions
+    bytes.Bool(true).Str("old").Ints({400, -1}).Bool(true).Bool(true).Ints({0}).Bool(false).Ints({-1, -1});
+    bytes.Ints({0, 400, 0}).Int(-1);                      // version 400: runs of types 0 to 8 only
+    for (int t = 1; t <= 8; ++t) bytes.Int(-1);
+    CStream s = bytes.Stream();
+    ASSERT_TRUE(ReadObjectSection(s));
+    EXPECT_EQ(s.Remaining(), 0u);
+    ASSERT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(ObjectName(0), "hand");
+
+    const CObject& object = *GetObject(0);
+    EXPECT_EQ(object.spriteIndex, 3);
+    EXPECT_EQ(object.solid, b[0]);
+    EXPECT_EQ(object.visible, b[1]);
+    EXPECT_EQ(object.depth, -7);
+    EXPECT_EQ(object.persistent, b[2]);
+    EXPECT_EQ(object.parentIndex, 5);
+    EXPECT_EQ(object.maskIndex, 2);
+    EXPECT_EQ(object.EventCount(kEventKeyRelease), 67);
+    EXPECT_EQ(object.DefinedEvent(kEventKeyRelease, 66), nullptr);  // stored without actions
+    ASSERT_NE(object.DefinedEvent(kEventCreate, 0), nullptr);
+    ASSERT_EQ(object.DefinedEvent(kEventCreate, 0)->Count(), 1);
+    const CAction& call = *object.DefinedEvent(kEventCreate, 0)->ActionAt(0);
+    int id = -1;
+    ASSERT_TRUE(FindFunction("action_for_objects_test", id));
+    EXPECT_EQ(call.libraryId, 1);
+    EXPECT_EQ(call.actionId, 101);
+    EXPECT_EQ(call.kind, kActionNormal);
+    EXPECT_EQ(call.mayBeRelative, b[3]);
+    EXPECT_EQ(call.isQuestion, b[4]);
+    EXPECT_EQ(call.hasTarget, b[5]);
+    EXPECT_EQ(call.executionType, kExecuteFunction);
+    EXPECT_EQ(call.functionId, id);
+    EXPECT_EQ(call.codeText, "text");
+    EXPECT_EQ(call.argumentCount, 2);
+    EXPECT_EQ(call.argumentKinds[0], 0);
+    EXPECT_EQ(call.argumentKinds[1], 2);
+    EXPECT_EQ(call.target, 3);
+    EXPECT_EQ(call.relative, b[6]);
+    EXPECT_EQ(call.argumentTexts[0], "4");
+    EXPECT_EQ(call.argumentTexts[1], "'a'");
+    EXPECT_EQ(call.negated, b[7]);
+
+    const CObject& old = *GetObject(1);
+    EXPECT_EQ(old.spriteIndex, -1);
+    EXPECT_TRUE(old.solid && old.visible && !old.persistent);
+    EXPECT_EQ(old.depth, 0);
+    EXPECT_EQ(old.EventCount(kEventCreate), 1);
+    EXPECT_TRUE(messages_.empty());
+  }
 }
 
 TEST_F(ObjectSection, InheritanceFollowsTheParentChain) {

@@ -9,6 +9,7 @@
 #include "GamePack_Rooms.h"
 #include "GamePack_Sprite.h"
 #include "Project_Text.h"
+#include "support/HandBytes.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 #include "resources/Background_Main.h"
@@ -175,6 +176,87 @@ TEST_F(RoomSection, EveryFieldIsReadBackFromAProject) {
   EXPECT_EQ(room.tiles[1].id, 10000005);
   EXPECT_EQ(room.tiles[1].depth, 1000000);
   EXPECT_EQ(GetRoom(2)->tiles.at(0).id, 10000007);
+}
+
+// A rooms section laid out byte by byte: one room with every number distinct, layer 0, view 1, an
+// instance and a tile set; its eight Booleans (persistent, show colour, views enabled, and layer 0's visible,
+// foreground, tile horizontally, tile vertically, stretch) are set one at a time.
+TEST_F(RoomSection, AHandLaidRoomIsReadFieldByField) {
+  for (size_t on = 0; on <= 8; ++on) {
+    SCOPED_TRACE("Boolean " + std::to_string(on) + " set");
+    bool b[8] = {};
+    if (on < 8) b[on] = true;
+    CHandBytes bytes;
+    bytes.Ints({1}).Bool(true).Str("hall");
+    bytes.Int(541).Str("Hall").Ints({640, 400, 45}).Bool(b[0]).Int(0x102030).Bool(b[1]).Str("c = 1;");
+    bytes.Int(8).Bool(b[3]).Bool(b[4]).Ints({0, 5, -6}).Bool(b[5]).Bool(b[6]).Ints({2, -3}).Bool(b[7]);
+    for (int i = 1; i < 8; ++i) bytes.Bool(false).Bool(false).Ints({-1, 0, 0}).Bool(true).Bool(true).Ints({0, 0}).Bool(false);
+    bytes.Bool(b[2]).Int(8);
+    for (int i = 0; i < 8; ++i) {
+      bytes.Bool(i == 1);
+      for (int32_t v = 1; v <= 13; ++v) bytes.Int(i == 1 ? v * 10 + v : 0);
+    }
+    bytes.Int(1).Ints({7, 9, 1, 100003}).Str("i = 2;");
+    bytes.Int(1).Ints({21, 22, 0, 23, 24, 25, 26, -27, 10000004});
+    bytes.Ints({100005, 10000006});
+    CStream s = bytes.Stream();
+    ASSERT_TRUE(ReadRoomSection(s));
+    EXPECT_EQ(s.Remaining(), 0u);
+    ASSERT_EQ(RoomCount(), 1);
+    EXPECT_EQ(RoomName(0), "hall");
+    EXPECT_EQ(RoomIds().lastInstanceId, 100005);
+    EXPECT_EQ(RoomIds().lastTileId, 10000006);
+
+    const CRoom& room = *GetRoom(0);
+    EXPECT_EQ(room.caption, "Hall");
+    EXPECT_EQ(room.width, 640);
+    EXPECT_EQ(room.height, 400);
+    EXPECT_EQ(room.speed, 45);
+    EXPECT_EQ(room.persistent, b[0]);
+    EXPECT_EQ(room.backgroundColor, 0x102030);
+    EXPECT_EQ(room.showBackgroundColor, b[1]);
+    EXPECT_EQ(room.creationCode, "c = 1;");
+    EXPECT_EQ(room.viewsEnabled, b[2]);
+
+    const CBack& layer = room.backgrounds[0];
+    EXPECT_EQ(layer.visible, b[3]);
+    EXPECT_EQ(layer.foreground, b[4]);
+    EXPECT_EQ(layer.backgroundIndex, 0);
+    EXPECT_EQ(layer.x, 5);
+    EXPECT_EQ(layer.y, -6);
+    EXPECT_EQ(layer.tileHorizontally, b[5]);
+    EXPECT_EQ(layer.tileVertically, b[6]);
+    EXPECT_EQ(layer.hspeed, 2);
+    EXPECT_EQ(layer.vspeed, -3);
+    // Stretched over the 320 x 200 sky, the layer covers the room.
+    EXPECT_EQ(layer.xscale, b[7] ? 2 : 1);
+    EXPECT_EQ(layer.yscale, b[7] ? 2 : 1);
+    EXPECT_EQ(room.backgrounds[1].backgroundIndex, -1);
+    EXPECT_TRUE(room.backgrounds[1].tileHorizontally);
+
+    EXPECT_FALSE(room.views[0].visible);
+    const CView& view = room.views[1];
+    EXPECT_TRUE(view.visible);
+    const int32_t fields[] = {view.viewX, view.viewY, view.viewWidth, view.viewHeight, view.portX,
+                              view.portY, view.portWidth, view.portHeight, view.hborder, view.vborder,
+                              view.hspeed, view.vspeed, view.followedObject};
+    for (int32_t v = 1; v <= 13; ++v) EXPECT_EQ(fields[v - 1], v * 10 + v) << "view field " << v;
+
+    ASSERT_EQ(room.instances.Count(), 1);
+    const CInstance& ball = *room.instances.At(0);
+    EXPECT_EQ(ball.x, 7);
+    EXPECT_EQ(ball.y, 9);
+    EXPECT_EQ(ball.object_index, 1);
+    EXPECT_EQ(ball.id, 100003);
+    EXPECT_EQ(ball.creation_code, "i = 2;");
+
+    ASSERT_EQ(room.tiles.size(), 1u);
+    const RTile& tile = room.tiles[0];
+    const double tileFields[] = {tile.x, tile.y, double(tile.backgroundIndex), double(tile.left), double(tile.top),
+                                 double(tile.width), double(tile.height), tile.depth, double(tile.id)};
+    const double expected[] = {21, 22, 0, 23, 24, 25, 26, -27, 10000004};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(tileFields[i], expected[i]) << "tile field " << i;
+  }
 }
 
 TEST_F(RoomSection, PlacedInstancesTakeTheirObjectsDefaults) {

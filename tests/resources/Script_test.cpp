@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -162,16 +161,13 @@ TEST_F(ScriptSection, DamagedRecordsFailTheSection) {
   EXPECT_EQ(Scripts().Count(), 0);
 }
 
+// A game of many scripts is read whole under its own seed (bench_ScriptSeeds times games of this size).
 TEST_F(ScriptSection, RecoveryOfAGameWithManyScripts) {
   ScriptSlots scripts;
   for (int i = 0; i < 300; ++i)
     scripts.push_back({{"s" + std::to_string(i), "return argument0 + " + std::to_string(i) + ";"}});
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(LoadScripts(scripts, 4242));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(GetScript(299)->ScriptText(), "return argument0 + 299;");
-  RecordProperty("recovery_seconds", std::to_string(seconds));
-  std::printf("recovery of 300 scripts: %.3f s\n", seconds);
+  for (int i : {0, 150, 299}) EXPECT_EQ(GetScript(i)->ScriptText(), "return argument0 + " + std::to_string(i) + ";");
 }
 
 TEST_F(ScriptSection, ProjectScriptsAndTimeLinesAreWrittenAsTheReadersExpect) {

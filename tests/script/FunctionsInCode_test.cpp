@@ -37,13 +37,26 @@ ProgramRun RunProgram(const std::string& text) {
   return run;
 }
 
+// Each call reaches its registered function from compiled code, one program per function so that a fault in
+// one hides none of the others.
 TEST(FunctionsInCode, CallsReachTheRegisteredFunctions) {
-  const ProgramRun run = RunProgram(
-      "var t; random_set_seed(1); t = string(round(2.5)) + string_copy(\"abcdef\", 0, 2);"
-      "t += string(point_direction(0, 0, 0, 10)) + chr(ord(\"A\") + 1) + string(median(4, 1, 3, 2));"
-      "t += string(random_get_seed()); return t + string_format(real(\" 12.5 \"), 6, 1);");
-  ASSERT_TRUE(run.ran) << run.error;
-  EXPECT_EQ(run.result.string, "2ab270B21  12.5");
+  const struct {
+    const char* program;
+    const char* result;
+  } cases[] = {
+      {"return string(round(2.5));", "2"},
+      {"return string_copy(\"abcdef\", 0, 2);", "ab"},
+      {"return string(point_direction(0, 0, 0, 10));", "270"},
+      {"return chr(ord(\"A\") + 1);", "B"},
+      {"return string(median(4, 1, 3, 2));", "2"},
+      {"random_set_seed(1); return string(random_get_seed());", "1"},
+      {"return string_format(real(\" 12.5 \"), 6, 1);", "  12.5"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunProgram(c.program);
+    EXPECT_TRUE(run.ran) << c.program << ": " << run.error;
+    EXPECT_EQ(run.result.string, c.result) << c.program;
+  }
 }
 
 TEST(FunctionsInCode, WrongArgumentCountIsACompileError) {

@@ -9,6 +9,7 @@
 #include "BuiltinCall.h"
 #include "LanguageFixture.h"
 #include "base/Support_Reset.h"
+#include "support/Niceness.h"
 
 namespace {
 
@@ -80,17 +81,16 @@ TEST_F(VariableFunctionsTest, AHeadlessWindowHasNoHandle) { EXPECT_EQ(Real("retu
 TEST_F(VariableFunctionsTest, ProgramPriorityIsTheNicenessOfTheProcess) {
   struct Case {
     int priority;
-    int niceness;  // expected, when the process may lower its priority to it
+    int niceness;  // the niceness asked for; kept as it was where the system does not permit it
   } cases[] = {{-3, 19}, {-2, 10}, {-1, 5}, {7, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.priority);
-    const int before = getpriority(PRIO_PROCESS, 0);
-    if (before > c.niceness) continue;  // already nicer than that: it cannot be undone without a privilege
+    const int expected = NicenessPermitted(c.niceness) ? c.niceness : getpriority(PRIO_PROCESS, 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       Run("set_program_priority(" + std::to_string(c.priority) + ");");
-      _exit(getpriority(PRIO_PROCESS, 0) == std::max(c.niceness, before) ? 0 : 1);
+      _exit(getpriority(PRIO_PROCESS, 0) == expected ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -89,6 +89,58 @@ TEST_F(IncludedFileTest, SecureModeRefusesFolderPartsAndTheExportFolder) {
                                                 "In secure mode you cannot export a data file to an indicated directory."}));
 }
 
+// Every file under `folder`, as paths relative to it.
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+  return files;
+}
+
+// Names holding folders, "..", a drive or an absolute path, exported to the temporary folder (under
+// scratch/base; the runner's data folder, where drives lead, under scratch too): the file lands inside the
+// folder under the name's last component and nowhere else, and goes at the end. In secure mode a name with a
+// folder part is refused with its message instead; one with only a drive lands inside too.
+TEST_F(IncludedFileTest, ATemporaryFolderExportStaysInsideTheFolder) {
+  setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+  const struct {
+    std::string name;
+    std::string leaf;  // empty: the name names no file
+  } cases[] = {
+      {"..\\..\\up.txt", "up.txt"},
+      {"..\\beside.txt", "beside.txt"},
+      {"sub\\inner.txt", "inner.txt"},
+      {"a/b/slash.txt", "slash.txt"},
+      {"C:drive.txt", "drive.txt"},
+      {"C:\\rooted.txt", "rooted.txt"},
+      {(scratch / "abs.txt").string(), "abs.txt"},
+      {"..", ""},
+      {"..\\..", ""},
+      {"folder\\", ""},
+  };
+  for (const bool secure : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + (secure ? " in secure mode" : ""));
+      ASSERT_TRUE(CreateTempDirIn({(scratch / "base").string()}));
+      RunState().secureMode = secure;
+      messages.clear();
+      CDataFile file = File(c.name, CDataFile::kToTempFolder, "in");
+      file.removeAtEnd = true;
+      const bool refused = secure && c.name.find_first_of("\\/") != std::string::npos;
+      const bool written = !refused && !c.leaf.empty();
+      EXPECT_EQ(file.Export(), written);
+      const std::string inside = fs::relative(fs::path(TempDir()) / c.leaf, scratch).string();
+      EXPECT_EQ(FilesUnder(scratch), written ? std::vector<std::string>{inside} : std::vector<std::string>{});
+      EXPECT_EQ(messages.size(), refused ? 1u : 0u);
+      file.Remove();
+      EXPECT_EQ(FilesUnder(scratch), std::vector<std::string>{});
+      RemoveTempDir();
+      fs::remove_all(scratch / "base");
+    }
+  }
+  unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(IncludedFileTest, RemoveAtEndDeletesOnlyFilesMarkedForIt) {
   IncludedFiles().push_back(File("gone.txt", CDataFile::kToWorkingFolder));
   IncludedFiles().push_back(File("kept.txt", CDataFile::kToWorkingFolder));

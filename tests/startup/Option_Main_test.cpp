@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <variant>
 
 #include "TestGameData.h"
+#include "support/Niceness.h"
 #include "base/Support_Stream.h"
 
 namespace {
@@ -75,6 +77,61 @@ TEST(GameSettings, EveryFieldIsReadInOrder) {
   EXPECT_TRUE(g.UninitializedAsZero);
   const std::vector<std::pair<std::string, std::string>> constants{{"max_speed", "12"}, {"title", "\"Hi\""}};
   EXPECT_EQ(g.Constants, constants);
+}
+
+// The fields before the pictures and after them, in stream order, as this test knows them.
+using RSettingMember = std::variant<bool RGameSettings::*, int32_t RGameSettings::*>;
+const RSettingMember kBeforePictures[] = {
+    &RGameSettings::StartFullScreen, &RGameSettings::InterpolatePixels, &RGameSettings::NoBorder,
+    &RGameSettings::ShowCursor, &RGameSettings::Scaling, &RGameSettings::AllowResize, &RGameSettings::StayOnTop,
+    &RGameSettings::OutsideColor, &RGameSettings::SetResolution, &RGameSettings::ColorDepth,
+    &RGameSettings::Resolution, &RGameSettings::Frequency, &RGameSettings::NoButtons, &RGameSettings::WaitVSync,
+    &RGameSettings::F4SwitchesScreen, &RGameSettings::F1ShowsInfo, &RGameSettings::EscEndsGame,
+    &RGameSettings::F5F6SaveLoad, &RGameSettings::F9Screenshot, &RGameSettings::CloseAsEsc,
+    &RGameSettings::Priority, &RGameSettings::FreezeOnLoseFocus, &RGameSettings::ShowProgressBar};
+const RSettingMember kAfterPictures[] = {
+    &RGameSettings::ImageTransparent, &RGameSettings::ImageAlpha, &RGameSettings::ScaleProgressBar,
+    &RGameSettings::ShowErrors, &RGameSettings::LogErrors, &RGameSettings::AbortOnErrors,
+    &RGameSettings::UninitializedAsZero};
+
+// Records with their Integer fields all distinct and one Boolean field at a time true (then none), so that
+// two fields exchanged in the reader show. With the progress bar off the bar pictures are not in the stream.
+TEST(GameSettings, EachFieldIsReadFromItsOwnPlace) {
+  std::vector<RSettingMember> fields(std::begin(kBeforePictures), std::end(kBeforePictures));
+  fields.insert(fields.end(), std::begin(kAfterPictures), std::end(kAfterPictures));
+  for (size_t on = 0; on <= fields.size(); ++on) {
+    SCOPED_TRACE("field " + std::to_string(on) + " true");
+    CStream s;
+    s.WriteInteger(702);
+    const auto write = [&](size_t i) {
+      if (std::holds_alternative<bool RGameSettings::*>(fields[i])) s.WriteBoolean(i == on);
+      else s.WriteInteger(static_cast<int32_t>(1000 + i));
+    };
+    for (size_t i = 0; i < std::size(kBeforePictures); ++i) write(i);
+    const bool progressBar = on == std::size(kBeforePictures) - 1;  // ShowProgressBar ends the first part
+    if (progressBar) {
+      WriteBitmapField(s, {'B', 'M', 1});
+      WriteBitmapField(s, {'B', 'M', 2});
+    }
+    WriteBitmapField(s, {'B', 'M', 3});
+    for (size_t i = std::size(kBeforePictures); i < fields.size(); ++i) write(i);
+    s.WriteInteger(1);
+    s.WriteString("k");
+    s.WriteString("v");
+    s.WriteInteger(-99);
+    s.SetPosition(0);
+    RGameSettings g;
+    ASSERT_TRUE(ReadGameSettings(s, g));
+    EXPECT_EQ(s.ReadInteger(), -99);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (const auto* flag = std::get_if<bool RGameSettings::*>(&fields[i])) EXPECT_EQ(g.**flag, i == on) << i;
+      else EXPECT_EQ(g.*std::get<int32_t RGameSettings::*>(fields[i]), static_cast<int32_t>(1000 + i)) << i;
+    }
+    EXPECT_EQ(g.BackBarImage, progressBar ? RStoredPicture(std::vector<uint8_t>{'B', 'M', 1}) : std::nullopt);
+    EXPECT_EQ(g.FrontBarImage, progressBar ? RStoredPicture(std::vector<uint8_t>{'B', 'M', 2}) : std::nullopt);
+    EXPECT_EQ(g.LoadingImage, RStoredPicture(std::vector<uint8_t>{'B', 'M', 3}));
+    EXPECT_EQ(g.Constants, (std::vector<std::pair<std::string, std::string>>{{"k", "v"}}));
+  }
 }
 
 TEST(GameSettings, WithoutProgressBarTheRecordHasNoBarPictures) {
@@ -160,6 +217,8 @@ int NicenessAfterApplyPriority(int32_t priority) {
   return WIFEXITED(status) ? WEXITSTATUS(status) - 100 : -100;
 }
 
+// Priorities 1 and 2 give niceness -5 and -15 where the system permits it (a privilege or a nice limit), and
+// leave it unchanged where it does not; other values never change it.
 TEST(GameSettings, PriorityIsRaisedWherePermittedAndOtherwiseLeftAlone) {
   errno = 0;
   const int before = getpriority(PRIO_PROCESS, 0);
@@ -168,8 +227,8 @@ TEST(GameSettings, PriorityIsRaisedWherePermittedAndOtherwiseLeftAlone) {
     int raised;
   } cases[] = {{0, before}, {1, -5}, {2, -15}, {3, before}, {-1, before}};
   for (const auto& c : cases) {
-    const int after = NicenessAfterApplyPriority(c.priority);
-    EXPECT_TRUE(after == c.raised || after == before) << c.priority << " gave " << after;
+    const int expected = NicenessPermitted(c.raised) ? c.raised : before;
+    EXPECT_EQ(NicenessAfterApplyPriority(c.priority), expected) << "priority " << c.priority;
   }
 }
 

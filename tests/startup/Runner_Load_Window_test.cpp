@@ -160,4 +160,52 @@ TEST_F(LoadWindowTest, UndecodablePicturesShowThePlainPanel) {
   EXPECT_EQ(form.State().fullBar.picture, nullptr);
 }
 
+// A 4 x 2 picture file with one field overwritten by a 32-bit value, or cut to `size` bytes.
+std::vector<uint8_t> Spoiled(size_t offset, uint32_t value) {
+  std::vector<uint8_t> bmp = TinyBmp(4, 2, 0x808080, 0x808080);
+  for (int i = 0; i < 4; ++i) bmp[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  return bmp;
+}
+std::vector<uint8_t> Cut(size_t size) {
+  std::vector<uint8_t> bmp = TinyBmp(4, 2, 0x808080, 0x808080);
+  bmp.resize(size);
+  return bmp;
+}
+
+// Damaged picture files in the settings record, as each of the three pictures: none is shown, the panel and
+// the bar keep their designed sizes, and nothing crashes or takes memory the file does not justify.
+TEST_F(LoadWindowTest, DamagedPicturesAreNotShown) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"cut in the file header", Cut(10)},
+      {"cut in the information header", Cut(30)},
+      {"pixel offset past the end", Spoiled(10, 0x7FFFFFF0)},
+      {"huge width", Spoiled(18, 0x7FFFFFFF)},
+      {"huge height", Spoiled(22, 0x7FFFFFFF)},
+      {"negative width", Spoiled(18, 0xFFFFFFFC)},
+      {"lowest height", Spoiled(22, 0x80000000)},
+      {"zero width", Spoiled(18, 0)},
+      {"13 bits a pixel", Spoiled(26, 1 | 13 << 16)},
+      {"unknown compression", Spoiled(30, 99)},
+      {"a picture file signature and nothing else", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RGameSettings settings;
+    settings.LoadingImage = c.file;
+    settings.BackBarImage = c.file;
+    settings.FrontBarImage = c.file;
+    form.ShowLoadForm(false, settings);
+    EXPECT_EQ(form.State().image.picture, nullptr);
+    EXPECT_EQ(form.State().clientWidth, 332);
+    EXPECT_EQ(form.State().clientHeight, 92);
+    EXPECT_EQ(form.State().emptyBar.picture, nullptr);
+    EXPECT_EQ(form.State().fullBar.picture, nullptr);
+    EXPECT_EQ(form.State().emptyBar.width, 284);
+    form.HideLoadForm();
+  }
+}
+
 }  // namespace

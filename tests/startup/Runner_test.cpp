@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "GamePack_Project.h"
+#include "GamePack_Writer.h"
 #include "TestGameData.h"
 #include "startup/Runner_Load.h"
 
@@ -88,19 +91,29 @@ TEST_F(RunnerProgramTest, StartupFailuresExitWithStatusOneAndLeaveNoTempFolder) 
   }
 }
 
+// A runner with game data at the game data offset of its own file plays that game when it is given only game
+// arguments: the runner is copied, cut at the offset and a game's data appended. The runner of a normal build
+// is larger than the offset; scripts/test.sh builds a size-optimised one (RUNNER_SMALL_EXE) for this test.
 TEST_F(RunnerProgramTest, RunnerCarryingGameDataPlaysItsOwnGame) {
-  // A runner small enough to have the game data appended at the offset: a copy without debug sections.
+  const char* small = std::getenv("RUNNER_SMALL_EXE");
+  if (small == nullptr) GTEST_SKIP() << "RUNNER_SMALL_EXE does not name a size-optimised runner";
+  ASSERT_LT(fs::file_size(small), kGameDataOffset) << small << " is too large to carry game data";
   const fs::path own = scratch / "mygame";
-  ASSERT_EQ(std::system(("objcopy --strip-all '" RUNNER_EXE "' '" + own.string() + "'").c_str()), 0);
-  if (fs::file_size(own) >= kGameDataOffset) GTEST_SKIP() << "this build of the runner is too large to carry game data";
-  TestGame game;
-  game.sections = IntegerBytes({700, 0, 0});  // the sounds section has a wrong version
-  const std::vector<uint8_t> data = GameData(game);
+  fs::copy_file(small, own);
+  gamepack::GameProject project;
+  project.gameId = 31;
+  gamepack::RoomRecord room;
+  room.code = "show_debug_message('carried ' + string(game_id));";
+  project.rooms = {{{"rm", room}}};
+  project.roomOrder = {0};
+  const std::vector<uint8_t> file = gamepack::WriteGameFile(project);
   fs::resize_file(own, kGameDataOffset);
-  std::ofstream(own, std::ios::binary | std::ios::app).write(reinterpret_cast<const char*>(data.data()), data.size());
-  const RunResult r = Run(own.string(), "--headless level2");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "[message] Error: Error in resource data.\n");
+  std::ofstream(own, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(file.data() + kGameDataOffset), file.size() - kGameDataOffset);
+  const RunResult r = Run(own.string(), "--headless --steps 1 level2");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "carried 31\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_FALSE(TempFolderLeft());
 }
 

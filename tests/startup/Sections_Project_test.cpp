@@ -147,11 +147,18 @@ constexpr char kEveryKind[] = R"({
   "roomOrder": [2, 0]
 })";
 
-TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
-  std::vector<std::string> messages;
-  ASSERT_TRUE(ReadProject(Project(kEveryKind), messages));
-  EXPECT_TRUE(messages.empty());
+// The project of every kind, read back one kind per test so that a fault in one kind hides none of the others.
+class EveryKindRead : public ProjectResources {
+ protected:
+  void SetUp() override {
+    ProjectResources::SetUp();
+    std::vector<std::string> messages;
+    ASSERT_TRUE(ReadProject(Project(kEveryKind), messages));
+    EXPECT_TRUE(messages.empty());
+  }
+};
 
+TEST_F(EveryKindRead, ExtensionPackagesAreReadBackFieldByField) {
   ASSERT_EQ(ExtensionPackages().size(), 1u);
   const CExtensionPackage& package = *ExtensionPackages()[0];
   EXPECT_EQ(package.name, "Ext");
@@ -176,7 +183,9 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_EQ(package.files[1]->functions[0]->codeText, "return argument0 * 2");
   EXPECT_EQ(package.files[2]->kind, CExtensionFile::kNoContents);
   EXPECT_EQ(ReadTextFile(fs::path(TempDir()) / "ext" / "ext.so"), "\x7F" "ELF");
+}
 
+TEST_F(EveryKindRead, SoundsAreReadBackFieldByField) {
   ASSERT_EQ(Sounds().Count(), 3);
   EXPECT_FALSE(Sounds().Exists(1));
   EXPECT_EQ(Sounds().Name(1), "<undefined>");
@@ -192,7 +201,9 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_FALSE(click.Preload());
   EXPECT_FALSE(Sounds().Get(2)->HasData());
   EXPECT_EQ(Sounds().Get(2)->FileType(), ".mid");
+}
 
+TEST_F(EveryKindRead, SpritesAreReadBackFieldByField) {
   ASSERT_EQ(Sprites().Count(), 3);
   EXPECT_FALSE(Sprites().Exists(1));
   const CSprite& two = *Sprites().Get(0);
@@ -210,7 +221,9 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_TRUE(two.Smooth());
   EXPECT_FALSE(two.Preload());
   EXPECT_EQ(Sprites().Get(2)->BoundingBox(), (RRect{0, 0, 0, 0})) << "the whole frame by default";
+}
 
+TEST_F(EveryKindRead, BackgroundsAreReadBackFieldByField) {
   ASSERT_EQ(Backgrounds().Count(), 2);
   EXPECT_FALSE(Backgrounds().Exists(0));
   const CBackground& tall = *Backgrounds().Get(1);
@@ -220,14 +233,18 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_TRUE(tall.Transparent() && tall.Smooth() && tall.Preload());
   ASSERT_NE(tall.Image(), nullptr);
   EXPECT_EQ(tall.Image()->Pixels(), (std::vector<uint32_t>{0xFF0000FF, 0}));
+}
 
+TEST_F(EveryKindRead, PathsAreReadBackFieldByField) {
   ASSERT_EQ(Paths().Count(), 1);
   const CPath& line = *Paths().Get(0);
   EXPECT_EQ(line.Kind(), 1);
   EXPECT_FALSE(line.Closed());
   EXPECT_EQ(line.Precision(), 3);
   EXPECT_EQ(line.Points(), (std::vector<RPathPoint>{{0, 0, 100}, {10.5, -4, 50}}));
+}
 
+TEST_F(EveryKindRead, FontsAreReadBackFieldByField) {
   ASSERT_EQ(Fonts().Count(), 1);
   const CFont& font = *Fonts().Get(0);
   EXPECT_EQ(Fonts().Name(0), "fnt_ab");
@@ -241,7 +258,9 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_EQ(font.AtlasWidth(), 3);
   EXPECT_EQ(font.AtlasHeight(), 2);
   EXPECT_EQ(font.Atlas(), (std::vector<uint8_t>{0, 255, 128, 1, 2, 3}));
+}
 
+TEST_F(EveryKindRead, IncludedFilesAreReadBackFieldByField) {
   ASSERT_EQ(IncludedFiles().size(), 2u);
   const CDataFile& readme = IncludedFiles()[0];
   EXPECT_EQ(readme.fileName, "readme.txt");
@@ -254,7 +273,9 @@ TEST_F(ProjectResources, EveryKindIsReadBackFieldByField) {
   EXPECT_TRUE(IncludedFiles()[1].hasData);
   EXPECT_FALSE(IncludedFiles()[1].stored);
   EXPECT_FALSE(IncludedFiles()[1].removeAtEnd);
+}
 
+TEST_F(EveryKindRead, InformationInitCodeAndRoomOrderAreReadBack) {
   EXPECT_EQ(::GameInformation().caption, "About");
   EXPECT_EQ(::GameInformation().width, 300);
   EXPECT_FALSE(::GameInformation().freezeGame);

@@ -1,7 +1,6 @@
 // Start-up of the runner binary on game files written by gamepack: every start-up failure with its message
-// and exit status, and good games read through the header, the settings and the content up to the first
-// section that the runner cannot read yet. Each run gets its own temporary folder, which must be empty again
-// when the runner has ended.
+// and exit status, and good games read whole and played, each printing what proves its read. Each run gets
+// its own temporary folder, which must be empty again when the runner has ended.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -198,14 +197,20 @@ TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
   }
 }
 
-// A game is read through the header, the settings and the content, and stops at the scripts, the first
-// section the runner has no reader for.
-TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
+// Good games are read through the header, the settings and the content and played: each has a room whose
+// creation code prints what proves the read (the game id, the constants, the window settings, the resources),
+// and the runner ends normally after its one step.
+TEST_F(StartupRun, GoodGamesAreReadAndPlayed) {
+  const std::string gameId = "string(game_id)";
+  const std::string window = "string(window_get_sizeable()) + string(window_get_stayontop()) + "
+                             "string(window_get_showborder()) + string(window_get_showicons()) + ' ' + "
+                             "string(window_get_color()) + ' ' + string(window_get_region_scale())";
   const struct {
     const char* name;
     std::function<void(GameProject&)> change;
+    std::string print, expected;
   } cases[] = {
-      {"a new game", [](GameProject&) {}},
+      {"a new game", [](GameProject&) {}, gameId + " + ' ' + " + window, "77 0011 16777215 1"},
       {"debug mode, bar pictures, loading image and constants",
        [](GameProject& p) {
          p.debug = true;
@@ -214,45 +219,72 @@ TEST_F(StartupRun, GoodGamesAreReadUpToTheFirstSectionWithoutAReader) {
          p.settings.LoadingImage = EncodeBmp(Plain(200, 60, 0xFF000080));
          p.settings.ImageTransparent = true;
          p.settings.ImageAlpha = 128;
-         p.settings.Constants = {{"lives", "3"}, {"name", "'x'"}, {"", ""}};
-       }},
-      // Without the progress bar the bar pictures are not in the record at all.
+         p.settings.Constants = {{"lives", "3"}, {"name", "'x'"}};
+       },
+       "string(lives + 1) + name", "4x"},
+      // Without the progress bar the bar pictures are not in the record at all: a misread shifts the fields
+      // after them.
       {"no progress bar",
        [](GameProject& p) {
          p.settings.ShowProgressBar = false;
          p.settings.BackBarImage = EncodeBmp(Plain(2, 2, 0xFFFFFFFF));
          p.settings.LoadingImage = EncodeBmp(Plain(2, 2, 0xFFFFFFFF));
+         p.settings.UninitializedAsZero = true;
          p.settings.Constants = {{"a", "1"}};
-       }},
+       },
+       "string(a) + ' ' + string(never_set)", "1 0"},
       // A picture that cannot be decoded is simply absent; so is a loading image smaller than the bar.
       {"pictures that are not pictures",
        [](GameProject& p) {
          p.settings.BackBarImage = std::vector<uint8_t>{'B', 'M', 0, 1};
          p.settings.FrontBarImage = std::vector<uint8_t>{};
          p.settings.LoadingImage = EncodeBmp(Plain(1, 1, 0xFF00FF00));
-       }},
-      {"a stub before the game data", [](GameProject& p) { p.stub.assign(kGameDataOffset, 'M'); }},
-      {"no fillers", [](GameProject& p) { p.fillerBefore.clear(), p.fillerAfter.clear(); }},
-      {"many fillers", [](GameProject& p) { p.fillerBefore = MakeFiller(1, 3000), p.fillerAfter = MakeFiller(2, 5); }},
-      {"seed -64251", [](GameProject& p) { p.seed = -64251; }},
-      {"lowest seed", [](GameProject& p) { p.seed = INT32_MIN; }},
-      {"highest seed", [](GameProject& p) { p.seed = INT32_MAX; }},
-      {"a resource of every kind before the scripts, with files for a package", [](GameProject& p) { AddResources(p); }},
+         p.settings.Constants = {{"after_pictures", "12"}};
+       },
+       "string(after_pictures)", "12"},
+      {"window settings",
+       [](GameProject& p) {
+         p.settings.AllowResize = true;
+         p.settings.StayOnTop = true;
+         p.settings.NoBorder = true;
+         p.settings.NoButtons = true;
+         p.settings.OutsideColor = 0x123456;
+         p.settings.Scaling = 0;
+       },
+       window, "1100 1193046 0"},
+      {"a stub before the game data", [](GameProject& p) { p.stub.assign(kGameDataOffset, 'M'); }, gameId, "77"},
+      {"no fillers", [](GameProject& p) { p.fillerBefore.clear(), p.fillerAfter.clear(); }, gameId, "77"},
+      {"many fillers", [](GameProject& p) { p.fillerBefore = MakeFiller(1, 3000), p.fillerAfter = MakeFiller(2, 5); },
+       gameId, "77"},
+      {"seed -64251", [](GameProject& p) { p.seed = -64251; }, gameId, "77"},
+      {"lowest seed", [](GameProject& p) { p.seed = INT32_MIN; }, gameId, "77"},
+      {"highest seed", [](GameProject& p) { p.seed = INT32_MAX; }, gameId, "77"},
+      {"a resource of every kind before the scripts, with files for a package",
+       [](GameProject& p) { AddResources(p); },
+       "string(snd) + ' ' + string(spr) + ' ' + string(bg) + ' ' + string(pth)", "0 1 0 0"},
       {"negative settings values",
        [](GameProject& p) {
          p.settings.Scaling = -1;
          p.settings.OutsideColor = -1;
          p.settings.Resolution = 7;
          p.settings.Priority = -3;
-       }},
+       },
+       "string(window_get_color()) + ' ' + string(window_get_region_scale())", "-1 -0.01"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GameProject project;
     project.gameId = 77;
+    RoomRecord room;
+    room.code = "show_debug_message(" + c.print + ");";
+    project.rooms = {{{"rm", room}}};
     project.roomOrder = {0};
     c.change(project);
-    ExpectStartupFailure(Game(project), kResourceData);
+    const RunResult r = Run(Game(project));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.expected + "\n") << r.err;
+    EXPECT_EQ(r.err, "");
+    ExpectTempFolderGone();
   }
 }
 
@@ -300,9 +332,9 @@ TEST_F(StartupRun, DamagedSectionsFailWithTheirMessages) {
   ExpectStartupFailure(Game(project, cut), kCorrupted);
 }
 
-// Truncating the content at every offset shows how far the runner reads it: up to the version of the first
-// section a cut is a corrupted file; after it the runner stops at the section it cannot read (or, once it
-// can, at a cut inside it). Never a crash, a hang or a temporary folder left behind.
+// Truncating the content at every offset: up to the version of the first section a cut is a corrupted file;
+// after it a cut inside a section is a corrupted file or damaged resource data, whichever the section's reader
+// finds first. Never a crash, a hang or a temporary folder left behind.
 TEST_F(StartupRun, ContentCutAtEveryOffset) {
   GameProject project;
   project.fillerBefore = {5};

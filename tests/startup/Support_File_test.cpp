@@ -20,14 +20,14 @@ namespace {
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
-// Waits for a file that a program started without waiting writes; gives up after five seconds.
+// Waits for a file that a program started without waiting writes (a program that never writes it is caught
+// by the test's time limit).
 std::string ReadWhenWritten(const fs::path& path) {
-  for (int i = 0; i < 500; ++i) {
+  for (;;) {
     const std::string text = ReadTextFile(path);
     if (!text.empty() && text.back() == '\n') return text;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return {};
 }
 
 // A scratch folder per test, with the dialogs' messages recorded.
@@ -158,20 +158,27 @@ TEST_F(FileTest, RunProgramWaitsInItsWorkingFolderWithItsArguments) {
   EXPECT_EQ(ReadTextFile(scratch / "out.txt"), fs::canonical(scratch).string() + "\ntwo words\n");
 }
 
+// The program ends only once the message handler, run between the polls of the wait, has let it go: a wait
+// that does not handle messages never returns, and one that does not wait returns before the program wrote.
 TEST_F(FileTest, RunProgramHandlesMessagesWhileItWaits) {
   int polls = 0;
-  SetPendingMessageHandler([&polls] { ++polls; });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(RunProgram("sleep", "0.3", "", true));
+  const fs::path go = scratch / "go";
+  SetPendingMessageHandler([&] {
+    if (++polls == 3) WriteText(go, "");
+  });
+  EXPECT_TRUE(RunProgram("/bin/sh", "-c \"while [ ! -e go ]; do sleep 0.01; done; echo done > out.txt\"",
+                         scratch.string(), true));
   SetPendingMessageHandler(nullptr);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(ReadTextFile(scratch / "out.txt"), "done\n");
   EXPECT_GE(polls, 3);
 }
 
+// The program waits for a file that the test writes only after RunProgram has returned.
 TEST_F(FileTest, RunProgramWithoutWaitingReturnsAtOnce) {
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(RunProgram("/bin/sh", "-c \"sleep 0.2; echo done > late.txt\"", scratch.string(), false));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_TRUE(RunProgram("/bin/sh", "-c \"while [ ! -e go ]; do sleep 0.01; done; echo done > late.txt\"",
+                         scratch.string(), false));
+  EXPECT_FALSE(fs::exists(scratch / "late.txt"));
+  WriteText(scratch / "go", "");
   EXPECT_EQ(ReadWhenWritten(scratch / "late.txt"), "done\n");
 }
 
