@@ -9,6 +9,7 @@
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_File.h"
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
@@ -40,6 +41,7 @@ void RegisterLanguage() {
   RegisterMotionFunctions();
   RegisterGameInputFunctions();
   RegisterIncludedFileFunctions();
+  RegisterFileFunctions();
   RegisterTextureFunctions();
   RegisterDrawFunctions();
   RegisterWindowFunctions();
