@@ -110,6 +110,17 @@ std::optional<std::string> PathOf(std::string_view name) {
   return NativePath(name);
 }
 
+// The same for a file about to be made: a drive always has its root folder, so the drive's folder is made.
+std::optional<std::string> WritablePathOf(std::string_view name) {
+  std::optional<std::string> path = PathOf(name);
+  if (path && name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    std::error_code error;
+    std::filesystem::create_directories(
+        RunnerDataFolder() + "/drive_" + static_cast<char>(std::tolower(static_cast<unsigned char>(name[0]))), error);
+  }
+  return path;
+}
+
 bool StatOf(std::string_view name, struct stat& info) {
   const std::optional<std::string> path = PathOf(name);
   return path && !path->empty() && ::stat(path->c_str(), &info) == 0;
@@ -142,7 +153,7 @@ void FileBinOpen(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
   // Reading in secure mode creates no empty file in another folder.
   if (!(Secure() && folder)) flags |= O_CREAT;
-  const std::optional<std::string> path = PathOf(name);
+  const std::optional<std::string> path = (flags & O_CREAT) ? WritablePathOf(name) : PathOf(name);
   UniqueFd fd(path ? ::open(path->c_str(), flags | O_CLOEXEC, 0666) : -1);
   struct stat info;
   if (!fd.Open() || ::fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode))
@@ -231,7 +242,7 @@ bool OpenText(int slot, const std::string& name, TextOpen how) {
   }
   struct stat info;
   if (how == TextOpen::Read && !StatOf(name, info)) return false;  // a missing file is no error
-  const std::optional<std::string> path = PathOf(name);
+  const std::optional<std::string> path = how == TextOpen::Read ? PathOf(name) : WritablePathOf(name);
   FilePtr file(path ? std::fopen(path->c_str(), (std::string(kind.mode) + "e").c_str()) : nullptr);
   if (!file || ::fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) {
     ShowRuntimeError(kind.failure);
@@ -441,7 +452,7 @@ void FileRename(CInstance*, CInstance*, int, RValue&, RValue* args) {
   const std::string &from = StringArgument(args[0]), &to = StringArgument(args[1]);
   if (Secure() && (NameHasPath(from) || NameHasPath(to)))
     return ShowRuntimeError("In Secure mode you cannot rename file " + from + " into " + to);
-  const std::optional<std::string> oldPath = PathOf(from), newPath = PathOf(to);
+  const std::optional<std::string> oldPath = PathOf(from), newPath = WritablePathOf(to);
   if (!oldPath || !newPath) return;
   // An existing target is never replaced.
   if (::renameat2(AT_FDCWD, oldPath->c_str(), AT_FDCWD, newPath->c_str(), RENAME_NOREPLACE) != 0 && errno == EINVAL) {
@@ -483,7 +494,7 @@ void FileCopy(CInstance*, CInstance*, int, RValue&, RValue* args) {
   const std::string &from = StringArgument(args[0]), &to = StringArgument(args[1]);
   if (Secure() && (NameHasPath(from) || NameHasPath(to)))
     return ShowRuntimeError("In Secure mode you cannot copy file " + from + " to " + to);
-  const std::optional<std::string> source = PathOf(from), target = PathOf(to);
+  const std::optional<std::string> source = PathOf(from), target = WritablePathOf(to);
   if (source && target) CopyFile(*source, *target);
 }
 
