@@ -135,10 +135,12 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  const auto found = keys_.find(KeyIndex(LowerName(section), LowerName(key)));
-  if (found == keys_.end()) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->second));
-  Index();
+  // Every line of the key goes, so that a repeated one does not take its place.
+  const std::string index = KeyIndex(LowerName(section), LowerName(key));
+  for (auto found = keys_.find(index); found != keys_.end(); found = keys_.find(index)) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    Index();
+  }
 }
 
 void IniFile::DeleteSection(std::string_view section) {

@@ -21,6 +21,7 @@ class IniFile {
   // Replaces the value of a key in place, else adds the key after the last key of its section, else adds the
   // section at the end. Line breaks in names and values would make new lines of the file: they become blanks.
   void Write(std::string_view section, std::string_view key, std::string_view value);
+  // Removes the key, every line of it, from the first section of that name.
   void DeleteKey(std::string_view section, std::string_view key);
   // Removes every section of that name with all its lines.
   void DeleteSection(std::string_view section);

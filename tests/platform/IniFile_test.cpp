@@ -79,3 +79,14 @@ TEST(IniFile, NewLinesFollowTheFileAndLineBreaksInValuesCannotMakeLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key written twice in its section goes whole: the second line would otherwise be read in its place.
+TEST(IniFile, ARepeatedKeyIsDeletedWhole) {
+  IniFile ini("[s]\nk=1\nK=2\n[t]\nk=3\n");
+  ini.DeleteKey("s", "k");
+  EXPECT_EQ(ini.Text(), "[s]\n[t]\nk=3\n");
+}
+
+}  // namespace
