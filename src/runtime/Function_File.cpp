@@ -307,14 +307,16 @@ int Peek(FILE* file) {
 bool AtEnd(FILE* file) { return Peek(file) == EOF; }
 
 // The rest of the line, its end left in the file; false on a failed read. A line longer than the longest
-// string stops there with "String too long.".
+// string gives "String too long." and "", the file left where the string would have ended.
 bool ReadRestOfLine(FILE* file, RValue& result) {
   std::string line;
   int c;
-  while ((c = std::getc(file)) != EOF && c != '\r' && c != '\n') {
+  // One thread reads the file: no lock per character.
+  while ((c = getc_unlocked(file)) != EOF && c != '\r' && c != '\n') {
     if (line.size() == kMaxStringLength) {
-      TextFits(result, line.size() + 1);
-      break;
+      std::ungetc(c, file);
+      TextFits(result, line.size() + 1);  // shows the error and makes the result ""
+      return !std::ferror(file);
     }
     line += static_cast<char>(c);
   }
@@ -327,7 +329,7 @@ bool ReadRestOfLine(FILE* file, RValue& result) {
 // Skips past the end of the current line: CR LF, LF or CR.
 bool SkipLine(FILE* file) {
   int c;
-  while ((c = std::getc(file)) != EOF && c != '\r' && c != '\n') {
+  while ((c = getc_unlocked(file)) != EOF && c != '\r' && c != '\n') {
   }
   if (c == '\r' && Peek(file) == '\n') std::getc(file);
   return !std::ferror(file);

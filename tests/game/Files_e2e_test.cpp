@@ -152,3 +152,44 @@ TEST_F(Files, SecureModeRefusesWritesElsewhereAndPrograms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The address space a sanitizer reserves and its slower memory make gigabyte strings a matter for plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A string of the full 1 GiB is written whole; a line one character longer reads as "String too long." and
+// the game goes on.
+TEST_F(Files, AGigabyteLineIsWrittenAndReadWithinTheStringLimit) {
+  if (kSanitized) GTEST_SKIP() << "gigabyte strings under a sanitizer";
+  const GameRunResult r = Play(OneRoom(R"(
+    var f, s;
+    f = file_text_open_write('big.txt');
+    s = string_repeat('a', 1 << 30);
+    file_text_write_string(f, s);
+    file_text_write_string(f, 'b');
+    file_text_close(f);
+    s = '';
+    f = file_text_open_read('big.txt');
+    s = file_text_read_string(f);
+    show_debug_message(string(string_length(s)) + ' ' + file_text_read_string(f));
+    file_text_close(f);
+  )"),
+                               {"--steps", "1"});
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(Lines(r.out), std::vector<std::string>{"0 b"});
+  EXPECT_EQ(fs::file_size(dir_ / "big.txt"), (uint64_t{1} << 30) + 1);
+  EXPECT_NE(r.err.find("String too long."), std::string::npos);
+}
+
+}  // namespace
