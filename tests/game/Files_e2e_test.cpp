@@ -14,7 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Files = GameRunTest;
+// The registry store and the drive folders of the runs are the test's own.
+class Files : public GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    environment_ = {{"XDG_CONFIG_HOME", (dir_ / "config").string()}, {"XDG_DATA_HOME", (dir_ / "data").string()}};
+  }
+};
 
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

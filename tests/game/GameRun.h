@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameRunResult {
@@ -41,6 +42,8 @@ class GameRunTest : public ::testing::Test {
     int signal, afterMs;
   };
   std::vector<RTimedSignal> signals_;
+  // Variables set in the runner's environment.
+  std::vector<std::pair<std::string, std::string>> environment_;
 
  private:
   GameRunResult Launch(const std::filesystem::path& game, std::vector<std::string> args,
