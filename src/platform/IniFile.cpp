@@ -57,7 +57,9 @@ IniFile::IniFile(std::string_view text) {
 }
 
 IniFile::RLine IniFile::Classify(std::string text, std::string end) {
-  RLine line{std::move(text), std::move(end)};
+  RLine line;
+  line.text = std::move(text);
+  line.end = std::move(end);
   const std::string_view t = line.text;
   const size_t first = t.find_first_not_of(" \t");
   if (first == std::string_view::npos || t[first] == ';') return line;

@@ -206,7 +206,9 @@ void IniOpen(CInstance*, CInstance*, int, RValue&, RValue* args) {
   std::error_code error;
   const std::string folder = std::filesystem::current_path(error).string();
   const bool possible = !error && !name.empty() && name.find('\0') == std::string::npos;
-  Stores().ini = RIniObject{possible ? folder + "/" + NativePath(name) : std::string()};
+  RIniObject ini;
+  if (possible) ini.path = folder + "/" + NativePath(name);
+  Stores().ini = std::move(ini);
 }
 
 void IniClose(CInstance*, CInstance*, int, RValue&, RValue*) { Stores().ini.reset(); }
