@@ -27,7 +27,7 @@ DialogAnswerSource ScriptAnswers(InputScript* script) {
 
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
   assert(parts_.window && (parts_.device || parts_.makeDevice) && parts_.audio && parts_.cd && parts_.clock &&
-         parts_.dialogs && parts_.loadView);
+         parts_.dialogs && parts_.loadView && parts_.registry);
   parts_.cd->PlayThrough(*parts_.audio);
 }
 
@@ -66,6 +66,7 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   parts.recorder = std::move(setup.recorder);
   if (parts.recorder) parts.dialogs = MakeRecordingDialogs(std::move(parts.dialogs), *parts.recorder);
   parts.loadView = MakeHeadlessLoadWindowView();
+  parts.registry = MakeUserRegistryStore();
   return parts;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/InputScript.h"
 #include "platform/Joystick.h"
 #include "platform/LoadWindow.h"
+#include "platform/Registry.h"
 
 // Everything a platform is made of. The input script, when there is one, is what the window replays and the
 // dialogs take their answers from; the platform keeps it for as long as they live.
@@ -34,6 +35,7 @@ struct RPlatformParts {
   std::unique_ptr<::Clock> clock;
   std::unique_ptr<::Dialogs> dialogs;
   std::unique_ptr<LoadWindowView> loadView;
+  std::unique_ptr<RegistryStore> registry;
 };
 
 class RPlatform {
@@ -51,6 +53,7 @@ class RPlatform {
   ::Clock& Clock() const { return *parts_.clock; }
   ::Dialogs& Dialogs() const { return *parts_.dialogs; }
   LoadWindowView& LoadView() const { return *parts_.loadView; }
+  RegistryStore& Registry() const { return *parts_.registry; }
   // nullptr when the session is not recorded.
   InputRecorder* Recorder() const { return parts_.recorder.get(); }
   // Joystick `index` (0 or 1) as the game reads it now: the input script's when there is one (a replayed
@@ -87,7 +90,7 @@ DialogAnswerSource ScriptAnswers(InputScript* script);
 
 // The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, the
 // CD drive the setup chooses, virtual time, dialogs on standard error answered from the script, no loading
-// window. The device is the null one unless the setup asks for drawing: then the GL device on a hidden window
+// window, the registry store under the configuration folder. The device is the null one unless the setup asks for drawing: then the GL device on a hidden window
 // of the offscreen video driver, or the null device (said on standard error) where no GL context can be made.
 RPlatformParts HeadlessParts(RPlatformSetup setup);
 std::unique_ptr<RPlatform> MakeHeadlessPlatform(RPlatformSetup setup);

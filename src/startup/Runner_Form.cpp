@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "runtime/Function_File.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "startup/Runner_Load.h"
@@ -32,7 +33,7 @@ int RunRunner(const RRunnerOptions& options) {
   static const bool removalRegistered = std::atexit(RemoveTempDir) == 0;
   (void)removalRegistered;
   TempDirRemoval removal;
-  RunState().secureMode = options.secure;
+  RunState().secureMode = options.secure || ReadSecureMode(Platform().Registry());
   try {
     switch (LoadAndRunGame(options.gamePath)) {
       case GameOutcome::Ended:

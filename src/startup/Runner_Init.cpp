@@ -14,6 +14,7 @@
 #include "resources/Room_Class.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_File.h"
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
@@ -61,6 +62,7 @@ void RegisterLanguage() {
   RegisterMotionFunctions();
   RegisterGameInputFunctions();
   RegisterIncludedFileFunctions();
+  RegisterFileFunctions();
   RegisterTextureFunctions();
   RegisterDrawFunctions();
   RegisterWindowFunctions();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "resources/TimeLine_Main.h"
+#include "runtime/Function_File.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
 #include "sound/Sound_Class.h"
@@ -29,6 +31,7 @@
 #include "startup/DataNew_Main.h"
 #include "startup/Extension_Main.h"
 #include "startup/Help_Main.h"
+#include "startup/Runner_Options.h"
 #include "base/Option_Main.h"
 #include "base/Support_Reset.h"
 #include "base/Support_Stream.h"
@@ -282,6 +285,7 @@ void DescrambleContent(CStream& stream) {
 bool ReadDescrambledContent(CStream& stream) {
   stream.ReadInteger();  // not used
   LoadedGame().gameId = stream.ReadInteger();
+  SetRegistryGameId(LoadedGame().gameId);
   stream.ReadBytes(LoadedGame().guid.data(), LoadedGame().guid.size());
 
   return ReadSections(stream, kGameSections);
@@ -315,6 +319,8 @@ GameOutcome LoadAndRunGame(const std::string& path) {
     if (!chosen) return GameOutcome::Cancelled;
     gamePath = *chosen;
   }
+  std::error_code error;
+  SetGameCommandLine(std::filesystem::absolute(gamePath, error).string(), RunnerOptions().gameArguments);
   if (!OpenGameFile(gamePath)) return GameOutcome::StartupFailed;
   // A preparation that fails after the included files were exported takes them away again.
   if (!PrepareGame()) {

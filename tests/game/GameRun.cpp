@@ -68,6 +68,7 @@ GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string>
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
     setenv("SDL_VIDEODRIVER", videoDriver.c_str(), 1);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     const int o = open((dir_ / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

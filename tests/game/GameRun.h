@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameRunResult {
@@ -40,6 +41,8 @@ class GameRunTest : public ::testing::Test {
   uint64_t memoryLimit_ = 0;
   std::vector<int> signals_;
   bool repeatLastSignal_ = false;
+  // Variables set in the runner's environment.
+  std::vector<std::pair<std::string, std::string>> environment_;
 
  private:
   GameRunResult Launch(const std::filesystem::path& game, std::vector<std::string> args,

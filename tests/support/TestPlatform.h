@@ -1,4 +1,4 @@
-// The platform tests run on: the headless platform on real time, with dialogs of the test's choosing
+// The platform tests run on: the headless platform on real time, a registry in memory, with dialogs of the test's choosing
 // (recording ones, mostly). Installing it replaces the whole platform, so nothing a previous test did to
 // the window, the device or the clock is seen by the next.
 #pragma once
@@ -13,6 +13,7 @@ inline RPlatformParts TestPlatformParts(std::unique_ptr<Dialogs> dialogs = MakeH
   RPlatformParts parts = HeadlessParts({});
   parts.clock = MakeSystemClock();
   parts.dialogs = std::move(dialogs);
+  parts.registry = MakeMemoryRegistryStore();
   return parts;
 }
 
