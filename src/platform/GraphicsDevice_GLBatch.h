@@ -1,0 +1,70 @@
+// The GL device's draws on their way to GL: consecutive draws that share every state but the texture are
+// collected as lists (each vertex naming the texture unit it samples) and drawn with one GL draw call, in
+// their order; the stream buffer carries every draw's vertices to GL.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/GraphicsDevice.h"
+#include "platform/GraphicsDevice_GLState.h"
+
+// Primitives by what GL draws them as once collected: point, line or triangle lists.
+enum class PrimitiveClass { Points, Lines, Triangles };
+PrimitiveClass ClassOf(PrimitiveType type);
+GLenum ListModeOf(PrimitiveClass kind);
+GLenum ModeOf(PrimitiveType type);
+
+// Draws held back until a state changes.
+class CGLBatch {
+ public:
+  bool Empty() const { return count_ == 0; }
+  // Whether `vertexCount` vertices of `format` and `kind` can join what is held; a batch holds one format
+  // and one kind of primitive, and is drawn once it would pass its size.
+  bool Takes(VertexFormat format, PrimitiveClass kind, uint32_t vertexCount) const;
+  // Whether a draw that large goes on its own rather than in a batch.
+  static bool TooLarge(uint32_t vertexCount, uint32_t stride);
+  // Adds the draw's vertices in list order, each naming `unit`.
+  void Add(VertexFormat format, PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices,
+           uint32_t stride, uint8_t unit);
+
+  VertexFormat Format() const { return format_; }
+  GLenum Mode() const { return ListModeOf(kind_); }
+  uint32_t Count() const { return count_; }
+  std::span<const std::byte> Vertices() const { return vertices_; }
+  std::span<const uint8_t> Units() const { return units_; }
+  void Clear();
+
+ private:
+  VertexFormat format_ = VertexFormat::PositionColor;
+  PrimitiveClass kind_ = PrimitiveClass::Triangles;
+  uint32_t count_ = 0;
+  std::vector<std::byte> vertices_;
+  std::vector<uint8_t> units_;
+  std::vector<uint32_t> listOrder_;
+};
+
+// The buffer the vertices of every GL draw are written into, behind those written before, with its vertex
+// array.
+class CGLStream {
+ public:
+  void Start();
+  void Delete();
+  // Draws `count` vertices of `format` as `mode`, each with its texture unit.
+  void Draw(CGLStateCache& cache, VertexFormat format, GLenum mode, std::span<const std::byte> vertices,
+            uint32_t count, std::span<const uint8_t> units);
+
+ private:
+  // Sets where each attribute of `format` lies, relative to the start of the buffer.
+  void Layout(VertexFormat format);
+
+  GLuint buffer_ = 0, vertexArray_ = 0;
+  GLsizeiptr capacity_ = 0, used_ = 0;
+  bool laidOut_ = false;
+  VertexFormat layout_ = VertexFormat::PositionColor;
+  std::vector<std::byte> upload_;
+};
