@@ -272,7 +272,8 @@ class GLDeviceImpl final : public GLDevice {
   // A texture goes: it is no longer drawn from or into, and GL lets go of it wherever it was bound.
   void Forget(const GLTexture* texture) {
     BeforeTextureChange(texture);
-    if (const uint8_t unit = UnitOf(texture); unit != kNoTextureUnit) units_[unit] = nullptr;
+    if (const uint8_t unit = UnitOf(texture); unit != kNoTextureUnit) ReleaseUnit(unit);
+    if (texture == lastTexture_) lastUnitValid_ = false;
     if (texture == GetTexture()) SetTexture(nullptr);
     if (texture == GetRenderTarget()) SetRenderTarget(nullptr);
   }
@@ -349,8 +350,7 @@ class GLDeviceImpl final : public GLDevice {
     const uint8_t unit = BindUnit();
     if (!batching_ || CGLBatch::TooLarge(vertexCount, stride)) {
       Flush();
-      single_.assign(vertexCount, unit);
-      Issue(GetVertexShader(), ModeOf(type), vertices, vertexCount, single_);
+      Issue(GetVertexShader(), ModeOf(type), vertices, vertexCount, unit, {});
       return;
     }
     if (!batch_.Takes(GetVertexShader(), ClassOf(type), vertexCount)) Flush();
@@ -398,13 +398,22 @@ class GLDeviceImpl final : public GLDevice {
   // The unit the current texture samples from, bound to a free one when it has none (all of them taken:
   // once the held draws that use them are drawn); kNoTextureUnit without a texture of this device.
   uint8_t BindUnit() {
-    const GLTexture* texture = Ours(GetTexture());
+    // Most draws sample what the draw before sampled.
+    if (GetTexture() == lastTexture_ && lastUnitValid_) return lastUnit_;
+    lastTexture_ = GetTexture();
+    const GLTexture* ours = Ours(GetTexture());
+    lastUnit_ = FindOrBindUnit(ours);
+    // A texture of another device is not kept: another texture may take its place in memory.
+    lastUnitValid_ = ours != nullptr || lastTexture_ == nullptr;
+    return lastUnit_;
+  }
+  uint8_t FindOrBindUnit(const GLTexture* texture) {
     if (texture == nullptr) return kNoTextureUnit;
     if (const uint8_t unit = UnitOf(texture); unit != kNoTextureUnit) return unit;
     auto free = std::find(units_.begin(), units_.end(), nullptr);
     if (free == units_.end()) {
       Flush();
-      units_.fill(nullptr);
+      ReleaseUnits();
       free = units_.begin();
     }
     *free = texture;
@@ -413,16 +422,26 @@ class GLDeviceImpl final : public GLDevice {
     return unit;
   }
 
+  // The units are free again; the draw units keep their GL bindings until they are bound anew.
+  void ReleaseUnits() {
+    units_.fill(nullptr);
+    lastUnitValid_ = false;
+  }
+  void ReleaseUnit(uint8_t unit) {
+    units_[unit] = nullptr;
+    lastUnitValid_ = false;
+  }
+
   void Flush() {
     if (batch_.Empty()) return;
-    Issue(batch_.Format(), batch_.Mode(), batch_.Vertices(), batch_.Count(), batch_.Units());
+    Issue(batch_.Format(), batch_.Mode(), batch_.Vertices(), batch_.Count(), batch_.SameUnit(), batch_.Units());
     batch_.Clear();
   }
 
-  void Issue(VertexFormat format, GLenum mode, std::span<const std::byte> vertices, uint32_t count,
+  void Issue(VertexFormat format, GLenum mode, std::span<const std::byte> vertices, uint32_t count, int sameUnit,
              std::span<const uint8_t> units) {
     if (!MakeCurrent() || !ApplyState()) return;
-    stream_.Draw(cache_, format, mode, vertices, count, units);
+    stream_.Draw(cache_, format, mode, vertices, count, sameUnit, units);
     ++drawCalls_;
   }
 
@@ -465,7 +484,7 @@ class GLDeviceImpl final : public GLDevice {
   void ReleaseTarget() {
     const uint8_t unit = UnitOf(static_cast<const GLTexture*>(GetRenderTarget()));
     if (unit == kNoTextureUnit) return;
-    units_[unit] = nullptr;
+    ReleaseUnit(unit);
     cache_.BindTexture(unit, 0);
   }
 
@@ -582,11 +601,14 @@ class GLDeviceImpl final : public GLDevice {
   RShaderInputs inputs_;
   uint32_t features_ = 0;
   std::array<const GLTexture*, kDrawTextureUnits> units_{};  // what each draw unit has bound
+  // The texture the last draw sampled and its unit, while the units stay as they are.
+  const DeviceTexture* lastTexture_ = nullptr;
+  uint8_t lastUnit_ = kNoTextureUnit;
+  bool lastUnitValid_ = false;
 
   bool batching_ = true;
   CGLBatch batch_;
   CGLStream stream_;
-  std::vector<uint8_t> single_;  // the units of a draw issued on its own
   uint64_t drawCalls_ = 0;
 };
 

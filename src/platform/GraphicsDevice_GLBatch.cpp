@@ -108,6 +108,7 @@ void CGLBatch::Add(VertexFormat format, PrimitiveType type, uint32_t vertexCount
     vertices_.insert(vertices_.end(), vertex.begin(), vertex.end());
   }
   units_.insert(units_.end(), listOrder_.size(), unit);
+  sameUnit_ = count_ == 0 || sameUnit_ == unit ? unit : -1;
   count_ += static_cast<uint32_t>(listOrder_.size());
 }
 
@@ -153,17 +154,31 @@ void CGLStream::Layout(VertexFormat format) {
   };
   optional(kTexCoordAttribute, 2, layout->uvOffset);
   optional(kNormalAttribute, 3, layout->normalOffset);
-  glEnableVertexAttribArray(kUnitAttribute);
+}
+
+void CGLStream::UnitsFrom(int sameUnit, GLintptr offset) {
+  if (sameUnit >= 0) {
+    if (constantUnit_ == sameUnit) return;
+    if (constantUnit_ < 0) glDisableVertexAttribArray(kUnitAttribute);
+    glVertexAttribI4ui(kUnitAttribute, static_cast<GLuint>(sameUnit), 0, 0, 0);
+    constantUnit_ = sameUnit;
+    return;
+  }
+  if (constantUnit_ != -1) glEnableVertexAttribArray(kUnitAttribute);
+  constantUnit_ = -1;
+  glVertexAttribIPointer(kUnitAttribute, 1, GL_UNSIGNED_BYTE, 1, At(offset));
 }
 
 // The vertices go at a multiple of their stride, so that the attribute pointers stay as they are and the draw
-// starts at the vertex there; the units follow them. A new store of the buffer is taken when they do not fit
-// behind what was written before (the driver keeps the old one for the draws still reading it).
+// starts at the vertex there; the units, when they differ, follow them. A new store of the buffer is taken
+// when they do not fit behind what was written before (the driver keeps the old one for the draws still
+// reading it).
 void CGLStream::Draw(CGLStateCache& cache, VertexFormat format, GLenum mode, std::span<const std::byte> vertices,
-                     uint32_t count, std::span<const uint8_t> units) {
+                     uint32_t count, int sameUnit, std::span<const uint8_t> units) {
   const auto stride = static_cast<GLsizeiptr>(VertexStride(format));
   const auto vertexBytes = static_cast<GLsizeiptr>(vertices.size());
-  const auto needed = vertexBytes + static_cast<GLsizeiptr>(units.size()) + stride;
+  const auto unitBytes = sameUnit >= 0 ? 0 : static_cast<GLsizeiptr>(units.size());
+  const auto needed = vertexBytes + unitBytes + stride;
   cache.BindVertexArray(vertexArray_);
   cache.BindArrayBuffer(buffer_);
   if (used_ + needed > capacity_) {
@@ -173,13 +188,11 @@ void CGLStream::Draw(CGLStateCache& cache, VertexFormat format, GLenum mode, std
   }
   const GLsizeiptr first = (used_ + stride - 1) / stride;
   const GLintptr offset = first * stride;
-  upload_.assign(vertices.begin(), vertices.end());
-  const auto* unitBytes = reinterpret_cast<const std::byte*>(units.data());
-  upload_.insert(upload_.end(), unitBytes, unitBytes + units.size());
-  glBufferSubData(GL_ARRAY_BUFFER, offset, static_cast<GLsizeiptr>(upload_.size()), upload_.data());
-  used_ = offset + static_cast<GLsizeiptr>(upload_.size());
+  glBufferSubData(GL_ARRAY_BUFFER, offset, vertexBytes, vertices.data());
+  if (unitBytes > 0) glBufferSubData(GL_ARRAY_BUFFER, offset + vertexBytes, unitBytes, units.data());
+  used_ = offset + vertexBytes + unitBytes;
   Layout(format);
   // The unit of vertex `first + i` is the byte at offset + vertexBytes + i.
-  glVertexAttribIPointer(kUnitAttribute, 1, GL_UNSIGNED_BYTE, 1, At(offset + vertexBytes - first));
+  UnitsFrom(sameUnit, offset + vertexBytes - first);
   glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }

@@ -37,12 +37,15 @@ class CGLBatch {
   uint32_t Count() const { return count_; }
   std::span<const std::byte> Vertices() const { return vertices_; }
   std::span<const uint8_t> Units() const { return units_; }
+  // The unit every held vertex names, or -1 when they name several.
+  int SameUnit() const { return sameUnit_; }
   void Clear();
 
  private:
   VertexFormat format_ = VertexFormat::PositionColor;
   PrimitiveClass kind_ = PrimitiveClass::Triangles;
   uint32_t count_ = 0;
+  int sameUnit_ = -1;
   std::vector<std::byte> vertices_;
   std::vector<uint8_t> units_;
   std::vector<uint32_t> listOrder_;
@@ -54,17 +57,20 @@ class CGLStream {
  public:
   void Start();
   void Delete();
-  // Draws `count` vertices of `format` as `mode`, each with its texture unit.
+  // Draws `count` vertices of `format` as `mode`, each with its texture unit: `sameUnit` for all of them
+  // when it is not -1, else those of `units`.
   void Draw(CGLStateCache& cache, VertexFormat format, GLenum mode, std::span<const std::byte> vertices,
-            uint32_t count, std::span<const uint8_t> units);
+            uint32_t count, int sameUnit, std::span<const uint8_t> units);
 
  private:
   // Sets where each attribute of `format` lies, relative to the start of the buffer.
   void Layout(VertexFormat format);
+  // Gives every vertex the same unit, or each its own from the buffer (`offset` as for its attribute pointer).
+  void UnitsFrom(int sameUnit, GLintptr offset);
 
   GLuint buffer_ = 0, vertexArray_ = 0;
   GLsizeiptr capacity_ = 0, used_ = 0;
   bool laidOut_ = false;
   VertexFormat layout_ = VertexFormat::PositionColor;
-  std::vector<std::byte> upload_;
+  int constantUnit_ = -2;  // -1: the units come from the buffer; -2: not set yet
 };
