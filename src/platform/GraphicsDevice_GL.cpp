@@ -440,7 +440,7 @@ class GLDeviceImpl final : public GLDevice {
 
   void Issue(VertexFormat format, GLenum mode, std::span<const std::byte> vertices, uint32_t count, int sameUnit,
              std::span<const uint8_t> units) {
-    if (!MakeCurrent() || !ApplyState()) return;
+    if (!MakeCurrent() || !ApplyState(sameUnit)) return;
     stream_.Draw(cache_, format, mode, vertices, count, sameUnit, units);
     ++drawCalls_;
   }
@@ -458,8 +458,9 @@ class GLDeviceImpl final : public GLDevice {
 
   // Puts the states into GL (GL hears only of those that differ from what it has, whatever changed them
   // last) and recomputes the shader's inputs of the parts of the state block that changed since the last draw;
-  // false when the shader the states need cannot be made.
-  bool ApplyState() {
+  // `sameUnit` is the texture unit of every vertex, or -1 when they name several. False when the shader the
+  // states need cannot be made.
+  bool ApplyState(int sameUnit) {
     const uint32_t changes = TakeChanges();
     const RDeviceState& s = State();
     ApplyTarget();
@@ -476,7 +477,8 @@ class GLDeviceImpl final : public GLDevice {
     if (changes & kChangedRenderStates) ShaderRenderInputs(s);
     ApplyStageStates(s);
     if (changes & kChangedStageStates) ShaderStageInputs(s);
-    return shaders_.Use(cache_, features_, inputs_);
+    inputs_.unit = sameUnit;
+    return shaders_.Use(cache_, features_ | (sameUnit < 0 ? kShaderUnitPerVertex : 0), inputs_);
   }
 
   // A texture drawn into is not also bound for sampling (which GL leaves undefined), unless a draw asks for

@@ -107,8 +107,14 @@ void CGLBatch::Add(VertexFormat format, PrimitiveType type, uint32_t vertexCount
     const auto vertex = vertices.subspan(size_t{i} * stride, stride);
     vertices_.insert(vertices_.end(), vertex.begin(), vertex.end());
   }
-  units_.insert(units_.end(), listOrder_.size(), unit);
-  sameUnit_ = count_ == 0 || sameUnit_ == unit ? unit : -1;
+  // The units are written down only once the held draws name more than one.
+  if (count_ == 0) {
+    sameUnit_ = unit;
+  } else if (sameUnit_ >= 0 && unit != sameUnit_) {
+    units_.assign(count_, static_cast<uint8_t>(sameUnit_));
+    sameUnit_ = -1;
+  }
+  if (sameUnit_ < 0) units_.insert(units_.end(), listOrder_.size(), unit);
   count_ += static_cast<uint32_t>(listOrder_.size());
 }
 
@@ -156,16 +162,15 @@ void CGLStream::Layout(VertexFormat format) {
   optional(kNormalAttribute, 3, layout->normalOffset);
 }
 
+// A draw of one unit gives it to the shader as a uniform: the attribute is then not read.
 void CGLStream::UnitsFrom(int sameUnit, GLintptr offset) {
   if (sameUnit >= 0) {
-    if (constantUnit_ == sameUnit) return;
-    if (constantUnit_ < 0) glDisableVertexAttribArray(kUnitAttribute);
-    glVertexAttribI4ui(kUnitAttribute, static_cast<GLuint>(sameUnit), 0, 0, 0);
-    constantUnit_ = sameUnit;
+    if (unitArray_) glDisableVertexAttribArray(kUnitAttribute);
+    unitArray_ = false;
     return;
   }
-  if (constantUnit_ != -1) glEnableVertexAttribArray(kUnitAttribute);
-  constantUnit_ = -1;
+  if (!unitArray_) glEnableVertexAttribArray(kUnitAttribute);
+  unitArray_ = true;
   glVertexAttribIPointer(kUnitAttribute, 1, GL_UNSIGNED_BYTE, 1, At(offset));
 }
 

@@ -36,9 +36,9 @@ class CGLBatch {
   GLenum Mode() const { return ListModeOf(kind_); }
   uint32_t Count() const { return count_; }
   std::span<const std::byte> Vertices() const { return vertices_; }
-  std::span<const uint8_t> Units() const { return units_; }
-  // The unit every held vertex names, or -1 when they name several.
+  // The unit every held vertex names, or -1 when they name several; then Units() has each vertex's.
   int SameUnit() const { return sameUnit_; }
+  std::span<const uint8_t> Units() const { return units_; }
   void Clear();
 
  private:
@@ -65,12 +65,13 @@ class CGLStream {
  private:
   // Sets where each attribute of `format` lies, relative to the start of the buffer.
   void Layout(VertexFormat format);
-  // Gives every vertex the same unit, or each its own from the buffer (`offset` as for its attribute pointer).
+  // Lets each vertex name its unit from the buffer (`offset` as for its attribute pointer), unless they all
+  // name the same.
   void UnitsFrom(int sameUnit, GLintptr offset);
 
   GLuint buffer_ = 0, vertexArray_ = 0;
   GLsizeiptr capacity_ = 0, used_ = 0;
   bool laidOut_ = false;
   VertexFormat layout_ = VertexFormat::PositionColor;
-  int constantUnit_ = -2;  // -1: the units come from the buffer; -2: not set yet
+  bool unitArray_ = false;  // the units come from the buffer
 };

@@ -28,7 +28,10 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in vec3 normal;
+#ifdef UNIT_PER_VERTEX
 layout(location = 4) in uint unit;
+flat out uint textureUnit;
+#endif
 // World x view x projection, given row by row as the callers multiply row vectors with it: read as GL's
 // columns, it is the transposed matrix, which multiplies column vectors to the same result.
 uniform mat4 transform;
@@ -36,7 +39,6 @@ uniform vec2 centreShift;  // the pixel centre shift in normalised device units 
 out vec4 smoothColor;
 flat out vec4 flatColor;
 out vec2 texCoord;
-flat out uint textureUnit;
 #ifdef FOG
 uniform mat4 worldView;
 uniform bool rangeFog;
@@ -49,7 +51,9 @@ void main() {
   smoothColor = color;
   flatColor = color;
   texCoord = uv;
+#ifdef UNIT_PER_VERTEX
   textureUnit = unit;
+#endif
 #ifdef FOG
   // Linear fog over the eye's depth, or over its distance for range fog.
   vec4 eye = worldView * vec4(position, 1.0);
@@ -59,14 +63,13 @@ void main() {
 )";
 
 // Texture stage 0: each of colour and alpha is its first argument, or the product of both; an argument is
-// the diffuse colour (0) or the texel (1). A vertex names the unit its texture is bound to, so that draws
-// with different textures share one GL draw; without a texture it is the diffuse colour alone.
+// the diffuse colour (0) or the texel (1). The texture is sampled from the unit it is bound to: one sampler
+// set to the unit of the whole draw, or the unit each vertex names, so that draws with different textures
+// share one GL draw. Without a texture the colour is the diffuse colour alone.
 constexpr const char* kFragmentShader = R"(
 in vec4 smoothColor;
 flat in vec4 flatColor;
 in vec2 texCoord;
-flat in uint textureUnit;
-uniform sampler2D images[8];
 uniform bool flatShading;
 uniform ivec3 colorStage;
 uniform ivec3 alphaStage;
@@ -84,6 +87,10 @@ out vec4 fragColor;
 // The value an attribute has at the pixel's centre before the nudge moved the primitive.
 vec4 AtCentre(vec4 value) { return value - (dFdx(value) + dFdy(value)) * fillRuleNudge; }
 vec2 AtCentre(vec2 value) { return value - (dFdx(value) + dFdy(value)) * fillRuleNudge; }
+#ifdef UNIT_PER_VERTEX
+flat in uint textureUnit;
+uniform sampler2D images[8];
+bool Textured() { return textureUnit < 8u; }
 // The unit is flat, the same for every pixel of a primitive (and so of every quad of pixels GL shades
 // together), which keeps the implicit derivatives of the lookup well defined.
 vec4 Texel(vec2 uv) {
@@ -99,6 +106,12 @@ vec4 Texel(vec2 uv) {
   }
   return vec4(0.0);
 }
+#else
+uniform sampler2D image;  // the unit of the whole draw
+uniform bool textured;
+bool Textured() { return textured; }
+vec4 Texel(vec2 uv) { return texture(image, uv); }
+#endif
 vec4 Argument(int source, vec4 diffuse, vec4 texel) { return source == 1 ? texel : diffuse; }
 vec4 Stage(ivec3 stage, vec4 diffuse, vec4 texel) {
   vec4 result = Argument(stage.x, diffuse, texel);
@@ -122,7 +135,7 @@ bool Passes(float alpha) {
 void main() {
   vec4 diffuse = flatShading ? flatColor : AtCentre(smoothColor);
   vec2 uv = AtCentre(texCoord);
-  if (textureUnit >= 8u) {
+  if (!Textured()) {
     fragColor = diffuse;
   } else {
     vec4 texel = Texel(uv);
@@ -143,6 +156,7 @@ std::string Source(const char* body, uint32_t features) {
   std::string source = "#version 330 core\n";
   if (features & kShaderFog) source += "#define FOG\n";
   if (features & kShaderAlphaTest) source += "#define ALPHA_TEST\n";
+  if (features & kShaderUnitPerVertex) source += "#define UNIT_PER_VERTEX\n";
   return source + body;
 }
 
@@ -202,7 +216,8 @@ bool CGLShaders::Make(uint32_t features, RVariant& variant) {
   const GLuint p = variant.program;
   const std::pair<GLint*, const char*> locations[] = {
       {&variant.transform, "transform"},   {&variant.centreShift, "centreShift"}, {&variant.flatShading, "flatShading"},
-      {&variant.colorStage, "colorStage"}, {&variant.alphaStage, "alphaStage"},   {&variant.worldView, "worldView"},
+      {&variant.colorStage, "colorStage"}, {&variant.alphaStage, "alphaStage"},   {&variant.image, "image"},
+      {&variant.textured, "textured"},     {&variant.worldView, "worldView"},
       {&variant.fogColor, "fogColor"},     {&variant.fogRange, "fogRange"},       {&variant.rangeFog, "rangeFog"},
       {&variant.alphaFunc, "alphaFunc"},   {&variant.alphaRef, "alphaRef"},
   };
@@ -240,6 +255,12 @@ void CGLShaders::Give(RVariant& v, uint32_t features, const RShaderInputs& in) {
          [&] { glUniform3i(v.colorStage, in.colorStage[0], in.colorStage[1], in.colorStage[2]); });
   GiveUniform(first, g.alphaStage, in.alphaStage,
          [&] { glUniform3i(v.alphaStage, in.alphaStage[0], in.alphaStage[1], in.alphaStage[2]); });
+  if (!(features & kShaderUnitPerVertex))
+    GiveUniform(first, g.unit, in.unit, [&] {
+      const bool textured = in.unit < static_cast<int>(kDrawTextureUnits);
+      glUniform1i(v.textured, textured ? 1 : 0);
+      if (textured) glUniform1i(v.image, in.unit);
+    });
   if (features & kShaderFog) {
     GiveUniform(first, g.worldView, in.worldView, [&] { glUniformMatrix4fv(v.worldView, 1, GL_FALSE, in.worldView.data()); });
     GiveUniform(first, g.fogColor, in.fogColor, [&] { glUniform3f(v.fogColor, in.fogColor[0], in.fogColor[1], in.fogColor[2]); });

@@ -11,9 +11,10 @@
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsDevice_GLState.h"
 
-// Feature bits: linear fog (table or vertex fog), and the alpha test.
-inline constexpr uint32_t kShaderFog = 1, kShaderAlphaTest = 2;
-inline constexpr uint32_t kShaderVariants = 4;
+// Feature bits: linear fog (table or vertex fog), the alpha test, and the texture unit given by each vertex
+// (draws with several textures) rather than for the whole draw.
+inline constexpr uint32_t kShaderFog = 1, kShaderAlphaTest = 2, kShaderUnitPerVertex = 4;
+inline constexpr uint32_t kShaderVariants = 8;
 
 // The vertex attributes' locations.
 inline constexpr GLuint kPositionAttribute = 0, kColorAttribute = 1, kTexCoordAttribute = 2, kNormalAttribute = 3,
@@ -27,6 +28,7 @@ struct RShaderInputs {
   std::array<float, 2> centreShift{};
   int flatShading = 0;
   std::array<int, 3> colorStage{}, alphaStage{};  // first argument, second argument, 1 to multiply them
+  int unit = 0;  // the texture unit of the whole draw (kNoTextureUnit: none)
   // Fog
   RMatrix worldView{};
   std::array<float, 3> fogColor{};
@@ -49,8 +51,8 @@ class CGLShaders {
   struct RVariant {
     GLuint program = 0;
     bool failed = false;
-    GLint transform = -1, centreShift = -1, flatShading = -1, colorStage = -1, alphaStage = -1, worldView = -1,
-          fogColor = -1, fogRange = -1, rangeFog = -1, alphaFunc = -1, alphaRef = -1;
+    GLint transform = -1, centreShift = -1, flatShading = -1, colorStage = -1, alphaStage = -1, image = -1,
+          textured = -1, worldView = -1, fogColor = -1, fogRange = -1, rangeFog = -1, alphaFunc = -1, alphaRef = -1;
     RShaderInputs given;
     bool anyGiven = false;
   };
