@@ -348,13 +348,15 @@ class GLDeviceImpl final : public GLDevice {
 
   void Draw(PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices, uint32_t stride) override {
     const uint8_t unit = BindUnit();
-    if (!batching_ || CGLBatch::TooLarge(vertexCount, stride)) {
+    const VertexFormat format = GetVertexShader();
+    if (!batching_ || CGLBatch::TooLarge(vertices.size())) {
       Flush();
-      Issue(GetVertexShader(), ModeOf(type), vertices, vertexCount, unit, {});
+      Issue(format, ModeOf(type), vertices, vertexCount, unit, {});
       return;
     }
-    if (!batch_.Takes(GetVertexShader(), ClassOf(type), vertexCount)) Flush();
-    batch_.Add(GetVertexShader(), type, vertexCount, vertices, stride, unit);
+    const PrimitiveClass kind = ClassOf(type);
+    if (!batch_.Takes(format, kind, vertices.size())) Flush();
+    batch_.Add(format, type, kind, vertexCount, vertices, stride, unit);
   }
 
   bool CanTarget(const DeviceTexture& texture) const override {

@@ -7,8 +7,6 @@
 
 namespace {
 
-// A batch is drawn once it holds this many bytes of vertices, so that memory stays bounded.
-constexpr size_t kMaxBatchBytes = size_t{4} << 20;
 // The first size of the vertex stream buffer.
 constexpr GLsizeiptr kInitialStreamBytes = GLsizeiptr{256} << 10;
 
@@ -86,21 +84,10 @@ GLenum ModeOf(PrimitiveType type) {
 
 // ---- The batch ----
 
-// Three list vertices at most for each vertex given.
-bool CGLBatch::TooLarge(uint32_t vertexCount, uint32_t stride) {
-  return size_t{vertexCount} * stride > kMaxBatchBytes / 3;
-}
-
-bool CGLBatch::Takes(VertexFormat format, PrimitiveClass kind, uint32_t vertexCount) const {
-  return count_ == 0 ||
-         (format == format_ && kind == kind_ &&
-          vertices_.size() + size_t{3} * vertexCount * VertexStride(format) <= kMaxBatchBytes);
-}
-
-void CGLBatch::Add(VertexFormat format, PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices,
-                   uint32_t stride, uint8_t unit) {
+void CGLBatch::Add(VertexFormat format, PrimitiveType type, PrimitiveClass kind, uint32_t vertexCount,
+                   std::span<const std::byte> vertices, uint32_t stride, uint8_t unit) {
   format_ = format;
-  kind_ = ClassOf(type);
+  kind_ = kind;
   listOrder_.clear();
   AppendListOrder(type, vertexCount, listOrder_);
   for (const uint32_t i : listOrder_) {

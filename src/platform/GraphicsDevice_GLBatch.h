@@ -23,14 +23,20 @@ GLenum ModeOf(PrimitiveType type);
 class CGLBatch {
  public:
   bool Empty() const { return count_ == 0; }
-  // Whether `vertexCount` vertices of `format` and `kind` can join what is held; a batch holds one format
-  // and one kind of primitive, and is drawn once it would pass its size.
-  bool Takes(VertexFormat format, PrimitiveClass kind, uint32_t vertexCount) const;
-  // Whether a draw that large goes on its own rather than in a batch.
-  static bool TooLarge(uint32_t vertexCount, uint32_t stride);
+  // A batch is drawn once it holds this many bytes of vertices, so that memory stays bounded.
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+
+  // Whether a draw of `bytes` of vertices goes on its own rather than in a batch: it makes three list
+  // vertices at most of each vertex given.
+  static bool TooLarge(size_t bytes) { return bytes > kMaxBytes / 3; }
+  // Whether a draw of `bytes` of vertices of `format` and `kind` can join what is held; a batch holds one
+  // format and one kind of primitive, and is drawn once it would pass its size.
+  bool Takes(VertexFormat format, PrimitiveClass kind, size_t bytes) const {
+    return count_ == 0 || (format == format_ && kind == kind_ && vertices_.size() + 3 * bytes <= kMaxBytes);
+  }
   // Adds the draw's vertices in list order, each naming `unit`.
-  void Add(VertexFormat format, PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices,
-           uint32_t stride, uint8_t unit);
+  void Add(VertexFormat format, PrimitiveType type, PrimitiveClass kind, uint32_t vertexCount,
+           std::span<const std::byte> vertices, uint32_t stride, uint8_t unit);
 
   VertexFormat Format() const { return format_; }
   GLenum Mode() const { return ListModeOf(kind_); }
