@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "graphics/Graphics_D3DX8.h"
-#include "graphics/Graphics_Texture.h"
 #include "platform/Platform.h"
 #include "base/Support_Reset.h"
 
@@ -22,18 +21,29 @@ constexpr char kSurfacesFailed[] =
 // The 2D camera's eye distance and the depth range it shows.
 constexpr float kEyeDistance = 16000, kNearPlane = 1, kFarPlane = 32000;
 
-struct RDeviceState {
+// The game's side of the device: whether it was made, the used area and the depth of 2D vertices.
+struct RGameDevice {
   bool exists = false;
   int32_t usedWidth = 640, usedHeight = 480;
   double depth = 0;
 };
 
-RDeviceState& State() {
-  static CRunnerState<RDeviceState> state;
+RGameDevice& State() {
+  static CRunnerState<RGameDevice> state;
   return *state;
 }
 
 GraphicsDevice& Device() { return Platform().Device(); }
+
+// The listeners are the program's, not the run's: they stay through a reset of the run.
+std::vector<DeviceListener>& Listeners() {
+  static std::vector<DeviceListener> listeners;
+  return listeners;
+}
+
+void Tell(DeviceEvent event) {
+  for (const DeviceListener listener : Listeners()) listener(event);
+}
 
 uint32_t Flag(bool on) { return on ? 1 : 0; }
 template <class E>
@@ -101,6 +111,8 @@ constexpr void (*kRestoreList[])() = {
 
 }  // namespace
 
+void AddDeviceListener(DeviceListener listener) { Listeners().push_back(listener); }
+
 RRenderFlags& RenderFlags() {
   static CRunnerState<RRenderFlags> flags;
   return *flags;
@@ -116,7 +128,7 @@ void DeviceScreenSize(int32_t& width, int32_t& height) {
 bool CreateDevice(int32_t width, int32_t height, bool vsync) {
   int32_t screenWidth = 0, screenHeight = 0;
   DeviceScreenSize(screenWidth, screenHeight);
-  RDeviceState& state = State();
+  RGameDevice& state = State();
   state.usedWidth = std::clamp(width, 1, screenWidth);
   state.usedHeight = std::clamp(height, 1, screenHeight);
   RenderFlags().vsync = vsync;
@@ -128,7 +140,7 @@ bool CreateDevice(int32_t width, int32_t height, bool vsync) {
   ClearToBlack();
   SetViewport(0, 0, state.usedWidth, state.usedHeight);
   SetViewAndProjection(0, 0, state.usedWidth, state.usedHeight, 0);
-  ClearTextureTable();
+  Tell(DeviceEvent::Created);
   ApplyRestoreList();
   return true;
 }
@@ -136,6 +148,7 @@ bool CreateDevice(int32_t width, int32_t height, bool vsync) {
 // Viewport and camera stay as the reset leaves them: the next room drawing sets them.
 bool ResetDevice() {
   if (!DeviceExists() || !Device().Reset(PresentParametersForScreen())) return false;
+  Tell(DeviceEvent::Reset);
   ClearToBlack();
   ApplyRestoreList();
   return true;
@@ -143,7 +156,7 @@ bool ResetDevice() {
 
 void ReleaseDevice() {
   if (!DeviceExists()) return;
-  ClearTextureTable();
+  Tell(DeviceEvent::Released);
   Device().SetTexture(nullptr);
   State().exists = false;
 }
@@ -192,7 +205,7 @@ void ApplyTextureRepeat() {
 void SetUsedSize(int32_t width, int32_t height) {
   int32_t screenWidth = 0, screenHeight = 0;
   DeviceScreenSize(screenWidth, screenHeight);
-  RDeviceState& state = State();
+  RGameDevice& state = State();
   state.usedWidth = std::clamp(width, 1, screenWidth);
   state.usedHeight = std::clamp(height, 1, screenHeight);
   SetViewport(0, 0, state.usedWidth, state.usedHeight);
@@ -250,51 +263,23 @@ void EndAndPresent(const RDeviceRect& source, const RDeviceRect& destination) {
 // so that game code drawing afterwards finds the device as it left it.
 class CDeviceStateKeeper {
  public:
-  CDeviceStateKeeper() : device_(Device()) {
-    for (const auto& [state, value] : RenderStateDefaults())
-      renderStates_.emplace_back(state, device_.GetRenderState(state));
-    for (const auto& [state, value] : TextureStageDefaults())
-      stageStates_.emplace_back(state, device_.GetTextureStageState(state));
-    for (TransformState t : kTransforms) transforms_[TransformSlotIndex(t)] = device_.GetTransform(t);
-    viewport_ = device_.GetViewport();
-    texture_ = device_.GetTexture();
-    target_ = device_.GetRenderTarget();
-    format_ = device_.GetVertexShader();
-  }
-  ~CDeviceStateKeeper() {
-    for (const auto& [state, value] : renderStates_) device_.SetRenderState(state, value);
-    for (const auto& [state, value] : stageStates_) device_.SetTextureStageState(state, value);
-    for (TransformState t : kTransforms) device_.SetTransform(t, transforms_[TransformSlotIndex(t)]);
-    device_.SetRenderTarget(target_);
-    device_.SetViewport(viewport_);
-    device_.SetTexture(texture_);
-    device_.SetVertexShader(format_);
-  }
+  CDeviceStateKeeper() : device_(Device()), kept_(device_.State()) {}
+  ~CDeviceStateKeeper() { device_.SetState(kept_); }
   CDeviceStateKeeper(const CDeviceStateKeeper&) = delete;
   CDeviceStateKeeper& operator=(const CDeviceStateKeeper&) = delete;
 
  private:
-  static constexpr TransformState kTransforms[] = {TransformState::View, TransformState::Projection,
-                                                   TransformState::World};
   GraphicsDevice& device_;
-  std::vector<std::pair<RenderState, uint32_t>> renderStates_;
-  std::vector<std::pair<TextureStageState, uint32_t>> stageStates_;
-  std::array<RMatrix, 3> transforms_{};
-  RViewport viewport_;
-  DeviceTexture* texture_ = nullptr;
-  DeviceTexture* target_ = nullptr;
-  VertexFormat format_ = VertexFormat::PositionColor;
+  RDeviceState kept_;
 };
 
 // Draws the image one to one at the back buffer's top left, opaque and untouched by the game's drawing state.
 void DrawCovering(const CBitmap32& image, DeviceTexture& texture) {
   GraphicsDevice& device = Device();
   const CDeviceStateKeeper keeper;
-  for (const auto& [state, value] : RenderStateDefaults()) device.SetRenderState(state, value);
-  for (const auto& [state, value] : TextureStageDefaults()) device.SetTextureStageState(state, value);
+  device.SetState(DefaultDeviceState());
   device.SetRenderState(RenderState::Lighting, 0);
   device.SetRenderState(RenderState::CullMode, Value(CullMode::None));
-  device.SetRenderTarget(nullptr);
   const auto w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
   device.SetViewport({0, 0, static_cast<uint32_t>(image.Width()), static_cast<uint32_t>(image.Height()), 0, 1});
   device.SetTransform(TransformState::World, kIdentityMatrix);

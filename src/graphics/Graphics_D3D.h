@@ -30,8 +30,15 @@ struct RRenderFlags {
 };
 RRenderFlags& RenderFlags();
 
+// What the device's listeners hear: it was made (every texture of the one before is gone), reset (surfaces
+// are gone, textures stay) or released.
+enum class DeviceEvent { Created, Reset, Released };
+using DeviceListener = void (*)(DeviceEvent event);
+// Listens from now on, for the rest of the program (the texture table now, surfaces next).
+void AddDeviceListener(DeviceListener listener);
+
 // Makes the device for the game window: the used size is the requested size clamped to the screen, the
-// back buffer as large as the screen; the texture table is emptied and the restore list applied. Shows the
+// back buffer as large as the screen; the listeners hear of it and the restore list is applied. Shows the
 // device start-up messages and returns false when it fails.
 bool CreateDevice(int32_t width, int32_t height, bool vsync);
 // Makes the back buffer anew (after a display change or a failed presentation); surfaces are gone after it.

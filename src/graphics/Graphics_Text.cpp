@@ -227,7 +227,7 @@ const CFont& DefaultFont() {
     font->BuildFromSystemFont("Arial", 12, false, false, 32, 127);
   }
   // Made again after the texture table was emptied (a new device).
-  if (DeviceExists() && !TextureExists(font->Texture())) CreateFontTexture(*font);
+  if (DeviceExists() && !TextureExists(font->Texture())) MakeFontTexture(*font);
   return *font;
 }
 

@@ -7,9 +7,7 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_D3DX8.h"
 #include "platform/Platform.h"
-#include "resources/Background_Main.h"
-#include "resources/Font_Main.h"
-#include "resources/Sprite_Main.h"
+#include "resources/Resource_Textures.h"
 #include "base/Support_Reset.h"
 
 namespace {
@@ -69,50 +67,27 @@ std::vector<uint32_t> WithBorder(std::span<const uint32_t> pixels, int32_t width
   return buffer;
 }
 
-// A resource's texture from its image, -1 for no image. False when an image could not become a texture.
-bool MakeResourceTexture(int32_t& texture, const CBitmap32* image, bool preload) {
-  texture = -1;
-  if (image == nullptr || !image->Exists() || image->Pixels().empty()) return true;
-  texture = TextureFromImage(*image);
-  if (texture < 0) return false;
-  if (preload) PreloadTexture(texture);
+// The table as resources see it.
+class CTableForResources final : public ResourceTextures {
+ public:
+  int32_t FromImage(const CBitmap32& image) override { return TextureFromImage(image); }
+  int32_t FromAlphaMap(int32_t width, int32_t height, std::span<const uint8_t> alpha) override {
+    return TextureFromAlphaMap(width, height, alpha);
+  }
+  void Preload(int32_t id) override { PreloadTexture(id); }
+  void Free(int32_t id) override { FreeTexture(id); }
+};
+
+// Installed before main runs: resources reach the table from their first texture on, and the table empties
+// itself whenever the device is made or released.
+const bool installed = [] {
+  static CTableForResources forResources;
+  InstallResourceTextures(forResources);
+  AddDeviceListener([](DeviceEvent event) {
+    if (event != DeviceEvent::Reset) ClearTextureTable();
+  });
   return true;
-}
-
-bool PrepareBackgroundTextures() {
-  bool ok = true;
-  for (int32_t i = 0; i < Backgrounds().Count(); ++i) {
-    CBackground* background = GetBackground(i);
-    if (background == nullptr) continue;
-    FreeTexture(background->Texture());
-    int32_t texture = -1;
-    ok = MakeResourceTexture(texture, background->Image(), background->Preload()) && ok;
-    background->SetTexture(texture);
-  }
-  return ok;
-}
-
-bool PrepareSpriteTextures() {
-  bool ok = true;
-  for (int32_t i = 0; i < Sprites().Count(); ++i) {
-    CSprite* sprite = GetSprite(i);
-    if (sprite == nullptr) continue;
-    // The frame count may have changed since the old textures were made.
-    for (const int32_t old : sprite->Textures()) FreeTexture(old);
-    std::vector<int32_t> textures(sprite->Images().size(), -1);
-    for (size_t f = 0; f < textures.size(); ++f)
-      ok = MakeResourceTexture(textures[f], &sprite->Images()[f], sprite->Preload()) && ok;
-    sprite->SetTextures(std::move(textures));
-  }
-  return ok;
-}
-
-bool PrepareFontTextures() {
-  bool ok = true;
-  for (int32_t i = 0; i < Fonts().Count(); ++i)
-    if (CFont* font = GetFont(i)) ok = CreateFontTexture(*font) && ok;
-  return ok;
-}
+}();
 
 }  // namespace
 
@@ -187,21 +162,6 @@ void BindTexture(int32_t id) {
 }
 
 void ClearTextureTable() { Table().Clear(); }
-
-bool PrepareResourceTextures() {
-  const bool backgrounds = PrepareBackgroundTextures();
-  const bool sprites = PrepareSpriteTextures();
-  const bool fonts = PrepareFontTextures();
-  return backgrounds && sprites && fonts;
-}
-
-bool CreateFontTexture(CFont& font) {
-  FreeTexture(font.Texture());
-  font.SetTexture(-1);
-  if (font.Sprite() >= 0 || font.AtlasWidth() < 1 || font.AtlasHeight() < 1) return true;
-  font.SetTexture(TextureFromAlphaMap(font.AtlasWidth(), font.AtlasHeight(), font.Atlas()));
-  return font.Texture() >= 0;
-}
 
 void SetTexturePriority(int32_t id, int32_t priority) {
   if (RTextureSlot* slot = SlotAt(id)) slot->priority = priority;

@@ -1,5 +1,7 @@
 // The texture table: every image the game draws is a texture in a numbered slot (the texture ids game code
-// sees). Slots are reused lowest first; the table is emptied when the device is made.
+// sees). Slots are reused lowest first; the table is emptied when the device is made or released (it listens
+// to the device, see Graphics_D3D.h). It knows no resource kind: sprites, backgrounds and fonts make their
+// textures through it as resources see it (resources/Resource_Textures.h), installed when the program starts.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "platform/GraphicsDevice.h"
 
 class CBitmap32;
-class CFont;
 
 struct RTexture {
   std::unique_ptr<DeviceTexture> texture;
@@ -33,15 +34,8 @@ bool TextureExists(int32_t id);
 const RTexture* TextureAt(int32_t id);
 // Binds the texture to stage 0, or no texture for an id that does not exist.
 void BindTexture(int32_t id);
-// Frees every texture (device creation and reset of the run).
+// Frees every texture (device creation and release, and reset of the run).
 void ClearTextureTable();
-// Makes the textures of every background, sprite and font from their images (graphics preparation and
-// game restart); false when a texture could not be made.
-bool PrepareResourceTextures();
-
-// Frees the font's texture and, for a font with an atlas (not one made from a sprite), makes the white
-// texture with the atlas as alpha; false when that texture could not be made.
-bool CreateFontTexture(CFont& font);
 
 // The resource priority and the preload request of a texture, kept with its slot for a device that can use
 // them; a texture that does not exist ignores them.

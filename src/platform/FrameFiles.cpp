@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -22,4 +23,30 @@ bool WritePngFile(const std::string& path, std::span<const uint32_t> pixels, int
     rgb.insert(rgb.end(), {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
                            static_cast<unsigned char>(pixel)});
   return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+namespace {
+
+class FrameFileWriter final : public PresentObserver {
+ public:
+  explicit FrameFileWriter(std::string folder) : folder_(std::move(folder)) {}
+  void FramePresented(GraphicsDevice& device, const RDeviceRect& source) override {
+    std::vector<uint32_t> pixels(static_cast<size_t>(source.Width()) * static_cast<size_t>(source.Height()));
+    const std::string path = FrameFilePath(folder_, ++number_);
+    if (device.ReadPixels(nullptr, source, pixels) && WritePngFile(path, pixels, source.Width(), source.Height()))
+      return;
+    if (!failed_) std::fprintf(stderr, "runner: cannot write the frame '%s'\n", path.c_str());
+    failed_ = true;
+  }
+
+ private:
+  std::string folder_;
+  uint64_t number_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PresentObserver> MakeFrameFileWriter(std::string folder) {
+  return std::make_unique<FrameFileWriter>(std::move(folder));
 }

@@ -1,11 +1,15 @@
 // The rendering device as the graphics code sees it, shaped like a Direct3D 8 device: scenes and
-// presentation, render and texture stage states, transforms, the viewport, clearing, primitives drawn from
-// vertices in memory, textures, render targets and reading pixels back. The numbering of states, values,
+// presentation, render and texture stage states, transforms, the viewport, lights, clearing, primitives drawn
+// from vertices in memory, textures, render targets and reading pixels back. The numbering of states, values,
 // primitive types and formats is Direct3D 8's, so that numbers from game code (blend factors, primitive
 // kinds) pass through unchanged.
 //
-// The null device draws nothing: it accepts every call, checks its arguments as a real device would, keeps
-// what can be read back (transforms, viewport, render target, render states) and has no pixels to give.
+// Every device state lives in one block (RDeviceState), held and checked by the GraphicsDevice base itself:
+// a device implements only the back buffer's reset and presentation, clearing, textures, drawing, copies and
+// reads, and learns which states changed since it last drew from a mask the base keeps.
+//
+// The null device draws nothing: it accepts every call, checks its arguments as a real device would and has
+// no pixels to give.
 #pragma once
 
 #include <array>
@@ -15,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 // A pixel rectangle; right and bottom are exclusive.
 struct RDeviceRect {
@@ -30,9 +35,12 @@ enum class RenderState : uint32_t {
   ZEnable = 7,
   ShadeMode = 9,
   ZWriteEnable = 14,
+  AlphaTestEnable = 15,
   SrcBlend = 19,
   DestBlend = 20,
   CullMode = 22,
+  AlphaRef = 24,
+  AlphaFunc = 25,
   AlphaBlendEnable = 27,
   FogEnable = 28,
   FogColor = 34,
@@ -46,7 +54,7 @@ enum class RenderState : uint32_t {
 };
 inline constexpr size_t kRenderStateSlots = 141;  // one past the highest RenderState
 
-// Values of the render states (D3DBLEND, D3DCULL, D3DSHADEMODE, D3DFOGMODE).
+// Values of the render states (D3DBLEND, D3DCULL, D3DSHADEMODE, D3DFOGMODE, D3DCMPFUNC).
 enum class BlendFactor : uint32_t {
   Zero = 1, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, DestAlpha, InvDestAlpha, DestColor, InvDestColor,
   SrcAlphaSat,
@@ -54,6 +62,7 @@ enum class BlendFactor : uint32_t {
 enum class CullMode : uint32_t { None = 1, Clockwise = 2, CounterClockwise = 3 };
 enum class ShadeMode : uint32_t { Flat = 1, Gouraud = 2 };
 enum class FogMode : uint32_t { None = 0, Exp = 1, Exp2 = 2, Linear = 3 };
+enum class CompareFunc : uint32_t { Never = 1, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
 
 // Texture stage states of stage 0, the sampler choices (filters and addressing) included
 // (D3DTEXTURESTAGESTATETYPE).
@@ -82,7 +91,7 @@ enum class TransformState : uint32_t { View = 2, Projection = 3, World = 256 };
 // A Direct3D matrix: row-major, row vectors multiplied from the left, left-handed coordinates.
 using RMatrix = std::array<float, 16>;
 inline constexpr RMatrix kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-// Where a device keeps each transform in an array of three: view 0, projection 1, world 2.
+// Where the state block keeps each transform in its array of three: view 0, projection 1, world 2.
 size_t TransformSlotIndex(TransformState state);
 
 struct RViewport {
@@ -90,6 +99,22 @@ struct RViewport {
   float minZ = 0, maxZ = 1;
   bool operator==(const RViewport&) const = default;
 };
+
+// A light of the fixed-function lighting model (D3DLIGHT8): colours as red, green, blue and alpha of 0 to 1.
+enum class LightType : uint32_t { Point = 1, Spot = 2, Directional = 3 };
+struct RColorValue {
+  float r = 0, g = 0, b = 0, a = 0;
+  bool operator==(const RColorValue&) const = default;
+};
+struct RLight {
+  LightType type = LightType::Directional;
+  RColorValue diffuse, specular, ambient;
+  std::array<float, 3> position{}, direction{0, 0, 1};
+  float range = 0, falloff = 0, attenuation0 = 0, attenuation1 = 0, attenuation2 = 0, theta = 0, phi = 0;
+  bool operator==(const RLight&) const = default;
+};
+// The light indices a device keeps, all of which may be enabled at once.
+inline constexpr uint32_t kMaxLights = 8;
 
 // What Clear clears, as bits of its flags.
 inline constexpr uint32_t kClearTarget = 1, kClearZBuffer = 2;
@@ -157,57 +182,113 @@ struct RPresentParameters {
   bool operator==(const RPresentParameters&) const = default;
 };
 
+// Every state a draw or a clear is made under. A state number outside the tables (a cast from a number no
+// state has) is ignored when set and reads as 0.
+struct RDeviceState {
+  std::array<uint32_t, kRenderStateSlots> renderStates{};
+  std::array<uint32_t, kTextureStageStateSlots> stageStates{};
+  std::array<RMatrix, 3> transforms{kIdentityMatrix, kIdentityMatrix, kIdentityMatrix};  // view, projection, world
+  RViewport viewport{0, 0, 640, 480};
+  DeviceTexture* texture = nullptr;  // stage 0; nullptr: none
+  DeviceTexture* target = nullptr;   // nullptr: the back buffer
+  VertexFormat format = VertexFormat::PositionColor;
+  std::array<RLight, kMaxLights> lights{};
+  uint32_t enabledLights = 0;  // bit i: light i
+
+  uint32_t Render(RenderState state) const;
+  uint32_t Stage(TextureStageState state) const;
+  const RMatrix& Transform(TransformState state) const { return transforms[TransformSlotIndex(state)]; }
+  bool LightEnabled(uint32_t index) const { return index < kMaxLights && (enabledLights >> index & 1) != 0; }
+  bool operator==(const RDeviceState&) const = default;
+};
+// The states of a new device: its own defaults without a depth buffer.
+const RDeviceState& DefaultDeviceState();
+
+// Which parts of the state block changed since the device last took them, as bits of a mask.
+inline constexpr uint32_t kChangedRenderStates = 1u << 0, kChangedStageStates = 1u << 1,
+                          kChangedTransforms = 1u << 2, kChangedViewport = 1u << 3, kChangedTexture = 1u << 4,
+                          kChangedTarget = 1u << 5, kChangedFormat = 1u << 6, kChangedLights = 1u << 7,
+                          kChangedEverything = (1u << 8) - 1;
+
+class GraphicsDevice;
+
+// Told of every presentation that shows a new frame: a scene was ended since the presentation before.
+// `source` is the back buffer's area shown.
+class PresentObserver {
+ public:
+  virtual ~PresentObserver() = default;
+  virtual void FramePresented(GraphicsDevice& device, const RDeviceRect& source) = 0;
+};
+
 class GraphicsDevice {
  public:
   virtual ~GraphicsDevice() = default;
+  GraphicsDevice(const GraphicsDevice&) = delete;
+  GraphicsDevice& operator=(const GraphicsDevice&) = delete;
 
   virtual RDeviceCaps Caps() const = 0;
-  // Makes the back buffer anew; render targets other than the back buffer are dropped. False when the
-  // device cannot be reset this way; it is then left as it was.
-  virtual bool Reset(const RPresentParameters& parameters) = 0;
-  virtual const RPresentParameters& PresentParameters() const = 0;
+  // Makes the back buffer anew; the back buffer is the render target again. False when the device cannot be
+  // reset this way (an empty back buffer, or one too large); it is then left as it was.
+  bool Reset(const RPresentParameters& parameters);
+  const RPresentParameters& PresentParameters() const { return parameters_; }
 
-  virtual bool BeginScene() = 0;
-  virtual bool EndScene() = 0;
+  bool BeginScene() { return true; }
+  // A scene ended makes the next presentation show a new frame; presenting again without a scene in between
+  // (a repaint of the window) shows the same one.
+  bool EndScene();
   // Shows `source` of the back buffer (all of it when absent) in `destination` of the window's client area
-  // (all of it when absent). False when presenting failed; the caller resets the device.
-  virtual bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination) = 0;
+  // (all of it when absent). False when presenting failed (a source outside the back buffer); the caller
+  // resets the device.
+  bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination);
+  // Watches every presentation of a new frame from now on.
+  void AddPresentObserver(std::unique_ptr<PresentObserver> observer);
   // The colour (0xAARRGGBB, alpha unused) Present fills the client area with outside the destination;
   // black until set. A device without a window has nothing to fill.
   virtual void SetOutsideColor(uint32_t) {}
   // Whether Present waits for the vertical blank, from the next presentation on (the present parameters'
   // choice, changed without a reset).
-  virtual void SetWaitVSync(bool wait) = 0;
+  void SetWaitVSync(bool wait) { parameters_.waitVSync = wait; }
 
-  virtual void SetRenderState(RenderState state, uint32_t value) = 0;
-  virtual uint32_t GetRenderState(RenderState state) const = 0;
-  virtual void SetTextureStageState(TextureStageState state, uint32_t value) = 0;
-  virtual uint32_t GetTextureStageState(TextureStageState state) const = 0;
-  virtual void SetTransform(TransformState state, const RMatrix& matrix) = 0;
-  virtual const RMatrix& GetTransform(TransformState state) const = 0;
-  virtual void SetViewport(const RViewport& viewport) = 0;
-  virtual const RViewport& GetViewport() const = 0;
+  void SetRenderState(RenderState state, uint32_t value);
+  uint32_t GetRenderState(RenderState state) const { return state_.Render(state); }
+  void SetTextureStageState(TextureStageState state, uint32_t value);
+  uint32_t GetTextureStageState(TextureStageState state) const { return state_.Stage(state); }
+  void SetTransform(TransformState state, const RMatrix& matrix);
+  const RMatrix& GetTransform(TransformState state) const { return state_.Transform(state); }
+  void SetViewport(const RViewport& viewport);
+  const RViewport& GetViewport() const { return state_.viewport; }
+  // Light `index` (below kMaxLights; false otherwise): its record, and whether it lights.
+  bool SetLight(uint32_t index, const RLight& light);
+  const RLight* GetLight(uint32_t index) const { return index < kMaxLights ? &state_.lights[index] : nullptr; }
+  bool LightEnable(uint32_t index, bool enable);
+  bool GetLightEnable(uint32_t index) const { return state_.LightEnabled(index); }
+  // The texture of stage 0; nullptr for none. A bound texture must stay alive while it is bound.
+  void SetTexture(DeviceTexture* texture);
+  DeviceTexture* GetTexture() const { return state_.texture; }
+  // Draws into a render-target texture of this device, or into the back buffer for nullptr. False for a
+  // texture that is not such a render target.
+  bool SetRenderTarget(DeviceTexture* target);
+  DeviceTexture* GetRenderTarget() const { return state_.target; }
+  // The format of the vertices DrawPrimitiveUP reads.
+  void SetVertexShader(VertexFormat format);
+  VertexFormat GetVertexShader() const { return state_.format; }
+
+  // Every state at once, to keep and to give back (drawing outside the game's drawing).
+  const RDeviceState& State() const { return state_; }
+  // Sets every state of `state`; a render target the device cannot draw into leaves the target as it is.
+  void SetState(const RDeviceState& state);
+
   // Clears the viewport's part of the render target (colour 0xAARRGGBB) and, when asked, of the depth buffer.
   virtual void Clear(uint32_t flags, uint32_t color, float z) = 0;
 
   // Makes a texture of at least 1 x 1 and at most the caps' size; nullptr otherwise.
   virtual std::unique_ptr<DeviceTexture> CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
                                                        TextureUsage usage) = 0;
-  // The texture of stage 0; nullptr for none. A bound texture must stay alive while it is bound.
-  virtual void SetTexture(DeviceTexture* texture) = 0;
-  virtual DeviceTexture* GetTexture() const = 0;
-  // Draws into a render-target texture, or into the back buffer for nullptr. False for a texture that is
-  // not a render target.
-  virtual bool SetRenderTarget(DeviceTexture* target) = 0;
-  virtual DeviceTexture* GetRenderTarget() const = 0;
 
-  // The format of the vertices DrawPrimitiveUP reads.
-  virtual void SetVertexShader(VertexFormat format) = 0;
-  virtual VertexFormat GetVertexShader() const = 0;
   // Draws `primitiveCount` primitives from vertices in memory, `stride` bytes apart. False, drawing
   // nothing, when the stride is not the current format's or the vertices do not hold that many primitives.
-  virtual bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
-                               uint32_t stride) = 0;
+  bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
+                       uint32_t stride);
 
   // Copies `rect` of a texture (the back buffer for nullptr) to (x, y) of a texture; false when either
   // rectangle is not inside its image.
@@ -216,6 +297,36 @@ class GraphicsDevice {
   // Reads `rect` of a texture (the back buffer for nullptr) as rows of 0xAARRGGBB pixels; false when there
   // are no pixels to read (outside the image, or `pixels` not of the rectangle's size).
   virtual bool ReadPixels(const DeviceTexture* source, const RDeviceRect& rect, std::span<uint32_t> pixels) = 0;
+
+ protected:
+  GraphicsDevice() : state_(DefaultDeviceState()) {}
+
+  // Makes the back buffer for `parameters`, whose sides are not 0; false leaves the old one.
+  virtual bool ResetBackBuffer(const RPresentParameters& parameters) = 0;
+  // Shows `source`, which lies inside the back buffer.
+  virtual bool PresentBackBuffer(const RDeviceRect& source, const std::optional<RDeviceRect>& destination) = 0;
+  // Draws `vertexCount` vertices of the current format, checked to be there.
+  virtual void Draw(PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices,
+                    uint32_t stride) = 0;
+  // A texture this device can draw into.
+  virtual bool CanTarget(const DeviceTexture& texture) const = 0;
+  // Called before a state changes, with the part that changes: a device that holds draws back draws them
+  // with the old state first.
+  virtual void BeforeStateChange(uint32_t /*change*/) {}
+
+  // The parts of the state block changed since the last call, as kChanged bits; the mask is then empty.
+  uint32_t TakeChanges() { return std::exchange(changes_, 0); }
+  uint32_t Changes() const { return changes_; }
+
+ private:
+  // Marks `change` as changed, telling the device first.
+  void Change(uint32_t change);
+
+  RPresentParameters parameters_;
+  RDeviceState state_;
+  uint32_t changes_ = kChangedEverything;
+  bool sceneEnded_ = false;
+  std::vector<std::unique_ptr<PresentObserver>> observers_;
 };
 
 // The argument checks every device makes alike.
@@ -229,9 +340,5 @@ bool CopyInside(const RDeviceRect& rect, uint32_t sourceWidth, uint32_t sourceHe
 // DrawPrimitiveUP: a count that makes primitives, the stride of `format` and vertices enough for them.
 bool DrawArgumentsValid(VertexFormat format, PrimitiveType type, uint32_t primitiveCount, size_t vertexBytes,
                         uint32_t stride);
-
-// The render and texture stage states of a new device.
-std::span<const std::pair<RenderState, uint32_t>> RenderStateDefaults();
-std::span<const std::pair<TextureStageState, uint32_t>> TextureStageDefaults();
 
 std::unique_ptr<GraphicsDevice> MakeNullDevice();

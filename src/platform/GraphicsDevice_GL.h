@@ -1,8 +1,10 @@
-// The rendering device drawn with OpenGL 3.3 core: one small shader program stands in for texture stage 0,
-// the back buffer and the render-target textures are framebuffer objects of our own, and presenting blits
-// the back buffer into the drawable of the GL host (a window, or a hidden window of the offscreen driver).
+// The rendering device drawn with OpenGL 3.3 core: a small shader program stands in for texture stage 0
+// (GraphicsDevice_GLShader), the back buffer and the render-target textures are framebuffer objects of our
+// own, and presenting blits the back buffer into the drawable of the GL host (a window, or a hidden window of
+// the offscreen driver). GL hears only of states that differ from what it has (GraphicsDevice_GLState).
 //
-// Consecutive draws that share every state are collected and drawn with one GL draw call, in their order.
+// Consecutive draws that share every state but their texture are collected and drawn with one GL draw call,
+// in their order (GraphicsDevice_GLBatch).
 #pragma once
 
 #include <cstdint>
@@ -39,15 +41,11 @@ class GLDevice : public GraphicsDevice {
   virtual bool Batching() const = 0;
   // The GL draw calls issued for primitives since the device was made.
   virtual uint64_t DrawCalls() const = 0;
-  // Writes every presented frame (the source area, 1:1) as folder/frame_000001.png, frame_000002.png, ...
-  // A frame is a scene ended and then presented; presenting again without a new scene writes nothing. The
-  // folder must exist.
-  virtual void WriteFramesTo(std::string folder) = 0;
 };
 
 // A device drawing with the host's context, with a back buffer of the default present parameters; nullptr
 // for no host, or when the context lacks what the device needs.
 std::unique_ptr<GLDevice> MakeGLDevice(std::unique_ptr<GLHost> host);
-// The GL device on `host`, writing its frames into `framesFolder` unless that is empty; when none can be
-// made, the null device, said once on standard error.
+// The GL device on `host`, writing its frames into `framesFolder` (see FrameFiles.h) unless that is empty;
+// when none can be made, the null device, said once on standard error.
 std::unique_ptr<GraphicsDevice> MakeGLDeviceOrNull(std::unique_ptr<GLHost> host, const std::string& framesFolder);

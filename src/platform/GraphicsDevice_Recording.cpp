@@ -30,6 +30,19 @@ RRecordedVertex Decode(VertexFormat format, std::span<const std::byte> bytes, si
   return {};
 }
 
+// The primitives of `vertexCount` vertices of a kind, as the draw was asked for.
+uint32_t PrimitivesOf(PrimitiveType type, uint32_t vertexCount) {
+  switch (type) {
+    case PrimitiveType::PointList: return vertexCount;
+    case PrimitiveType::LineList: return vertexCount / 2;
+    case PrimitiveType::LineStrip: return vertexCount - 1;
+    case PrimitiveType::TriangleList: return vertexCount / 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: break;
+  }
+  return vertexCount - 2;
+}
+
 }  // namespace
 
 RecordedTexture::RecordedTexture(uint32_t width, uint32_t height, TextureFormat format, TextureUsage usage)
@@ -54,35 +67,29 @@ std::unique_ptr<DeviceTexture> RecordingDevice::CreateTexture(uint32_t width, ui
   return std::make_unique<RecordedTexture>(width, height, format, usage);
 }
 
-bool RecordingDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
-                                      std::span<const std::byte> vertices, uint32_t stride) {
-  const bool accepted = NullDevice::DrawPrimitiveUP(type, primitiveCount, vertices, stride);
+void RecordingDevice::Draw(PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices,
+                           uint32_t stride) {
   ++drawCount_;
   const size_t sequence = sequence_++;
-  if (draws_.size() >= maxRecorded_) return accepted;
+  if (draws_.size() >= maxRecorded_) return;
   RRecordedDraw& draw = draws_.emplace_back();
   draw.sequence = sequence;
   draw.type = type;
-  draw.primitiveCount = primitiveCount;
+  draw.primitiveCount = PrimitivesOf(type, vertexCount);
   draw.format = GetVertexShader();
-  draw.accepted = accepted;
-  if (accepted) {
-    const uint32_t count = VertexCountFor(type, primitiveCount);
-    draw.vertices.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) draw.vertices.push_back(Decode(draw.format, vertices, i, stride));
-  }
+  draw.vertices.reserve(vertexCount);
+  for (uint32_t i = 0; i < vertexCount; ++i) draw.vertices.push_back(Decode(draw.format, vertices, i, stride));
   if (const DeviceTexture* texture = GetTexture()) {
     draw.texture = texture;
     draw.textureWidth = texture->Width();
     draw.textureHeight = texture->Height();
   }
-  draw.states = States();
-  return accepted;
+  draw.states = State();
 }
 
 void RecordingDevice::Clear(uint32_t flags, uint32_t color, float z) {
   NullDevice::Clear(flags, color, z);
-  clears_.push_back({sequence_++, flags, color, z, States()});
+  clears_.push_back({sequence_++, flags, color, z, State()});
 }
 
 void RecordingDevice::Forget() {
@@ -90,28 +97,4 @@ void RecordingDevice::Forget() {
   clears_.clear();
   drawCount_ = 0;
   sequence_ = 0;
-}
-
-RRecordedStates RecordingDevice::States() const {
-  RRecordedStates s;
-  s.alphaBlend = GetRenderState(RenderState::AlphaBlendEnable);
-  s.srcBlend = GetRenderState(RenderState::SrcBlend);
-  s.destBlend = GetRenderState(RenderState::DestBlend);
-  s.zEnable = GetRenderState(RenderState::ZEnable);
-  s.magFilter = GetTextureStageState(TextureStageState::MagFilter);
-  s.minFilter = GetTextureStageState(TextureStageState::MinFilter);
-  s.addressU = GetTextureStageState(TextureStageState::AddressU);
-  s.addressV = GetTextureStageState(TextureStageState::AddressV);
-  s.colorOp = GetTextureStageState(TextureStageState::ColorOp);
-  s.colorArg1 = GetTextureStageState(TextureStageState::ColorArg1);
-  s.colorArg2 = GetTextureStageState(TextureStageState::ColorArg2);
-  s.alphaOp = GetTextureStageState(TextureStageState::AlphaOp);
-  s.alphaArg1 = GetTextureStageState(TextureStageState::AlphaArg1);
-  s.alphaArg2 = GetTextureStageState(TextureStageState::AlphaArg2);
-  s.viewport = GetViewport();
-  s.view = GetTransform(TransformState::View);
-  s.projection = GetTransform(TransformState::Projection);
-  s.world = GetTransform(TransformState::World);
-  s.renderTarget = GetRenderTarget();
-  return s;
 }

@@ -1,5 +1,5 @@
-// A device that draws nothing but writes down every draw and every clear with the states they were made
-// under, so that tests can check geometry, colours, states and order exactly.
+// A device that draws nothing but writes down every draw it accepts and every clear with the states they were
+// made under, so that tests can check geometry, colours, states and order exactly.
 #pragma once
 
 #include <cstddef>
@@ -16,34 +16,22 @@ struct RRecordedVertex {
   float u = 0, v = 0;
 };
 
-// The states of a draw or a clear that decide its pixels.
-struct RRecordedStates {
-  uint32_t alphaBlend = 0, srcBlend = 0, destBlend = 0;
-  uint32_t magFilter = 0, minFilter = 0, addressU = 0, addressV = 0;
-  uint32_t colorOp = 0, colorArg1 = 0, colorArg2 = 0, alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
-  uint32_t zEnable = 0;
-  RViewport viewport;
-  RMatrix view{}, projection{}, world{};
-  const DeviceTexture* renderTarget = nullptr;
-};
-
 struct RRecordedDraw {
   size_t sequence = 0;  // the place among all draws and clears, from 0
   PrimitiveType type = PrimitiveType::PointList;
   uint32_t primitiveCount = 0;
   VertexFormat format = VertexFormat::PositionColor;
-  bool accepted = false;  // what the device answered; a refused draw keeps no vertices
   std::vector<RRecordedVertex> vertices;
   const DeviceTexture* texture = nullptr;  // compare with the texture table's records
   uint32_t textureWidth = 0, textureHeight = 0;
-  RRecordedStates states;
+  RDeviceState states;
 };
 
 struct RRecordedClear {
   size_t sequence = 0;
   uint32_t flags = 0, color = 0;
   float z = 0;
-  RRecordedStates states;
+  RDeviceState states;
 };
 
 // A texture that keeps its pixels (0xAARRGGBB, rows from the top; what was never written reads 0).
@@ -70,8 +58,6 @@ class RecordingDevice final : public NullDevice {
   // does not hold them all.
   explicit RecordingDevice(size_t maxRecorded = 100000) : maxRecorded_(maxRecorded) {}
 
-  bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
-                       uint32_t stride) override;
   void Clear(uint32_t flags, uint32_t color, float z) override;
   // RecordedTexture objects, so that tests can read what was uploaded.
   std::unique_ptr<DeviceTexture> CreateTexture(uint32_t width, uint32_t height, TextureFormat format,
@@ -79,14 +65,15 @@ class RecordingDevice final : public NullDevice {
 
   const std::vector<RRecordedDraw>& Draws() const { return draws_; }
   const std::vector<RRecordedClear>& Clears() const { return clears_; }
-  // Every draw, recorded or not.
+  // Every draw the device accepted, recorded or not.
   size_t DrawCount() const { return drawCount_; }
   // Drops what was recorded and counts from 0 again.
   void Forget();
 
- private:
-  RRecordedStates States() const;
+ protected:
+  void Draw(PrimitiveType type, uint32_t vertexCount, std::span<const std::byte> vertices, uint32_t stride) override;
 
+ private:
   size_t maxRecorded_;
   size_t drawCount_ = 0;
   size_t sequence_ = 0;

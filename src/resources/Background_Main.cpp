@@ -1,5 +1,7 @@
 #include "resources/Background_Main.h"
 
+#include "resources/Resource_Textures.h"
+
 #include "base/Support_Reset.h"
 
 CResourceList<CBackground>& Backgrounds() {
@@ -10,4 +12,17 @@ CResourceList<CBackground>& Backgrounds() {
 bool ReadBackgroundSection(CStream& stream) {
   return Backgrounds().ReadSlots(
       stream, [](CStream& s, CBackground& background) { return background.ReadBackground(s); });
+}
+
+bool PrepareBackgroundTextures() {
+  bool ok = true;
+  for (int32_t i = 0; i < Backgrounds().Count(); ++i) {
+    CBackground* background = GetBackground(i);
+    if (background == nullptr) continue;
+    TexturesForResources().Free(background->Texture());
+    int32_t texture = -1;
+    ok = MakeImageTexture(texture, background->Image(), background->Preload()) && ok;
+    background->SetTexture(texture);
+  }
+  return ok;
 }

@@ -11,8 +11,10 @@
 
 CResourceList<CBackground>& Backgrounds();
 
-// Textures: graphics preparation makes them for every existing background in index order
-// (PrepareBackgroundTextures, with the texture table); until then every texture index of a background is -1.
+// Makes the texture of every existing background in index order, through the texture table
+// (resources/Resource_Textures.h), freeing those made before; until then every texture index of a background
+// is -1. False when a texture could not be made.
+bool PrepareBackgroundTextures();
 
 // Reads the backgrounds section's list of slots, from its count on (the section version is checked by the
 // caller). False when a record is damaged; the list is then empty.

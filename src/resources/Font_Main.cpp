@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "graphics/Graphics_Texture.h"
+#include "resources/Resource_Textures.h"
 #include "base/Support_Reset.h"
 
 CResourceList<CFont>& Fonts() {
@@ -20,7 +20,7 @@ std::unique_ptr<CFont> SystemFont(std::string_view name, int32_t size, bool bold
                                   int32_t last) {
   auto font = std::make_unique<CFont>();
   font->BuildFromSystemFont(name, size, bold, italic, first, last);
-  CreateFontTexture(*font);
+  MakeFontTexture(*font);
   return font;
 }
 
@@ -31,7 +31,7 @@ std::unique_ptr<CFont> SpriteFont(int32_t sprite, int32_t first, bool proportion
 }
 
 void FreeTextureOf(int32_t index) {
-  if (const CFont* font = GetFont(index)) FreeTexture(font->Texture());
+  if (const CFont* font = GetFont(index)) TexturesForResources().Free(font->Texture());
 }
 
 bool InList(int32_t index) { return index >= 0 && index < Fonts().Count(); }
@@ -43,6 +43,21 @@ bool PutFont(int32_t index, std::unique_ptr<CFont> font) {
 }
 
 }  // namespace
+
+bool PrepareFontTextures() {
+  bool ok = true;
+  for (int32_t i = 0; i < Fonts().Count(); ++i)
+    if (CFont* font = GetFont(i)) ok = MakeFontTexture(*font) && ok;
+  return ok;
+}
+
+bool MakeFontTexture(CFont& font) {
+  TexturesForResources().Free(font.Texture());
+  font.SetTexture(-1);
+  if (font.Sprite() >= 0 || font.AtlasWidth() < 1 || font.AtlasHeight() < 1) return true;
+  font.SetTexture(TexturesForResources().FromAlphaMap(font.AtlasWidth(), font.AtlasHeight(), font.Atlas()));
+  return font.Texture() >= 0;
+}
 
 bool DeleteFont(int32_t index) {
   FreeTextureOf(index);

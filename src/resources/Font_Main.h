@@ -10,8 +10,13 @@
 
 CResourceList<CFont>& Fonts();
 
-// Textures: graphics preparation makes them for every existing font in index order (PrepareFontTextures, with
-// the texture table); until then every texture index of a font is -1.
+// Makes the texture of every existing font in index order (MakeFontTexture); until then every texture index
+// of a font is -1. False when a texture could not be made.
+bool PrepareFontTextures();
+// Frees the font's texture and, for a font with an atlas (not one made from a sprite), makes the white
+// texture with the atlas as alpha, through the texture table (resources/Resource_Textures.h); false when that
+// texture could not be made.
+bool MakeFontTexture(CFont& font);
 
 // Reads the fonts section's list of slots, from its count on (the section version is checked by the caller).
 // False when a record is damaged; the list is then empty.

@@ -10,8 +10,10 @@
 
 CResourceList<CSprite>& Sprites();
 
-// Textures: graphics preparation makes them for every existing sprite in index order (PrepareSpriteTextures,
-// with the texture table); until then every texture index of a sprite is -1.
+// Makes the textures of every existing sprite's frames in index order, through the texture table
+// (resources/Resource_Textures.h), freeing those made before; until then every texture index of a sprite is
+// -1. False when a texture could not be made.
+bool PrepareSpriteTextures();
 
 // Reads the sprites section's list of slots, from its count on (the section version is checked by the
 // caller). False when a record is damaged; the list is then empty.

@@ -9,7 +9,6 @@
 
 #include "base/Graphics_Bitmap32.h"
 #include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Texture.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/PictureFile.h"
 #include "platform/Platform.h"
@@ -18,6 +17,7 @@
 #include "resources/Library_Init.h"
 #include "resources/Object_Main.h"
 #include "resources/Path_Main.h"
+#include "resources/Resource_Textures.h"
 #include "resources/Room_Order.h"
 #include "resources/Room_Main.h"
 #include "resources/Script_Main.h"

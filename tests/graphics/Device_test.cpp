@@ -142,13 +142,13 @@ TEST_F(Device, GrabbingReadsTheClampedRectangleOrNothing) {
 // A device whose presentation fails, counting its resets.
 class FailingPresentDevice final : public NullDevice {
  public:
-  bool Present(const std::optional<RDeviceRect>& source, const std::optional<RDeviceRect>& destination) override {
-    presented.emplace_back(source.value_or(RDeviceRect{}), destination.value_or(RDeviceRect{}));
+  bool PresentBackBuffer(const RDeviceRect& source, const std::optional<RDeviceRect>& destination) override {
+    presented.emplace_back(source, destination.value_or(RDeviceRect{}));
     return false;
   }
-  bool Reset(const RPresentParameters& parameters) override {
+  bool ResetBackBuffer(const RPresentParameters& parameters) override {
     ++resets;
-    return NullDevice::Reset(parameters);
+    return NullDevice::ResetBackBuffer(parameters);
   }
   std::vector<std::pair<RDeviceRect, RDeviceRect>> presented;
   int resets = 0;

@@ -14,6 +14,7 @@
 #include "graphics/Graphics_Texture.h"
 #include "platform/GraphicsDevice_Recording.h"
 #include "resources/Background_Main.h"
+#include "resources/Resource_Textures.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/InstanceSprites.h"
 #include "script/LanguageFixture.h"

@@ -43,8 +43,8 @@ TEST_F(Quads, PlainSpriteIsATriangleFanFromTheTopLeftWithHalfPixelOffsets) {
     EXPECT_EQ(v.color, 0xFFFFFFFFu);
     EXPECT_EQ(v.z, 0.0f);
   }
-  EXPECT_EQ(d.states.addressU, static_cast<uint32_t>(TextureAddress::Clamp));
-  EXPECT_EQ(d.states.addressV, static_cast<uint32_t>(TextureAddress::Clamp));
+  EXPECT_EQ(d.states.Stage(TextureStageState::AddressU), static_cast<uint32_t>(TextureAddress::Clamp));
+  EXPECT_EQ(d.states.Stage(TextureStageState::AddressV), static_cast<uint32_t>(TextureAddress::Clamp));
 }
 
 TEST_F(Quads, EveryVertexTakesTheCurrentDepth) {
@@ -183,7 +183,7 @@ TEST_F(Quads, TiledSpriteCoversTheCurrentRoomWithTheSpriteOrigin) {
 }
 
 TEST_F(Quads, EveryTexturedQuadClampsAndLeavesItSoForPrimitiveLists) {
-  const auto address = [](const RRecordedDraw& d) { return d.states.addressU; };
+  const auto address = [](const RRecordedDraw& d) { return d.states.Stage(TextureStageState::AddressU); };
   const auto wrap = static_cast<uint32_t>(TextureAddress::Wrap);
   const auto clamp = static_cast<uint32_t>(TextureAddress::Clamp);
   const std::string list = "draw_primitive_begin_texture(pr_trianglelist, " + std::to_string(FrameTexture(0)) +
@@ -194,7 +194,7 @@ TEST_F(Quads, EveryTexturedQuadClampsAndLeavesItSoForPrimitiveLists) {
   Do("draw_sprite(0, 0, 0, 0);" + list);
   EXPECT_EQ(address(device->Draws()[1]), clamp);
   EXPECT_EQ(address(LastDraw()), clamp);
-  EXPECT_EQ(LastDraw().states.addressV, clamp);
+  EXPECT_EQ(LastDraw().states.Stage(TextureStageState::AddressV), clamp);
   Do("texture_set_repeat(true);" + list);
   EXPECT_EQ(address(LastDraw()), wrap);
   // A device reset brings the flag back too.

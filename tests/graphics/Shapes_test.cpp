@@ -183,23 +183,23 @@ TEST_F(Shapes, BlendModesSelectTheirFactorPairs) {
   };
   for (const Case& c : cases) {
     Do(std::string(c.call) + "; draw_point(0, 0)");
-    EXPECT_EQ(LastDraw().states.srcBlend, c.source) << c.call;
-    EXPECT_EQ(LastDraw().states.destBlend, c.destination) << c.call;
-    EXPECT_EQ(LastDraw().states.alphaBlend, 1u);
+    EXPECT_EQ(LastDraw().states.Render(RenderState::SrcBlend), c.source) << c.call;
+    EXPECT_EQ(LastDraw().states.Render(RenderState::DestBlend), c.destination) << c.call;
+    EXPECT_EQ(LastDraw().states.Render(RenderState::AlphaBlendEnable), 1u);
   }
 }
 
 TEST_F(Shapes, TextureStatesFollowTheirFlags) {
   Do("texture_set_interpolation(true); texture_set_blending(false); draw_point(0, 0)");
-  const RRecordedStates& s = LastDraw().states;
-  EXPECT_EQ(s.magFilter, static_cast<uint32_t>(TextureFilter::Linear));
-  EXPECT_EQ(s.minFilter, static_cast<uint32_t>(TextureFilter::Linear));
-  EXPECT_EQ(s.colorOp, static_cast<uint32_t>(TextureOp::SelectArg1));
-  EXPECT_EQ(s.alphaOp, static_cast<uint32_t>(TextureOp::SelectArg1));
+  const RDeviceState& s = LastDraw().states;
+  EXPECT_EQ(s.Stage(TextureStageState::MagFilter), static_cast<uint32_t>(TextureFilter::Linear));
+  EXPECT_EQ(s.Stage(TextureStageState::MinFilter), static_cast<uint32_t>(TextureFilter::Linear));
+  EXPECT_EQ(s.Stage(TextureStageState::ColorOp), static_cast<uint32_t>(TextureOp::SelectArg1));
+  EXPECT_EQ(s.Stage(TextureStageState::AlphaOp), static_cast<uint32_t>(TextureOp::SelectArg1));
   Do("texture_set_interpolation(false); texture_set_blending(true); draw_point(0, 0)");
-  EXPECT_EQ(LastDraw().states.magFilter, static_cast<uint32_t>(TextureFilter::Point));
-  EXPECT_EQ(LastDraw().states.colorOp, static_cast<uint32_t>(TextureOp::Modulate));
-  EXPECT_EQ(LastDraw().states.colorArg2, static_cast<uint32_t>(TextureArg::Diffuse));
+  EXPECT_EQ(LastDraw().states.Stage(TextureStageState::MagFilter), static_cast<uint32_t>(TextureFilter::Point));
+  EXPECT_EQ(LastDraw().states.Stage(TextureStageState::ColorOp), static_cast<uint32_t>(TextureOp::Modulate));
+  EXPECT_EQ(LastDraw().states.Stage(TextureStageState::ColorArg2), static_cast<uint32_t>(TextureArg::Diffuse));
 }
 
 TEST_F(Shapes, ColourAndAlphaAreKeptTogether) {

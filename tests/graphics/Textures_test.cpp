@@ -70,6 +70,7 @@ TEST_F(Textures, AbsurdSizesGiveMinusOneAndLeaveTheTableAlone) {
   EXPECT_FALSE(UploadTexture(0, std::vector<uint32_t>(4), 2, 3));  // pixels not of the size
   EXPECT_FALSE(UploadTexture(0, std::vector<uint32_t>(25), 5, 5));  // larger than the texture
   ReleaseDevice();
+  EXPECT_FALSE(TextureExists(0));  // the table empties itself when the device goes
   EXPECT_EQ(CreateTexture(4, 4, false), -1);
 }
 

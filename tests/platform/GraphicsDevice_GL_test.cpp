@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/Graphics_Bitmap32.h"
+#include "platform/FrameFiles.h"
 #include "platform/PictureFile.h"
 #include "support/TestPlatform.h"
 
@@ -548,9 +550,9 @@ TEST_F(GLBatchingTest, BatchingChangesNoPixelAndIssuesFewerDraws) {
   const uint64_t unbatchedDraws = device_->DrawCalls() - before;
 
   EXPECT_EQ(unbatchedDraws, 26u);  // one for each draw
-  // One for each run of equal state: the quads and the list; each shading; the culled pair; texture a twice
-  // (with two colours) and b, three times; each blend; the lines; the points; the last quad.
-  EXPECT_EQ(batchedDraws, 15u);
+  // One for each run of states equal but for the texture: the quads and the list; each shading; the culled
+  // pair; the quads of textures a and b, three times over; each blend; the lines; the points; the last quad.
+  EXPECT_EQ(batchedDraws, 10u);
   ASSERT_EQ(batched.size(), unbatched.size());
   for (size_t i = 0; i < batched.size(); ++i)
     ASSERT_EQ(Hex(batched[i]), Hex(unbatched[i])) << "pixel " << i % kSide << "," << i / kSide;
@@ -592,11 +594,58 @@ TEST_F(GLDeviceTest, PendingDrawsAreDrawnBeforeTheirTextureChangesOrGoes) {
   EXPECT_TRUE(survivor->Update({0, 0, 1, 1}, Pixels{kGreen}));
 }
 
+TEST_F(GLDeviceTest, DrawsWithDifferentTexturesShareOneGLDrawUntilTheUnitsRunOut) {
+  // Ten textures of one colour each, two more than the units a batch can sample from.
+  std::vector<std::unique_ptr<DeviceTexture>> textures;
+  for (uint32_t i = 0; i < 10; ++i) textures.push_back(Texture(1, 1, {0xFF000000u | (i + 1) * 0x151515u}));
+  const uint64_t before = device_->DrawCalls();
+  for (int i = 0; i < 20; ++i) {
+    const float x = static_cast<float>(i * 3);
+    DrawTextured(textures[i % 10].get(), PrimitiveType::TriangleFan, TexturedQuad(x, 0, x + 2, 2));
+  }
+  const std::vector<uint32_t> row = Read({0, 0, kSide, 1});
+  // The first eight textures fill the units; the ninth draws what is held and fills them anew (the ninth,
+  // the tenth, then the first six again), the seventh's second quad does the same, and reading draws the rest.
+  EXPECT_EQ(device_->DrawCalls() - before, 3u);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(Hex(row[static_cast<size_t>(i * 3)]), Hex(0xFF000000u | uint32_t(i % 10 + 1) * 0x151515u)) << "quad " << i;
+}
+
+TEST_F(GLDeviceTest, TheAlphaTestAndLinearFogFollowTheirRenderStates) {
+  // Alpha test: a texel of alpha 0 fails "greater than 0" and leaves what was there, blending or not.
+  auto texture = Texture(2, 1, {0x00FF0000u, kRed});
+  device_->SetRenderState(RenderState::AlphaTestEnable, 1);
+  device_->SetRenderState(RenderState::AlphaFunc, U(CompareFunc::Greater));
+  device_->SetRenderState(RenderState::AlphaRef, 0);
+  DrawTextured(texture.get(), PrimitiveType::TriangleFan, TexturedQuad(-0.5f, -0.5f, 1.5f, 0.5f));
+  EXPECT_EQ(Hex(Pixel(0, 0)), Hex(kBlack));
+  EXPECT_EQ(Hex(Pixel(1, 0)), Hex(kRed));
+  device_->SetRenderState(RenderState::AlphaTestEnable, 0);
+  DrawTextured(texture.get(), PrimitiveType::TriangleFan, TexturedQuad(-0.5f, 1.5f, 1.5f, 2.5f));
+  EXPECT_EQ(Hex(Pixel(0, 2)), Hex(kRed));
+
+  // Linear fog over the eye's depth: half way from start to end is half the fog colour.
+  device_->SetRenderState(RenderState::FogEnable, 1);
+  device_->SetRenderState(RenderState::FogTableMode, U(FogMode::Linear));
+  device_->SetRenderState(RenderState::FogColor, kBlue);
+  device_->SetRenderState(RenderState::FogStart, std::bit_cast<uint32_t>(0.0f));
+  device_->SetRenderState(RenderState::FogEnd, std::bit_cast<uint32_t>(1.0f));
+  Draw(PrimitiveType::TriangleFan, {{10, 10, 0.5f, kWhite}, {14, 10, 0.5f, kWhite}, {14, 14, 0.5f, kWhite},
+                                    {10, 14, 0.5f, kWhite}});
+  const uint32_t fogged = Pixel(12, 12);
+  EXPECT_NEAR(int(fogged >> 16 & 0xFF), 128, 1) << Hex(fogged);
+  EXPECT_NEAR(int(fogged >> 8 & 0xFF), 128, 1) << Hex(fogged);
+  EXPECT_EQ(fogged & 0xFF, 0xFFu) << Hex(fogged);
+  device_->SetRenderState(RenderState::FogEnable, 0);
+  Draw(PrimitiveType::TriangleFan, Quad(20, 10, 24, 14, kWhite));
+  EXPECT_EQ(Hex(Pixel(22, 12)), Hex(kWhite));
+}
+
 TEST_F(GLDeviceTest, PresentedFramesAreWrittenAsNumberedPictures) {
   const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "gl_device_frames";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  device_->WriteFramesTo(folder.string());
+  device_->AddPresentObserver(MakeFrameFileWriter(folder.string()));
   Draw(PrimitiveType::TriangleFan, Quad(1, 1, 3, 2, kRed));
   device_->EndScene();
   ASSERT_TRUE(device_->Present(RDeviceRect{0, 0, 4, 3}, std::nullopt));

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/GraphicsDevice_Null.h"
 #include "support/RecordingSink.h"
 #include "support/TestPlatform.h"
 
@@ -241,6 +244,88 @@ TEST_F(NullDeviceTest, TexturesAndRenderTargets) {
   EXPECT_EQ(device->GetRenderTarget(), nullptr);
   EXPECT_EQ(device->PresentParameters(), (RPresentParameters{1024, 768, true, false}));
   device->SetTexture(nullptr);
+}
+
+// ---- The state block ----
+
+// A null device that shows which parts of its state block its base has marked as changed.
+class ChangeWatchingDevice final : public NullDevice {
+ public:
+  uint32_t Changed() { return TakeChanges(); }
+};
+
+TEST(DeviceState, OnlyWhatChangesIsMarkedAndAWholeStateComesBack) {
+  ChangeWatchingDevice device;
+  EXPECT_EQ(device.Changed(), kChangedEverything);  // nothing was ever put anywhere
+  EXPECT_EQ(device.Changed(), 0u);
+  device.SetRenderState(RenderState::SrcBlend, device.GetRenderState(RenderState::SrcBlend));
+  device.SetViewport(device.GetViewport());
+  device.SetRenderState(static_cast<RenderState>(100000), 7);
+  EXPECT_EQ(device.Changed(), 0u);
+
+  auto target = device.CreateTexture(8, 8, TextureFormat::A8R8G8B8, TextureUsage::RenderTarget);
+  RMatrix moved = kIdentityMatrix;
+  moved[12] = 5;
+  RLight light;
+  light.type = LightType::Point;
+  light.range = 100;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    uint32_t marked;
+  } cases[] = {
+      {"render state", [&] { device.SetRenderState(RenderState::AlphaTestEnable, 1); }, kChangedRenderStates},
+      {"stage state", [&] { device.SetTextureStageState(TextureStageState::AddressU, 3); }, kChangedStageStates},
+      {"transform", [&] { device.SetTransform(TransformState::World, moved); }, kChangedTransforms},
+      {"viewport", [&] { device.SetViewport({1, 2, 3, 4, 0, 1}); }, kChangedViewport},
+      {"texture", [&] { device.SetTexture(target.get()); }, kChangedTexture},
+      {"target", [&] { device.SetRenderTarget(target.get()); }, kChangedTarget},
+      {"format", [&] { device.SetVertexShader(VertexFormat::PositionNormalColorTexture); }, kChangedFormat},
+      {"light", [&] { device.SetLight(3, light); }, kChangedLights},
+      {"light enabled", [&] { device.LightEnable(3, true); }, kChangedLights},
+      {"a reset's target", [&] { device.Reset({320, 200}); }, kChangedTarget},
+  };
+  const RDeviceState before = device.State();
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(device.Changed(), c.marked) << c.what;
+  }
+  EXPECT_EQ(device.GetLight(3)->range, 100.0f);
+  EXPECT_TRUE(device.GetLightEnable(3));
+  EXPECT_FALSE(device.SetLight(kMaxLights, light));
+  EXPECT_FALSE(device.LightEnable(kMaxLights, true));
+  EXPECT_EQ(device.GetLight(kMaxLights), nullptr);
+
+  device.SetState(before);
+  EXPECT_EQ(device.State(), before);
+  EXPECT_EQ(device.Changed(), kChangedRenderStates | kChangedStageStates | kChangedTransforms | kChangedViewport |
+                                  kChangedTexture | kChangedFormat | kChangedLights);
+  device.SetState(before);
+  EXPECT_EQ(device.Changed(), 0u);
+}
+
+// Counts the frames a device presents, with their areas.
+class FrameCounter final : public PresentObserver {
+ public:
+  explicit FrameCounter(std::vector<RDeviceRect>& areas) : areas_(areas) {}
+  void FramePresented(GraphicsDevice&, const RDeviceRect& source) override { areas_.push_back(source); }
+
+ private:
+  std::vector<RDeviceRect>& areas_;
+};
+
+TEST(DeviceState, PresentObserversSeeEveryNewFrameOnce) {
+  const std::unique_ptr<GraphicsDevice> device = MakeNullDevice();
+  std::vector<RDeviceRect> frames;
+  device->AddPresentObserver(std::make_unique<FrameCounter>(frames));
+  EXPECT_TRUE(device->Present(std::nullopt, std::nullopt));  // no scene ended: a repaint
+  device->EndScene();
+  EXPECT_FALSE(device->Present(RDeviceRect{0, 0, 641, 480}, std::nullopt));  // outside the back buffer
+  EXPECT_TRUE(device->Present(std::nullopt, std::nullopt));
+  EXPECT_TRUE(device->Present(RDeviceRect{0, 0, 10, 10}, std::nullopt));  // the same frame again
+  device->EndScene();
+  EXPECT_TRUE(device->Present(RDeviceRect{2, 3, 10, 10}, RDeviceRect{0, 0, 100, 100}));
+  EXPECT_EQ(frames, (std::vector<RDeviceRect>{{0, 0, 640, 480}, {2, 3, 10, 10}}));
 }
 
 TEST(VertexCounts, FollowThePrimitiveKind) {
