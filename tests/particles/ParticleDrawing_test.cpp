@@ -37,9 +37,9 @@ TEST_F(ParticleDrawing, EachParticleIsOneQuadWithItsPlaceScaleColourAndAlpha) {
     // Origin (32, 32), x scale 2 x 0.5 and y scale 1 x 0.5, at (110, 55).
     EXPECT_EQ(Positions(d), Corners(77.5, 38.5, 64, 32));
     EXPECT_EQ(d.vertices[0].color, 0x80FF0000u);
-    EXPECT_EQ(d.states.magFilter, static_cast<uint32_t>(TextureFilter::Linear));
-    EXPECT_EQ(d.states.srcBlend, 5u);
-    EXPECT_EQ(d.states.destBlend, 6u);
+    EXPECT_EQ(d.states.Stage(TextureStageState::MagFilter), static_cast<uint32_t>(TextureFilter::Linear));
+    EXPECT_EQ(d.states.Render(RenderState::SrcBlend), 5u);
+    EXPECT_EQ(d.states.Render(RenderState::DestBlend), 6u);
   }
   EXPECT_FALSE(RenderFlags().interpolate);  // back as it was
 }
@@ -67,10 +67,10 @@ TEST_F(ParticleDrawing, AdditiveTypesSwitchTheBlendForTheirOwnParticlesOnly) {
      "part_particles_create(ps, 0, 0, pt, 1); part_particles_create(ps, 0, 0, add, 1);"
      "part_particles_create(ps, 0, 0, pt, 1); part_system_drawit(ps)");
   ASSERT_EQ(device->Draws().size(), 3u);
-  EXPECT_EQ(device->Draws()[0].states.destBlend, 6u);
-  EXPECT_EQ(device->Draws()[1].states.srcBlend, 5u);
-  EXPECT_EQ(device->Draws()[1].states.destBlend, 2u);  // source alpha onto one
-  EXPECT_EQ(device->Draws()[2].states.destBlend, 6u);
+  EXPECT_EQ(device->Draws()[0].states.Render(RenderState::DestBlend), 6u);
+  EXPECT_EQ(device->Draws()[1].states.Render(RenderState::SrcBlend), 5u);
+  EXPECT_EQ(device->Draws()[1].states.Render(RenderState::DestBlend), 2u);  // source alpha onto one
+  EXPECT_EQ(device->Draws()[2].states.Render(RenderState::DestBlend), 6u);
   EXPECT_EQ(RenderFlags().destBlend, 6u);
 }
 
