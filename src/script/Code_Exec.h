@@ -25,3 +25,11 @@ bool RunCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RVa
 // ExecuteCode; on failure the result becomes the string "ERROR" and nothing is shown.
 bool EvaluateCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result);
 
+// The fast paths: node forms that compute on reals without values (constants, locals, arguments, operators on
+// them), assignments to locals and self variables through their slot or list position, and counting loops.
+// Each shares its operator, comparison, loop and owner rules with the ordinary forms and falls back to them
+// whenever it cannot compute, so results and errors are the same with them off. On by default; the switch is
+// read when a code is first run, so it applies to codes run for the first time after it changed.
+void SetExecutorFastPaths(bool on);
+bool ExecutorFastPaths();
+
