@@ -46,7 +46,7 @@ inline int32_t Object(int32_t sprite, bool solid) {
 
 // A square room made the current one, its instances those that code reaches.
 inline CRoom& NewRoom(int32_t size) {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   state.roomStates.push_back(std::make_unique<CRoom>());
   state.currentRoomIndex = int32_t(state.roomStates.size()) - 1;
   CRoom& room = *state.roomStates.back();

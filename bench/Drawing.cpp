@@ -107,7 +107,7 @@ void DrawShapes() {
 void MakeTileRoom() {
   const int32_t background = Backgrounds().NewSlot();
   GetBackground(background)->SetTexture(SolidTexture(0xFF808080));
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   state.roomStates.push_back(std::make_unique<CRoom>());
   state.currentRoomIndex = int32_t(state.roomStates.size()) - 1;
   CRoom& room = *state.roomStates.back();

@@ -13,6 +13,11 @@ RGameSettings& GameSettings() {
   return *settings;
 }
 
+RLoadedGame& LoadedGame() {
+  static CRunnerState<RLoadedGame> game;
+  return *game;
+}
+
 std::span<const RGameSettingField> GameSettingFields() {
   using G = RGameSettings;
   static const RGameSettingField kFields[] = {

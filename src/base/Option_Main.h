@@ -3,6 +3,7 @@
 // else because the loading window already depends on it; it lives for the whole run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -77,6 +78,16 @@ void Sync(CSync& s, RGameSettings& settings);
 
 // The settings of the running game.
 RGameSettings& GameSettings();
+
+// What start-up fixes for the whole run: the game's identity from the game data, and whether the game runs in
+// secure mode (set once, never cleared).
+struct RLoadedGame {
+  bool debugMode = false;
+  int32_t gameId = 0;
+  std::array<uint8_t, 16> guid{};
+  bool secureMode = false;
+};
+RLoadedGame& LoadedGame();
 
 // Resets `settings` to the defaults, then reads the record. False when its version is not 702 (nothing
 // after the version is read). A read past the end throws CStreamError.

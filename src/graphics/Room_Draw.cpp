@@ -16,6 +16,8 @@
 #include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
+#include "base/Support_Reset.h"
 #include "script/RValue.h"
 
 namespace {
@@ -138,11 +140,11 @@ void DrawByDepth(CRoom& room, const RDrawRegion& region) {
 }
 
 void DrawCursorSprite() {
-  const CSprite* sprite = GetSprite(RunState().cursorSprite);
+  const CSprite* sprite = GetSprite(RoomDrawing().cursorSprite);
   if (sprite == nullptr) return;
   SetLayerDepth(kCursorDepth);
   const RPoint mouse = MouseRoomPosition();
-  DrawTextureTransformed(sprite->TextureOf(RunState().stepCounter), mouse.x, mouse.y, sprite->XOrigin(),
+  DrawTextureTransformed(sprite->TextureOf(GameFlow().stepCounter), mouse.x, mouse.y, sprite->XOrigin(),
                          sprite->YOrigin(), 1, 1, 0, kWhite, 1);
 }
 
@@ -169,12 +171,11 @@ RDrawRegion ViewRegion(const CView& view) {
 }
 
 void DrawViews(CRoom& room) {
-  RRunState& state = RunState();
   ClearTarget(WindowColor(), 1);
   for (int32_t v = 0; v < kRoomViewCount; ++v) {
     const CView& view = room.views[v];
     if (!view.visible) continue;
-    state.viewCurrent = v;
+    RoomDrawing().viewCurrent = v;
     SetViewport(view.portX, view.portY, view.portWidth, view.portHeight);
     SetViewAndProjection(view.viewX, view.viewY, view.viewWidth, view.viewHeight, view.angle);
     DrawRegion(room, ViewRegion(view));
@@ -184,7 +185,7 @@ void DrawViews(CRoom& room) {
 }
 
 void DrawWholeRoom(CRoom& room) {
-  RunState().viewCurrent = 0;
+  RoomDrawing().viewCurrent = 0;
   SetViewport(0, 0, room.width, room.height);
   SetViewAndProjection(0, 0, room.width, room.height, 0);
   DrawRegion(room, {0, 0, double(room.width), double(room.height)});
@@ -202,6 +203,11 @@ void SortTilesByDepth(std::vector<RTile>& tiles) {
 }
 
 }  // namespace
+
+RRoomDrawing& RoomDrawing() {
+  static CRunnerState<RRoomDrawing> drawing;
+  return *drawing;
+}
 
 void UpdateViews(CRoom& room) {
   if (!room.viewsEnabled) {
@@ -243,16 +249,6 @@ void SetRegionForRoom(const CRoom& room) {
   SetUsedSize(width, height);
 }
 
-std::string WindowCaption(const CRoom& room) {
-  const RRunState& state = RunState();
-  std::string caption = room.caption;
-  if (state.showScore && (state.scoreAskedFor || state.score > 0))
-    caption += " " + state.captionScore + std::to_string(state.score);
-  if (state.showLives) caption += " " + state.captionLives + std::to_string(state.lives);
-  if (state.showHealth) caption += " " + state.captionHealth + std::to_string(RoundToInt32(state.health));
-  return caption;
-}
-
 void DrawRoom() {
   CRoom* room = CurrentRoom();
   if (room == nullptr) return;
@@ -261,6 +257,6 @@ void DrawRoom() {
   SortTilesByDepth(room->tiles);
   if (room->viewsEnabled) DrawViews(*room);
   else DrawWholeRoom(*room);
-  Platform().Window().SetCaption(WindowCaption(*room));
-  RunState().viewCurrent = 0;
+  Platform().Window().SetCaption(WindowCaption(room->caption));
+  RoomDrawing().viewCurrent = 0;
 }

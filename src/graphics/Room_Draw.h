@@ -3,9 +3,18 @@
 // the window caption.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CRoom;
+
+// What room drawing keeps between frames and the game sets.
+struct RRoomDrawing {
+  bool automaticDraw = true;  // the main loop draws the room every step
+  int32_t viewCurrent = 0;    // the view being drawn; 0 outside drawing
+  int32_t cursorSprite = -1;  // drawn at the mouse over everything; -1 none
+};
+RRoomDrawing& RoomDrawing();
 
 // Draws the current room into the back buffer: views updated, the instance and tile lists sorted by depth in
 // place, then the whole room or each visible view through its camera and port; finally the window caption.
@@ -15,5 +24,3 @@ void UpdateViews(CRoom& room);
 // Sizes the drawing region (and the used area of the back buffer) for the room: the bounding box of the
 // visible view ports, or the room. Called at room start.
 void SetRegionForRoom(const CRoom& room);
-// The room caption with the score, lives and health parts the game asked for.
-std::string WindowCaption(const CRoom& room);

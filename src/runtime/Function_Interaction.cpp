@@ -382,7 +382,7 @@ void RoomNeighbour(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   result = NeighbourRoom(Int32Argument(args[0]), step);
 }
 
-void RoomRestart(CInstance*, CInstance*, int, RValue&, RValue*) { RequestRoom(RunState().currentRoomIndex); }
+void RoomRestart(CInstance*, CInstance*, int, RValue&, RValue*) { RequestRoom(GameFlow().currentRoomIndex); }
 
 template <int request>
 void GameRequest(CInstance*, CInstance*, int, RValue&, RValue*) {
@@ -391,7 +391,7 @@ void GameRequest(CInstance*, CInstance*, int, RValue&, RValue*) {
 
 // The game is loaded between steps, from the file named here.
 void GameLoad(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  RunState().loadFileName = StringArgument(args[0]);
+  GameFlow().loadFileName = StringArgument(args[0]);
   RequestChange(kRequestLoadGame);
 }
 

@@ -2,7 +2,7 @@
 // secure mode every one of them refuses.
 #include "script/Function_External.h"
 
-#include "runtime/Run_Main.h"
+#include "base/Option_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Support_DLL.h"
@@ -14,7 +14,7 @@ bool IsOne(const RValue& value) { return IntegerArgument(value) == 1; }
 ExternalType TypeArgument(const RValue& value) { return IsOne(value) ? ExternalType::String : ExternalType::Real; }
 
 bool Refused() {
-  if (!RunState().secureMode) return false;
+  if (!LoadedGame().secureMode) return false;
   ShowRuntimeError("In secure mode you cannot use DLLs");
   return true;
 }

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Class.h"
@@ -25,6 +27,7 @@
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Main.h"
@@ -75,7 +78,10 @@ CView* View(CInstance*, int index) {
   CRoom* room = CurrentRoom();
   return room != nullptr ? &room->views[index] : nullptr;
 }
-RRunState* Run(CInstance*, int) { return &RunState(); }
+RGameFlow* Flow(CInstance*, int) { return &GameFlow(); }
+RScoreboard* Score(CInstance*, int) { return &Scoreboard(); }
+RTransitions* Transition(CInstance*, int) { return &Transitions(); }
+RRoomDrawing* Drawing(CInstance*, int) { return &RoomDrawing(); }
 RInputState* Input(CInstance*, int) { return &InputState(); }
 REventContext* Event(CInstance*, int) { return &CurrentEventContext(); }
 ErrorState* Errors(CInstance*, int) { return &CurrentErrorState(); }
@@ -222,7 +228,7 @@ bool GetOrderEnd(CInstance*, int, RValue& result) {
 // assignments at or below 0 do not.
 template <auto Field, int32_t Event>
 bool SetCountdown(CInstance*, int, const RValue& value) {
-  auto& field = RunState().*Field;
+  auto& field = Scoreboard().*Field;
   const bool wasAlive = field > 0;
   Store(field, value);
   if (wasAlive && field <= 0) PerformEventForAll(kEventOther, Event);
@@ -231,9 +237,9 @@ bool SetCountdown(CInstance*, int, const RValue& value) {
 
 // Once the game has set show_score, the caption shows the score even while it is 0.
 bool SetShowScore(CInstance*, int, const RValue& value) {
-  RRunState& state = RunState();
-  Store(state.showScore, value);
-  state.scoreAskedFor = true;
+  RScoreboard& board = Scoreboard();
+  Store(board.showScore, value);
+  board.scoreAskedFor = true;
   return true;
 }
 
@@ -427,14 +433,14 @@ constexpr Row kInstanceRows[] = {
 
 // The global rows after argument_relative and the argument rows.
 constexpr Row kGlobalRows[] = {
-    {"room", GetField<Run, &RRunState::currentRoomIndex>, SetRoom},
+    {"room", GetField<Flow, &RGameFlow::currentRoomIndex>, SetRoom},
     {"room_first", GetOrderEnd<false>, nullptr},
     {"room_last", GetOrderEnd<true>, nullptr},
-    Plain<Run, &RRunState::transitionKind>("transition_kind"),
-    Plain<Run, &RRunState::transitionSteps>("transition_steps"),
-    Plain<Run, &RRunState::score>("score"),
-    {"lives", GetField<Run, &RRunState::lives>, SetCountdown<&RRunState::lives, kOtherNoMoreLives>},
-    {"health", GetField<Run, &RRunState::health>, SetCountdown<&RRunState::health, kOtherNoMoreHealth>},
+    Plain<Transition, &RTransitions::kind>("transition_kind"),
+    Plain<Transition, &RTransitions::steps>("transition_steps"),
+    Plain<Score, &RScoreboard::score>("score"),
+    {"lives", GetField<Score, &RScoreboard::lives>, SetCountdown<&RScoreboard::lives, kOtherNoMoreLives>},
+    {"health", GetField<Score, &RScoreboard::health>, SetCountdown<&RScoreboard::health, kOtherNoMoreHealth>},
     ReadOnly<Game, &RLoadedGame::gameId>("game_id"),
     {"working_directory", GetWorkingDirectory, nullptr},
     {"temp_directory", GetTempDirectory, nullptr},
@@ -464,7 +470,7 @@ constexpr Row kGlobalRows[] = {
     {"background_width", GetLayerSize<&CBackground::Width>, nullptr},
     {"background_height", GetLayerSize<&CBackground::Height>, nullptr},
     Plain<Room, &CRoom::viewsEnabled>("view_enabled"),
-    ReadOnly<Run, &RRunState::viewCurrent>("view_current"),
+    ReadOnly<Drawing, &RRoomDrawing::viewCurrent>("view_current"),
     Viewed<&CView::visible>("view_visible"),
     Viewed<&CView::viewX>("view_xview"),
     Viewed<&CView::viewY>("view_yview"),
@@ -490,14 +496,14 @@ constexpr Row kGlobalRows[] = {
      SetInputCode<&RInputState::lastKey, 0, 255>},
     {"keyboard_lastchar", GetLastChar, SetLastChar},
     Plain<Input, &RInputState::typed>("keyboard_string"),
-    Plain<Run, &RRunState::cursorSprite>("cursor_sprite"),
-    {"show_score", GetField<Run, &RRunState::showScore>, SetShowScore},
-    Plain<Run, &RRunState::showLives>("show_lives"),
-    Plain<Run, &RRunState::showHealth>("show_health"),
-    Plain<Run, &RRunState::captionScore>("caption_score"),
-    Plain<Run, &RRunState::captionLives>("caption_lives"),
-    Plain<Run, &RRunState::captionHealth>("caption_health"),
-    ReadOnly<Run, &RRunState::fps>("fps"),
+    Plain<Drawing, &RRoomDrawing::cursorSprite>("cursor_sprite"),
+    {"show_score", GetField<Score, &RScoreboard::showScore>, SetShowScore},
+    Plain<Score, &RScoreboard::showLives>("show_lives"),
+    Plain<Score, &RScoreboard::showHealth>("show_health"),
+    Plain<Score, &RScoreboard::captionScore>("caption_score"),
+    Plain<Score, &RScoreboard::captionLives>("caption_lives"),
+    Plain<Score, &RScoreboard::captionHealth>("caption_health"),
+    ReadOnly<Flow, &RGameFlow::fps>("fps"),
     {"current_time", GetCurrentTime, nullptr},
     {"current_year", GetLocalTime<&std::tm::tm_year, 1900>, nullptr},
     {"current_month", GetLocalTime<&std::tm::tm_mon, 1>, nullptr},
@@ -510,7 +516,7 @@ constexpr Row kGlobalRows[] = {
     ReadOnly<Event, &REventContext::number>("event_number"),
     ReadOnly<Event, &REventContext::object>("event_object"),
     ReadOnly<Event, &REventContext::action>("event_action"),
-    ReadOnly<Run, &RRunState::secureMode>("secure_mode"),
+    ReadOnly<Game, &RLoadedGame::secureMode>("secure_mode"),
     {"error_occurred", GetField<Errors, &ErrorState::occurred>, SetErrorOccurred},
     Plain<Errors, &ErrorState::last>("error_last"),
 };

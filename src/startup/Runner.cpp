@@ -36,7 +36,7 @@ bool ScriptFitsTheRun(const InputScript& script, const RRunnerOptions& options, 
 bool InstallRunnerPlatform(const RRunnerOptions& options) {
   RPlatformSetup setup;
   if (!options.gamePath.empty()) setup.title = std::filesystem::path(options.gamePath).stem().string();
-  setup.stepsDone = [] { return RunState().framesRun; };
+  setup.stepsDone = [] { return GameFlow().framesRun; };
   setup.drawing = true;
   setup.framesFolder = options.framesFolder;
   setup.cdDrive = options.headless ? CdDriveChoice::kNamed : CdDriveChoice::kMachine;

@@ -55,7 +55,7 @@ void RegisterLanguage() {
   InstallEventResourceNames();
   // An error that ends the game asks the main loop through its room change request, and every shown error
   // clears the input as io_clear does.
-  ErrorHooks().requestRoomChange = [](int request) { RunState().roomChangeRequest = request; };
+  ErrorHooks().requestRoomChange = [](int request) { GameFlow().roomChangeRequest = request; };
   ErrorHooks().clearInput = ClearInput;
 }
 

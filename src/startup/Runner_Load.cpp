@@ -134,11 +134,6 @@ constexpr RPreparationStep kPreparationSteps[] = {
 
 }  // namespace
 
-RLoadedGame& LoadedGame() {
-  static CRunnerState<RLoadedGame> game;
-  return *game;
-}
-
 std::span<const RGameSection> GameSections() { return kGameSections; }
 
 // ---- The loading window ----

@@ -9,6 +9,7 @@
 #include "resources/Object_Main.h"
 #include "resources/Script_Main.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "runtime/Support_Slot_Table.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Variable.h"
@@ -69,7 +70,7 @@ TEST(RunnerState, TheResetPutsEveryPieceBack) {
       {"script seed", [] { SetScriptSeed(kScriptSeed + 1); }, [] { return ScriptSeed() == kScriptSeed; }},
       {"game settings", [] { GameSettings().UninitializedAsZero = true; },
        [] { return !GameSettings().UninitializedAsZero; }},
-      {"run state", [] { RunState().score = 10; }, [] { return RunState().score == 0; }},
+      {"run state", [] { Scoreboard().score = 10; }, [] { return Scoreboard().score == 0; }},
       {"objects", [] { NewObjectSlot(); }, [] { return ObjectCount() == 0; }},
       {"global variables", [] { SetGlobalVariable(FindVariableId("reset_test_global"), 0, RValue(1.0)); },
        [] {
