@@ -16,6 +16,7 @@
 #include "resources/Room_Order.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Score.h"
@@ -43,16 +44,16 @@ void RunCreationCode(const std::string& text, CInstance* self, const char* headi
   RunCode(self, self, code, result);
 }
 
-// The live room of `index`: the stored state of a room visited before, else a fresh copy of the resource.
+// The live room of `index`: the stored state of a room visited before, else a fresh one made from the resource.
 // `revisit` tells which.
-CRoom& EnterRoomState(int32_t index, bool& revisit) {
+CLiveRoom& EnterRoomState(int32_t index, bool& revisit) {
   auto& states = GameFlow().roomStates;
   if (states.size() < static_cast<size_t>(index) + 1) states.resize(static_cast<size_t>(index) + 1);
-  std::unique_ptr<CRoom>& slot = states[index];
+  std::unique_ptr<CLiveRoom>& slot = states[index];
   revisit = slot != nullptr;
   if (!revisit) {
-    slot = std::make_unique<CRoom>();
-    if (const CRoom* resource = GetRoom(index)) slot->CopyFrom(*resource);
+    const CRoom* resource = GetRoom(index);
+    slot = resource != nullptr ? std::make_unique<CLiveRoom>(*resource) : std::make_unique<CLiveRoom>();
   }
   return *slot;
 }
@@ -81,9 +82,9 @@ void CreatePlacedInstances(CRoomInstances& instances, int count) {
 
 // The instance counter is game-wide: the room being played counts with its own container's counter, which
 // takes the game's value on entry and hands it back whenever the game needs it.
-void TakeIdCounter(CRoom& room) { room.instances.lastInstanceId = RoomIds().lastInstanceId; }
+void TakeIdCounter(CLiveRoom& room) { room.instances.lastInstanceId = RoomIds().lastInstanceId; }
 void GiveBackIdCounter() {
-  if (const CRoom* room = CurrentRoom()) RoomIds().lastInstanceId = room->instances.lastInstanceId;
+  if (const CLiveRoom* room = CurrentRoom()) RoomIds().lastInstanceId = room->instances.lastInstanceId;
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ void RoomStart(int32_t index, bool gameStart) {
   ClearInput();
   // The particles of the effect systems are removed here once particle systems exist.
   bool revisit = false;
-  CRoom& room = EnterRoomState(index, revisit);
+  CLiveRoom& room = EnterRoomState(index, revisit);
   state.currentRoomIndex = index;
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
@@ -121,7 +122,7 @@ void RoomStart(int32_t index, bool gameStart) {
 
 void RoomEnd(bool gameEnd) {
   RGameFlow& state = GameFlow();
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   if (room == nullptr) return;
   // The old room's picture is captured here for the transition once transitions exist.
   CRoomInstances& instances = room->instances;
@@ -383,7 +384,7 @@ void SyncInstances(CSync& s, CRoomInstances& instances, bool deactivated) {
 
 // A room state. Only this version's records can be read: a record of another version leaves nothing to find
 // the rest of the file by, so the file counts as damaged.
-void SyncRoomState(CSync& s, CRoom& room) {
+void SyncRoomState(CSync& s, CLiveRoom& room) {
   SyncVersion(s, kRoomStateVersion);
   Sync(s, room.caption);
   Sync(s, room.width);
@@ -406,7 +407,7 @@ void SyncRoomState(CSync& s, CRoom& room) {
 }
 
 // The rooms' slots: their count, then per slot a presence flag and, when present, the room's state.
-void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CRoom>>& rooms) {
+void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CLiveRoom>>& rooms) {
   int32_t count = static_cast<int32_t>(rooms.size());
   SyncCount(s, count, kMinSlotBytes);
   if (s.Loading()) rooms.resize(static_cast<size_t>(count));
@@ -414,7 +415,7 @@ void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CRoom>>& rooms) {
     bool present = room != nullptr;
     Sync(s, present);
     if (!present || !s.Active()) continue;
-    if (s.Loading()) room = std::make_unique<CRoom>();
+    if (s.Loading()) room = std::make_unique<CLiveRoom>();
     SyncRoomState(s, *room);
   }
 }
@@ -431,7 +432,7 @@ struct RSavedGame {
   int32_t stepCounter = 0;
   bool automaticDraw = true;
   RGlobalState globals;
-  std::vector<std::unique_ptr<CRoom>> roomStates;
+  std::vector<std::unique_ptr<CLiveRoom>> roomStates;
   RRoomIds ids;
 };
 
@@ -445,7 +446,7 @@ struct RRunningGame {
   int32_t& cursorSprite = RoomDrawing().cursorSprite;
   int32_t& stepCounter = GameFlow().stepCounter;
   bool& automaticDraw = RoomDrawing().automaticDraw;
-  std::vector<std::unique_ptr<CRoom>>& roomStates = GameFlow().roomStates;
+  std::vector<std::unique_ptr<CLiveRoom>>& roomStates = GameFlow().roomStates;
 };
 
 // The global variables with their globalvar marks, and the id counters: a save writes the running game's, a
@@ -516,7 +517,7 @@ void InstallSavedGame(RSavedGame game) {
   SetCurrentInstances(nullptr);
   state.roomStates = std::move(game.roomStates);
   RoomIds() = game.ids;
-  CRoom& room = *CurrentRoom();
+  CLiveRoom& room = *CurrentRoom();
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
   SetRegionForRoom(room);

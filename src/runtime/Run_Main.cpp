@@ -13,7 +13,7 @@
 #include "platform/Platform.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Class.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
 #include "resources/TimeLine_Class.h"
@@ -50,7 +50,7 @@ constexpr int kKeyF9 = 120;
 constexpr int64_t kSecond = 1000000;
 
 CRoomInstances* Instances() {
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   return room != nullptr ? &room->instances : nullptr;
 }
 
@@ -131,7 +131,7 @@ void RunAnimation(CRoomInstances& instances) {
   }
 }
 
-void ScrollBackgrounds(CRoom& room) {
+void ScrollBackgrounds(CLiveRoom& room) {
   for (CBack& layer : room.backgrounds) {
     layer.x += layer.hspeed;
     layer.y += layer.vspeed;
@@ -254,7 +254,7 @@ bool Iterate(RPacing& pacing) {
   const int64_t now = clock.Now();
   if (now < pacing.frameBase) pacing.frameBase = now;
   int64_t period = kSecond;
-  if (CRoom* room = CurrentRoom()) {
+  if (CLiveRoom* room = CurrentRoom()) {
     if (room->speed < 1) room->speed = 1;
     period = kSecond / room->speed;
   }
@@ -310,7 +310,7 @@ RGameFlow& GameFlow() {
   return *state;
 }
 
-CRoom* CurrentRoom() {
+CLiveRoom* CurrentRoom() {
   RGameFlow& state = GameFlow();
   int index = state.currentRoomIndex;
   if (index < 0 || index >= static_cast<int>(state.roomStates.size())) return nullptr;
@@ -397,7 +397,7 @@ void RunFramesWithoutSteps(const std::function<bool()>& shown, const std::functi
   while (shown() && !RoomChangeRequested()) {
     draw();
     const int64_t now = clock.Now();
-    const CRoom* room = CurrentRoom();
+    const CLiveRoom* room = CurrentRoom();
     const int64_t period = room != nullptr && room->speed >= 1 ? kSecond / room->speed : kSecond;
     const int64_t wait = std::clamp<int64_t>(period - (now - std::min(frameBase, now)), 0, kSecond);
     clock.Wait(wait, ProcessMessages);

@@ -8,7 +8,7 @@
 #include <vector>
 
 class CInstance;
-class CRoom;
+class CLiveRoom;
 
 // Values of the room change request besides a room index (0 or more).
 constexpr int kRequestNone = -1;
@@ -28,7 +28,7 @@ struct RGameFlow {
   std::string loadFileName;
   int currentRoomIndex = 0;
   // One slot per room: the live room when it is current, or persistent and visited; else empty.
-  std::vector<std::unique_ptr<CRoom>> roomStates;
+  std::vector<std::unique_ptr<CLiveRoom>> roomStates;
   // Copies of the persistent instances of the room just ended, waiting for the next room.
   std::vector<std::unique_ptr<CInstance>> persistentCarry;
   int32_t stepCounter = 0;
@@ -41,7 +41,7 @@ RGameFlow& GameFlow();
 
 inline bool RoomChangeRequested() { return GameFlow().roomChangeRequest != kRequestNone; }
 // The live room being played, or nullptr before the first room starts.
-CRoom* CurrentRoom();
+CLiveRoom* CurrentRoom();
 
 // The game's start and end: event lists, global values, library code, the first room; and the last room's
 // end with every room state freed.

@@ -19,7 +19,7 @@
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Object_Class.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Room_Order.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
@@ -69,13 +69,13 @@ int InRange(int index, int count) { return index >= 0 && index < count ? index :
 // Where a row's state lives, given the running instance and the row's index already brought into range;
 // nullptr when the state does not exist (no instance, no current room).
 CInstance* Self(CInstance* instance, int) { return instance; }
-CRoom* Room(CInstance*, int) { return CurrentRoom(); }
+CLiveRoom* Room(CInstance*, int) { return CurrentRoom(); }
 CBack* Layer(CInstance*, int index) {
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   return room != nullptr ? &room->backgrounds[index] : nullptr;
 }
 CView* View(CInstance*, int index) {
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   return room != nullptr ? &room->views[index] : nullptr;
 }
 RGameFlow* Flow(CInstance*, int) { return &GameFlow(); }
@@ -250,7 +250,7 @@ bool SetRoomSpeed(CInstance*, int, const RValue& value) {
     ShowError("Trying to set the room speed to a value <= 0.", false);
     return false;
   }
-  if (CRoom* room = CurrentRoom()) room->speed = speed;
+  if (CLiveRoom* room = CurrentRoom()) room->speed = speed;
   return true;
 }
 
@@ -447,13 +447,13 @@ constexpr Row kGlobalRows[] = {
     {"program_directory", GetProgramDirectory, nullptr},
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
-    ReadOnly<Room, &CRoom::width>("room_width"),
-    ReadOnly<Room, &CRoom::height>("room_height"),
-    Plain<Room, &CRoom::caption>("room_caption"),
-    {"room_speed", GetField<Room, &CRoom::speed>, SetRoomSpeed},
-    Plain<Room, &CRoom::persistent>("room_persistent"),
-    Plain<Room, &CRoom::backgroundColor>("background_color"),
-    Plain<Room, &CRoom::showBackgroundColor>("background_showcolor"),
+    ReadOnly<Room, &CLiveRoom::width>("room_width"),
+    ReadOnly<Room, &CLiveRoom::height>("room_height"),
+    Plain<Room, &CLiveRoom::caption>("room_caption"),
+    {"room_speed", GetField<Room, &CLiveRoom::speed>, SetRoomSpeed},
+    Plain<Room, &CLiveRoom::persistent>("room_persistent"),
+    Plain<Room, &CLiveRoom::backgroundColor>("background_color"),
+    Plain<Room, &CLiveRoom::showBackgroundColor>("background_showcolor"),
     Layered<&CBack::visible>("background_visible"),
     Layered<&CBack::foreground>("background_foreground"),
     Layered<&CBack::tileHorizontally>("background_htiled"),
@@ -469,7 +469,7 @@ constexpr Row kGlobalRows[] = {
     Layered<&CBack::blend>("background_blend"),
     {"background_width", GetLayerSize<&CBackground::Width>, nullptr},
     {"background_height", GetLayerSize<&CBackground::Height>, nullptr},
-    Plain<Room, &CRoom::viewsEnabled>("view_enabled"),
+    Plain<Room, &CLiveRoom::viewsEnabled>("view_enabled"),
     ReadOnly<Drawing, &RRoomDrawing::viewCurrent>("view_current"),
     Viewed<&CView::visible>("view_visible"),
     Viewed<&CView::viewX>("view_xview"),

@@ -5,6 +5,7 @@
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Function_Font.h"
 #include "resources/Resource_Names.h"
 #include "resources/Script_Main.h"
@@ -13,6 +14,7 @@
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
 #include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
@@ -53,6 +55,7 @@ void RegisterLanguage() {
   InstallScriptCalls();
   SetResourceNameLookup(FindResourceName);
   InstallEventResourceNames();
+  SetRoomDrawSource(&LiveRoomDrawSource());
   // An error that ends the game asks the main loop through its room change request, and every shown error
   // clears the input as io_clear does.
   ErrorHooks().requestRoomChange = [](int request) { GameFlow().roomChangeRequest = request; };

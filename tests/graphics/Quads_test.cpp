@@ -4,7 +4,7 @@
 
 #include "GraphicsFixture.h"
 #include "graphics/Graphics_Draw.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 
 namespace {
@@ -172,7 +172,7 @@ TEST_F(Quads, TiledSpriteCoversTheCurrentRoomWithTheSpriteOrigin) {
   // Without a room there is nothing to cover.
   Do("draw_sprite_tiled(0, 0, 0, 0)");
   EXPECT_EQ(device->DrawCount(), 0u);
-  auto room = std::make_unique<CRoom>();
+  auto room = std::make_unique<CLiveRoom>();
   room->width = 25;
   room->height = 10;
   GameFlow().roomStates.push_back(std::move(room));

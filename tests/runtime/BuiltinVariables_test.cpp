@@ -46,7 +46,7 @@ class BuiltinVariables : public LanguageFixture {
     for (int i = 0; i < 3; ++i) NewRoomSlot();
     RGameFlow& run = GameFlow();
     run.roomStates.resize(3);
-    run.roomStates[1] = std::make_unique<CRoom>();
+    run.roomStates[1] = std::make_unique<CLiveRoom>();
     run.currentRoomIndex = 1;
     LoadTestSprites({{32, 16, 4, 2, {0, 0, 31, 15}, 3, false}});
     CStream s;
@@ -58,7 +58,7 @@ class BuiltinVariables : public LanguageFixture {
     s.SetPosition(0);
     ASSERT_TRUE(ReadBackgroundSection(s));
   }
-  CRoom& LiveRoom() { return *CurrentRoom(); }
+  CLiveRoom& LiveRoom() { return *CurrentRoom(); }
 
   static int Id(const std::string& name) {
     const int id = FindBuiltinVariable(name);

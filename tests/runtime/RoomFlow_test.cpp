@@ -36,7 +36,7 @@ TEST_F(RoomFlow, GameStartRunsCreationThenCreateEventsThenGameStartThenRoomCodeT
   EXPECT_EQ(CurrentInstances(), &Live());
   ASSERT_EQ(Live().Count(), 3) << testing::PrintToString(errors);
   EXPECT_EQ(Live().At(2)->id, kInstanceIdBase + 3) << "new ids continue after the game data's last id";
-  EXPECT_EQ(GetRoom(room)->instances.Count(), 2) << "the room resource is never changed";
+  EXPECT_EQ(GetRoom(room)->placed.size(), 2u) << "the room resource is never changed";
   EXPECT_TRUE(errors.empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(RoomFlow, PersistentInstanceTravelsKeepingItsIdAndStateWithoutCreateEvent
   Traced(traveller, kOther, kRoomStart, "traveller room start");
   Traced(stay, kCreate, 0, "stay create");
   const int32_t first = AddRoom(), second = AddRoom();
-  const int32_t id = Place(first, traveller, 10, 10).id;
+  const int32_t id = Place(first, traveller, 10, 10);
   Place(first, stay, 0, 0);
   SetRoomOrder({first, second});
   RoomStart(first, true);

@@ -140,7 +140,7 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
   EXPECT_EQ(Value("counter", traveller).real, 9);
   EXPECT_EQ(Value("global.table[2]", traveller).string, "t");
 
-  const CRoom& kept = *GameFlow().roomStates[0];
+  const CLiveRoom& kept = *GameFlow().roomStates[0];
   EXPECT_EQ(kept.instances.Count(), 3) << "the traveller that left is stored too, flagged destroyed";
   EXPECT_TRUE(kept.instances.At(2)->destroyed);  // last: the list was sorted by depth
   ASSERT_EQ(kept.instances.DeactivatedCount(), 1);
