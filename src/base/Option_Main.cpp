@@ -13,6 +13,11 @@ RGameSettings& GameSettings() {
   return *settings;
 }
 
+RRunnerOptions& RunnerOptions() {
+  static RRunnerOptions options;
+  return options;
+}
+
 RLoadedGame& LoadedGame() {
   static CRunnerState<RLoadedGame> game;
   return *game;

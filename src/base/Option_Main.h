@@ -89,6 +89,20 @@ struct RLoadedGame {
 };
 RLoadedGame& LoadedGame();
 
+// The runner's options from its command line (parsed by startup/Runner_Options), set once at start.
+struct RRunnerOptions {
+  bool headless = false;                // no window at all; messages go to standard error
+  bool secure = false;                  // play in secure mode
+  std::optional<int64_t> steps;         // end the game after this many steps
+  std::optional<int64_t> seed;          // fixed start seed of the random generator
+  std::string inputFile;                // scripted input, keyed by step
+  std::string framesFolder;             // every presented frame is written here as a PNG; empty: nowhere
+  std::string recordFile;               // the session's input is written here as an input script; empty: not
+  std::string gamePath;                 // absolute path of GAME; empty when none was given
+  std::vector<std::string> gameArguments;
+};
+RRunnerOptions& RunnerOptions();
+
 // Resets `settings` to the defaults, then reads the record. False when its version is not 702 (nothing
 // after the version is read). A read past the end throws CStreamError.
 bool ReadGameSettings(CStream& stream, RGameSettings& settings);

@@ -5,7 +5,7 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
-#include "startup/Extension_Main.h"
+#include "runtime/Extension_Main.h"
 #include "base/Support_Reset.h"
 
 CResourceList<CScript>& Scripts() {

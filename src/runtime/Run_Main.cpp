@@ -29,12 +29,10 @@
 #include "script/Code_Error.h"
 #include "script/Support_Random.h"
 #include "script/Variable_Main.h"
-#include "startup/Extension_Main.h"
-#include "startup/Help_Main.h"
+#include "runtime/Extension_Main.h"
+#include "runtime/Help_Main.h"
 #include "base/Option_Main.h"
-#include "startup/Runner_Load.h"
-#include "startup/Runner_Options.h"
-#include "startup/Runner_Signals.h"
+#include "platform/Signals.h"
 #include "base/Support_Reset.h"
 
 namespace {

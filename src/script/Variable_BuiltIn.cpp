@@ -33,8 +33,7 @@
 #include "script/Code_Main.h"
 #include "script/Event_Name.h"
 #include "script/Variable_Main.h"
-#include "startup/Runner_Load.h"
-#include "startup/Runner_Options.h"
+#include "base/Option_Main.h"
 #include "base/Support_File.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
-#include "startup/Runner_Signals.h"
+#include "platform/Signals.h"
 
 namespace {
 

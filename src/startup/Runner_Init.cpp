@@ -27,7 +27,7 @@
 #include "sound/Function_Sound.h"
 #include "sound/Support_CD.h"
 #include "startup/DataNew_Main.h"
-#include "startup/Help_Main.h"
+#include "runtime/Help_Main.h"
 #include "base/Support_Reset.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "script/Code_Function.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_Main.h"
-#include "startup/Extension_Main.h"
+#include "runtime/Extension_Main.h"
 #include "startup/Runner_Init.h"
 #include "base/Support_File.h"
 #include "support/RecordingDialogs.h"

@@ -1,4 +1,4 @@
-#include "startup/Extension_Main.h"
+#include "runtime/Extension_Main.h"
 
 #include <algorithm>
 #include <map>
