@@ -73,11 +73,6 @@ const CExtensionFunction* FirstInPackage(const CExtensionPackage& package, int n
   return nullptr;
 }
 
-bool FindByName(std::string_view name, int& number) {
-  number = FindExtensionFunction(name);
-  return number >= 0;
-}
-
 RExternalSignature SignatureOf(const CExtensionFunction& function) {
   RExternalSignature signature;
   signature.stdcall = function.callingConvention != CExtensionFunction::kCdecl;
@@ -153,7 +148,6 @@ std::vector<std::unique_ptr<CExtensionPackage>>& ExtensionPackages() {
 bool ReadExtensionPackages(CStream& stream) {
   auto& packages = ExtensionPackages();
   packages.clear();
-  SetExtensionFunctionLookup(FindByName, ExtensionArgumentCount);
   IndexFunctions();
   const int32_t count = stream.ReadInteger();
   if (!CountFits(stream, count, MinBytes<RExtensionPackageRecord>())) return false;
@@ -198,7 +192,7 @@ bool PrepareExtensions() {
   return true;
 }
 
-bool CallExtension(int number, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
+bool CallExtension(int number, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args, int argc) {
   ExtensionTables& tables = Tables();
   auto found = tables.byNumber.find(number);
   if (found == tables.byNumber.end()) {

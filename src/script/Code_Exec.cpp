@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operators.h"
 #include "script/Code_Variable.h"
+#include "script/Script_Host.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
 #include "base/Support_Check.h"
@@ -31,8 +31,8 @@ using namespace ExecStatus;
 constexpr int32_t kUnassigned = -1;
 
 struct Context {
-  CInstance* self;
-  CInstance* other;
+  CVariableOwner* self;
+  CVariableOwner* other;
   // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id
   // is kUnassigned until the first assignment makes it exist. Other names, reached only through an owner
   // computed at run time, go to extraLocals. Together they are the run's local list, absent (empty) until
@@ -74,11 +74,6 @@ class ExecProgram : public CExecForm {
   ExecNode root;
   std::vector<int32_t> slotIds;  // the local name of each slot
 };
-
-ScriptCallHandler& ScriptCaller() {
-  static ScriptCallHandler handler = nullptr;
-  return handler;
-}
 
 inline int Run(const ExecNode& node, Context& ctx, RValue& out) { return node.fn(node, ctx, out); }
 
@@ -135,12 +130,12 @@ void WriteTo(CVariableList& list, const ExecNode& n, int index, const RValue& va
   CopyValue(list.FindOrAdd(n.id, n.cache).GrowElement(index), value);
 }
 
-bool ReadInstance(CInstance* instance, const ExecNode& n, int index, RValue& out) {
+bool ReadInstance(CVariableOwner* instance, const ExecNode& n, int index, RValue& out) {
   if (n.id >= kUserVariableIdBase) return ReadFrom(instance->locals, n, index, out);
   return GetInstanceVariable(instance, n.id, index, out);
 }
 
-bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RValue& value) {
+bool WriteInstance(CVariableOwner* instance, const ExecNode& n, int index, const RValue& value) {
   if (n.id < kUserVariableIdBase) return SetInstanceVariable(instance, n.id, index, value);
   WriteTo(instance->locals, n, index, value);
   return true;
@@ -657,9 +652,7 @@ int EvalScriptCall(const ExecNode& n, Context& ctx, RValue& out) {
     if (int status = Run(kid, ctx, args[i])) return status;
   }
   out.SetReal(0.0);
-  ScriptCallHandler handler = ScriptCaller();
-  if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
-  return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
+  return ScriptHost().CallScript(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
 }
 
 ExecFn CallFunction(const RToken& token) {
@@ -910,9 +903,9 @@ int ExecSwitch(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 // Runs the body of a with for one instance: self becomes the instance, other the former self.
-int RunWithBody(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out) {
-  CInstance* self = ctx.self;
-  CInstance* other = ctx.other;
+int RunWithBody(const ExecNode& body, Context& ctx, CVariableOwner* instance, RValue& out) {
+  CVariableOwner* self = ctx.self;
+  CVariableOwner* other = ctx.other;
   ctx.other = self;
   ctx.self = instance;
   int status = Run(body, ctx, out);
@@ -921,17 +914,17 @@ int RunWithBody(const ExecNode& body, Context& ctx, CInstance* instance, RValue&
   return status;
 }
 
-int WithOne(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out) {
+int WithOne(const ExecNode& body, Context& ctx, CVariableOwner* instance, RValue& out) {
   int status = RunWithBody(body, ctx, instance, out);
   return status == Continue ? Normal : status;
 }
 
-// Over several instances, those of the table present before the loop (ForEachCountedInstance): break ends
-// the with, continue goes to the next instance.
-int WithMany(const ExecNode& body, Context& ctx, CRoomInstances::Table table, int32_t object, RValue& out) {
+// Over several instances, those the host lists before the loop: break ends the with, continue goes to the next
+// instance.
+int WithMany(const ExecNode& body, Context& ctx, int32_t selector, RValue& out) {
   int result = Normal;
-  ForEachCountedInstance(table, object, [&](CInstance* instance) {
-    const int status = RunWithBody(body, ctx, instance, out);
+  ScriptHost().ForEachWithInstance(selector, [&](CVariableOwner& instance) {
+    const int status = RunWithBody(body, ctx, &instance, out);
     if (status == Error || status == Exit) result = status;
     return status != Break && status != Error && status != Exit;
   });
@@ -944,7 +937,6 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, target)) return status;
   if (target.IsString()) return Fail(ctx, n.kids[0].position(), "Object id expected");
   int32_t selector = OwnerCode(target.real);
-  CRoomInstances* room = CurrentInstances();
   switch (selector) {
     case Owner::Local: return Fail(ctx, n.kids[0].position(), "Cannot use local in with statement.");
     case Owner::Global: return Fail(ctx, n.kids[0].position(), "Cannot use global in with statement.");
@@ -952,18 +944,13 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
     case Owner::Other: return WithOne(body, ctx, ctx.other, out);
     case Owner::Self:
     case Owner::Unprefixed: return WithOne(body, ctx, ctx.self, out);
-    case Owner::All:
-      if (room == nullptr) return Normal;
-      return WithMany(body, ctx, CRoomInstances::Table::Active, 0, out);
     default: break;
   }
-  if (room == nullptr) return Normal;
   if (selector >= kInstanceIdBase) {
-    CInstance* instance = room->FindFirstById(selector);
-    if (instance == nullptr || instance->destroyed) return Normal;
-    return WithOne(body, ctx, instance, out);
+    CVariableOwner* instance = ScriptHost().WithInstanceById(selector);
+    return instance != nullptr ? WithOne(body, ctx, instance, out) : Normal;
   }
-  return WithMany(body, ctx, CRoomInstances::Table::Family, selector, out);
+  return WithMany(body, ctx, selector, out);
 }
 
 // ---- Building the executable tree ---------------------------------------------------------------------
@@ -1193,12 +1180,6 @@ class LocalSlots {
   RVariable* slots_ = nullptr;
 };
 
-}  // namespace
-
-void SetScriptCallHandler(ScriptCallHandler handler) { ScriptCaller() = handler; }
-
-namespace {
-
 // Records a run refused before it started.
 [[gnu::noinline]] bool RefuseRun(const CCode& code, std::string_view message) {
   RecordCodeError(&code, 0, message);
@@ -1207,7 +1188,8 @@ namespace {
 
 // ExecuteCode's body, inlined into EvaluateCode as well: a script call goes through EvaluateCode, and one
 // native call less per script call matters to deep recursion.
-[[gnu::always_inline]] inline bool Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+[[gnu::always_inline]] inline bool Execute(CVariableOwner* self, CVariableOwner* other, const CCode& code,
+                                           RValue& result) {
   ClearCodeErrorPending();
   if (!code.compiled()) return RefuseRun(code, "Internal Error: Executing non-compiled code.");
   if (code.kind() == CCode::kConstantExpression) {
@@ -1226,11 +1208,11 @@ namespace {
 
 }  // namespace
 
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool ExecuteCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result) {
   return Execute(self, other, code, result);
 }
 
-bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool RunCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result) {
   if (ExecuteCode(self, other, code, result)) return true;
   ShowRecordedError();
   return false;
@@ -1245,7 +1227,7 @@ namespace {
 
 }  // namespace
 
-bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool EvaluateCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result) {
   if (Execute(self, other, code, result)) return true;
   return EvaluationFailed(result);
 }

@@ -44,19 +44,19 @@ CDataFile* IncludedFileNamed(const RValue& name) {
   return index >= 0 ? &IncludedFiles()[index] : nullptr;
 }
 
-void ExportIncludeFile(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExportIncludeFile(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CDataFile* file = IncludedFileNamed(args[0])) file->Export();
   else ShowRuntimeError("Trying to export non-existing file.");
 }
 
-void ExportIncludeFileLocation(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExportIncludeFileLocation(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CDataFile* file = IncludedFileNamed(args[0]);
   if (file == nullptr) ShowRuntimeError("Trying to export non-existing file.");
   else if (LoadedGame().secureMode) ShowRuntimeError("In secure mode you cannot export a file to a location.");
   else file->WriteTo(NativePath(StringArgument(args[1])));
 }
 
-void DiscardIncludeFile(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DiscardIncludeFile(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CDataFile* file = IncludedFileNamed(args[0])) file->Discard();
   else ShowRuntimeError("Trying to discard non-existing file.");
 }

@@ -29,6 +29,7 @@
 #include "startup/Runner_Load.h"
 #include "base/Support_Reset.h"
 #include "base/Support_Stream.h"
+#include "support/DebugLines.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 
@@ -51,11 +52,11 @@ class GameWorld : public testing::Test {
     InitializeProgram(0);
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&errors));
     Trace().clear();
-    SetDebugLineHook([](std::string_view text) { Trace().emplace_back(text); });
+    ReceiveDebugLines([](std::string_view text) { Trace().emplace_back(text); });
     ResetWorld();
   }
   void TearDown() override {
-    SetDebugLineHook(nullptr);
+    ReceiveDebugLines(nullptr);
   }
 
   // No game loaded but the test game's id, errors shown; for each case of a table as for each test.

@@ -33,7 +33,6 @@ class ExtensionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitializeProgram(std::nullopt);
-    InstallScriptCalls();
     base_ = FreshTestFolder("extensions");
     ASSERT_TRUE(CreateTempDirIn({base_.string()}));
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
