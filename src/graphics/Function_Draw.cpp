@@ -9,6 +9,7 @@
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
+#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 

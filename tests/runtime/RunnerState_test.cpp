@@ -6,6 +6,8 @@
 #include <string>
 
 #include "DataStructureTestSupport.h"
+#include "graphics/Graphics_Transition.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Object_Main.h"
 #include "resources/Script_Main.h"
 #include "runtime/Run_Main.h"
@@ -70,7 +72,12 @@ TEST(RunnerState, TheResetPutsEveryPieceBack) {
       {"script seed", [] { SetScriptSeed(kScriptSeed + 1); }, [] { return ScriptSeed() == kScriptSeed; }},
       {"game settings", [] { GameSettings().UninitializedAsZero = true; },
        [] { return !GameSettings().UninitializedAsZero; }},
-      {"run state", [] { Scoreboard().score = 10; }, [] { return Scoreboard().score == 0; }},
+      {"game flow", [] { GameFlow().stepCounter = 10; }, [] { return GameFlow().stepCounter == 0; }},
+      {"scoreboard", [] { Scoreboard().captionScore = "Points: "; },
+       [] { return Scoreboard().captionScore == "Score: "; }},
+      {"transitions", [] { Transitions().steps = 5; }, [] { return Transitions().steps == 80; }},
+      {"room drawing", [] { RoomDrawing().automaticDraw = false; }, [] { return RoomDrawing().automaticDraw; }},
+      {"secure mode", [] { LoadedGame().secureMode = true; }, [] { return !LoadedGame().secureMode; }},
       {"objects", [] { NewObjectSlot(); }, [] { return ObjectCount() == 0; }},
       {"global variables", [] { SetGlobalVariable(FindVariableId("reset_test_global"), 0, RValue(1.0)); },
        [] {
