@@ -22,6 +22,7 @@
 #include "resources/Room_Order.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Score.h"
 #include "script/Code_Function.h"
