@@ -4,11 +4,12 @@
 
 #include "graphics/Function_Texture.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Room_Draw.h"
 #include "base/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Run_Main.h"
+#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 
@@ -225,7 +226,8 @@ std::optional<RImage> BackgroundImage(const Args& a) {
 
 // The whole room: what the tiled forms cover.
 RDrawRegion RoomRegion() {
-  const CRoom* room = CurrentRoom();
+  CRoomDrawSource* source = RoomDrawSource();
+  const RRoomSettings* room = source != nullptr ? source->Room() : nullptr;
   if (room == nullptr) return {};
   return {0, 0, static_cast<double>(room->width), static_cast<double>(room->height)};
 }

@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
+#include "graphics/Room_Draw.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "base/Option_Main.h"
@@ -170,7 +171,7 @@ void WindowViewsMouseSet(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*
 // ---- Frames ----
 
 void SetAutomaticDraw(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
-  RunState().automaticDraw = ValueIsTrue(args[0]);
+  RoomDrawing().automaticDraw = ValueIsTrue(args[0]);
 }
 
 // The display's frames are taken as 60 per second on the runner's clock: the wait ends at the start of the

@@ -10,7 +10,6 @@
 #include "base/Support_Color.h"
 #include "platform/GamePath.h"
 #include "platform/PictureFile.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 
@@ -52,7 +51,7 @@ void ScreenSavePartFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RVal
 // The colour of the back-buffer pixel that shows room position (x, y) in the view being drawn; 0 when
 // there is none.
 void DrawGetpixelFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
-  const RPoint point = RoomToRegion(RunState().viewCurrent, RealArgument(args[0]), RealArgument(args[1]));
+  const RPoint point = RoomToRegion(RoomDrawing().viewCurrent, RealArgument(args[0]), RealArgument(args[1]));
   const std::optional<CBitmap32> pixel = GrabBackBuffer(RoundToInt32(point.x), RoundToInt32(point.y), 1, 1);
   result.SetReal(pixel ? GameColor(pixel->Pixel(0, 0)) : 0);
 }

@@ -382,7 +382,7 @@ void RoomNeighbour(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue
   result = NeighbourRoom(Int32Argument(args[0]), step);
 }
 
-void RoomRestart(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { RequestRoom(RunState().currentRoomIndex); }
+void RoomRestart(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { RequestRoom(GameFlow().currentRoomIndex); }
 
 template <int request>
 void GameRequest(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
@@ -391,7 +391,7 @@ void GameRequest(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
 
 // The game is loaded between steps, from the file named here.
 void GameLoad(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
-  RunState().loadFileName = StringArgument(args[0]);
+  GameFlow().loadFileName = StringArgument(args[0]);
   RequestChange(kRequestLoadGame);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Instance_Class.h"
@@ -95,7 +95,7 @@ int64_t RandomPlace(const RRange& range, double snap) {
 // Arguments hsnap, vsnap: up to 100 random places, the first free one taken. An instance wider or taller than
 // the room has no place to go and draws nothing.
 void MoveRandom(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
-  const CRoom* room = CurrentRoom();
+  const CLiveRoom* room = CurrentRoom();
   if (self == nullptr || room == nullptr) return;
   const bool hasBox = SpriteExists(self->sprite_index) || SpriteExists(self->mask_index);
   const RRange across = PlacesAlong(self->x, self->bbox_left, self->bbox_right, room->width, hasBox);
@@ -139,7 +139,7 @@ double Wrapped(double value, double size, double margin) {
 
 // Arguments hor, vert, margin.
 void MoveWrap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
-  const CRoom* room = CurrentRoom();
+  const CLiveRoom* room = CurrentRoom();
   if (self == nullptr || room == nullptr) return;
   const double margin = RealArgument(args[2]);
   const double x = ValueIsTrue(args[0]) ? Wrapped(self->x, room->width, margin) : self->x;

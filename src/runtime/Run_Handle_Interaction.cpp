@@ -8,7 +8,7 @@
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Main.h"
-#include "startup/Help_Main.h"
+#include "runtime/Help_Main.h"
 #include "base/Support_Reset.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Option_Main.h"
 #include "resources/Background_Main.h"
 #include "resources/Font_Main.h"
 #include "resources/Object_Main.h"
@@ -81,7 +82,7 @@ bool CRunScriptHost::CallScript(int id, CVariableOwner* self, CVariableOwner* ot
   return ::CallScript(id - kScriptIdBase, self, other, result, args, argc);
 }
 
-bool CRunScriptHost::SecureMode() { return RunState().secureMode; }
+bool CRunScriptHost::SecureMode() { return LoadedGame().secureMode; }
 
 bool CRunScriptHost::FindResourceName(std::string_view name, int& index) {
   for (auto find : kFinders) {
@@ -95,6 +96,6 @@ std::string CRunScriptHost::ResourceName(NamedResource kind, int index) {
   return kind == NamedResource::Object ? ObjectName(index) : TimeLineName(index);
 }
 
-void CRunScriptHost::RequestRoomChange(int request) { RunState().roomChangeRequest = request; }
+void CRunScriptHost::RequestRoomChange(int request) { GameFlow().roomChangeRequest = request; }
 
 void CRunScriptHost::ClearInput() { ::ClearInput(); }

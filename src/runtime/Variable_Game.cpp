@@ -2,24 +2,32 @@
 
 #include <string>
 
+#include "base/Option_Main.h"
+#include "graphics/Graphics_Transition.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Event_Numbers.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "script/Variable_Rows.h"
 
 namespace {
 
 using namespace builtin_rows;
 
-RRunState* Run(CVariableOwner*, int) { return &RunState(); }
+RGameFlow* Flow(CVariableOwner*, int) { return &GameFlow(); }
+RScoreboard* Score(CVariableOwner*, int) { return &Scoreboard(); }
+RTransitions* Transition(CVariableOwner*, int) { return &Transitions(); }
+RRoomDrawing* Drawing(CVariableOwner*, int) { return &RoomDrawing(); }
+RLoadedGame* Game(CVariableOwner*, int) { return &LoadedGame(); }
 RInputState* Input(CVariableOwner*, int) { return &InputState(); }
 
 // An assignment that takes the value from above 0 to 0 or below tells every instance once; further
 // assignments at or below 0 do not.
 template <auto Field, int32_t Event>
 bool SetCountdown(CVariableOwner*, int, const RValue& value) {
-  auto& field = RunState().*Field;
+  auto& field = Scoreboard().*Field;
   const bool wasAlive = field > 0;
   Store(field, value);
   if (wasAlive && field <= 0) PerformEventForAll(kEventOther, Event);
@@ -28,9 +36,9 @@ bool SetCountdown(CVariableOwner*, int, const RValue& value) {
 
 // Once the game has set show_score, the caption shows the score even while it is 0.
 bool SetShowScore(CVariableOwner*, int, const RValue& value) {
-  RRunState& state = RunState();
-  Store(state.showScore, value);
-  state.scoreAskedFor = true;
+  RScoreboard& board = Scoreboard();
+  Store(board.showScore, value);
+  board.scoreAskedFor = true;
   return true;
 }
 
@@ -55,11 +63,11 @@ bool SetLastChar(CVariableOwner*, int, const RValue& value) {
 }
 
 constexpr RBuiltinVariableRow kGameRows[] = {
-    Plain<Run, &RRunState::transitionKind>("transition_kind"),
-    Plain<Run, &RRunState::transitionSteps>("transition_steps"),
-    Plain<Run, &RRunState::score>("score"),
-    {"lives", GetField<Run, &RRunState::lives>, SetCountdown<&RRunState::lives, kOtherNoMoreLives>},
-    {"health", GetField<Run, &RRunState::health>, SetCountdown<&RRunState::health, kOtherNoMoreHealth>},
+    Plain<Transition, &RTransitions::kind>("transition_kind"),
+    Plain<Transition, &RTransitions::steps>("transition_steps"),
+    Plain<Score, &RScoreboard::score>("score"),
+    {"lives", GetField<Score, &RScoreboard::lives>, SetCountdown<&RScoreboard::lives, kOtherNoMoreLives>},
+    {"health", GetField<Score, &RScoreboard::health>, SetCountdown<&RScoreboard::health, kOtherNoMoreHealth>},
     {"mouse_button", GetField<Input, &RInputState::button>, SetInputCode<&RInputState::button, 1, 3>},
     {"mouse_lastbutton", GetField<Input, &RInputState::lastButton>,
      SetInputCode<&RInputState::lastButton, 1, 3>},
@@ -68,15 +76,15 @@ constexpr RBuiltinVariableRow kGameRows[] = {
      SetInputCode<&RInputState::lastKey, 0, 255>},
     {"keyboard_lastchar", GetLastChar, SetLastChar},
     Plain<Input, &RInputState::typed>("keyboard_string"),
-    Plain<Run, &RRunState::cursorSprite>("cursor_sprite"),
-    {"show_score", GetField<Run, &RRunState::showScore>, SetShowScore},
-    Plain<Run, &RRunState::showLives>("show_lives"),
-    Plain<Run, &RRunState::showHealth>("show_health"),
-    Plain<Run, &RRunState::captionScore>("caption_score"),
-    Plain<Run, &RRunState::captionLives>("caption_lives"),
-    Plain<Run, &RRunState::captionHealth>("caption_health"),
-    ReadOnly<Run, &RRunState::fps>("fps"),
-    ReadOnly<Run, &RRunState::secureMode>("secure_mode"),
+    Plain<Drawing, &RRoomDrawing::cursorSprite>("cursor_sprite"),
+    {"show_score", GetField<Score, &RScoreboard::showScore>, SetShowScore},
+    Plain<Score, &RScoreboard::showLives>("show_lives"),
+    Plain<Score, &RScoreboard::showHealth>("show_health"),
+    Plain<Score, &RScoreboard::captionScore>("caption_score"),
+    Plain<Score, &RScoreboard::captionLives>("caption_lives"),
+    Plain<Score, &RScoreboard::captionHealth>("caption_health"),
+    ReadOnly<Flow, &RGameFlow::fps>("fps"),
+    ReadOnly<Game, &RLoadedGame::secureMode>("secure_mode"),
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "runtime/Variable_Room.h"
 
 #include "resources/Background_Main.h"
-#include "resources/Room_Class.h"
+#include "graphics/Room_Draw.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
@@ -13,16 +14,17 @@ namespace {
 using namespace builtin_rows;
 
 // Where a row's state lives; nullptr without a current room.
-CRoom* Room(CVariableOwner*, int) { return CurrentRoom(); }
+CLiveRoom* Room(CVariableOwner*, int) { return CurrentRoom(); }
 CBack* Layer(CVariableOwner*, int index) {
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   return room != nullptr ? &room->backgrounds[index] : nullptr;
 }
 CView* View(CVariableOwner*, int index) {
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   return room != nullptr ? &room->views[index] : nullptr;
 }
-RRunState* Run(CVariableOwner*, int) { return &RunState(); }
+RGameFlow* Flow(CVariableOwner*, int) { return &GameFlow(); }
+RRoomDrawing* Drawing(CVariableOwner*, int) { return &RoomDrawing(); }
 
 template <auto Field>
 constexpr RBuiltinVariableRow Layered(const char* name) {
@@ -47,7 +49,7 @@ bool SetRoomSpeed(CVariableOwner*, int, const RValue& value) {
     ShowError("Trying to set the room speed to a value <= 0.", false);
     return false;
   }
-  if (CRoom* room = CurrentRoom()) room->speed = speed;
+  if (CLiveRoom* room = CurrentRoom()) room->speed = speed;
   return true;
 }
 
@@ -76,16 +78,16 @@ bool GetInstanceId(CVariableOwner*, int index, RValue& result) {
 }
 
 constexpr RBuiltinVariableRow kRoomRows[] = {
-    {"room", GetField<Run, &RRunState::currentRoomIndex>, SetRoom},
+    {"room", GetField<Flow, &RGameFlow::currentRoomIndex>, SetRoom},
     {"instance_count", GetInstanceCount, nullptr},
     {"instance_id", GetInstanceId, nullptr},
-    ReadOnly<Room, &CRoom::width>("room_width"),
-    ReadOnly<Room, &CRoom::height>("room_height"),
-    Plain<Room, &CRoom::caption>("room_caption"),
-    {"room_speed", GetField<Room, &CRoom::speed>, SetRoomSpeed},
-    Plain<Room, &CRoom::persistent>("room_persistent"),
-    Plain<Room, &CRoom::backgroundColor>("background_color"),
-    Plain<Room, &CRoom::showBackgroundColor>("background_showcolor"),
+    ReadOnly<Room, &CLiveRoom::width>("room_width"),
+    ReadOnly<Room, &CLiveRoom::height>("room_height"),
+    Plain<Room, &CLiveRoom::caption>("room_caption"),
+    {"room_speed", GetField<Room, &CLiveRoom::speed>, SetRoomSpeed},
+    Plain<Room, &CLiveRoom::persistent>("room_persistent"),
+    Plain<Room, &CLiveRoom::backgroundColor>("background_color"),
+    Plain<Room, &CLiveRoom::showBackgroundColor>("background_showcolor"),
     Layered<&CBack::visible>("background_visible"),
     Layered<&CBack::foreground>("background_foreground"),
     Layered<&CBack::tileHorizontally>("background_htiled"),
@@ -101,8 +103,8 @@ constexpr RBuiltinVariableRow kRoomRows[] = {
     Layered<&CBack::blend>("background_blend"),
     {"background_width", GetLayerSize<&CBackground::Width>, nullptr},
     {"background_height", GetLayerSize<&CBackground::Height>, nullptr},
-    Plain<Room, &CRoom::viewsEnabled>("view_enabled"),
-    ReadOnly<Run, &RRunState::viewCurrent>("view_current"),
+    Plain<Room, &CLiveRoom::viewsEnabled>("view_enabled"),
+    ReadOnly<Drawing, &RRoomDrawing::viewCurrent>("view_current"),
     Viewed<&CView::visible>("view_visible"),
     Viewed<&CView::viewX>("view_xview"),
     Viewed<&CView::viewY>("view_yview"),

@@ -2,7 +2,7 @@
 
 #include "platform/GamePath.h"
 #include "resources/Resource_List.h"
-#include "runtime/Run_Main.h"
+#include "base/Option_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "base/Support_Reset.h"
@@ -52,7 +52,7 @@ void ExportIncludeFile(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* a
 void ExportIncludeFileLocation(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CDataFile* file = IncludedFileNamed(args[0]);
   if (file == nullptr) ShowRuntimeError("Trying to export non-existing file.");
-  else if (RunState().secureMode) ShowRuntimeError("In secure mode you cannot export a file to a location.");
+  else if (LoadedGame().secureMode) ShowRuntimeError("In secure mode you cannot export a file to a location.");
   else file->WriteTo(NativePath(StringArgument(args[1])));
 }
 

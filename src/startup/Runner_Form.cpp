@@ -32,7 +32,7 @@ int RunRunner(const RRunnerOptions& options) {
   static const bool removalRegistered = std::atexit(RemoveTempDir) == 0;
   (void)removalRegistered;
   TempDirRemoval removal;
-  RunState().secureMode = options.secure;
+  LoadedGame().secureMode = options.secure;
   try {
     switch (LoadAndRunGame(options.gamePath)) {
       case GameOutcome::Ended:

@@ -11,6 +11,7 @@
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Function_Font.h"
 #include "resources/Room_Order.h"
 #include "runtime/Function_Data_Structures.h"
@@ -18,6 +19,7 @@
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Variable_Game.h"
 #include "runtime/Variable_Instance.h"
@@ -33,8 +35,8 @@
 #include "sound/Function_Sound.h"
 #include "sound/Support_CD.h"
 #include "startup/DataNew_Main.h"
-#include "startup/Extension_Main.h"
-#include "startup/Help_Main.h"
+#include "runtime/Extension_Main.h"
+#include "runtime/Help_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
 #include "base/Support_File.h"
@@ -108,6 +110,7 @@ void RegisterLanguage() {
   RegisterSoundFunctions();
   RegisterCdFunctions();
   RegisterVariables();
+  SetRoomDrawSource(&LiveRoomDrawSource());
 }
 
 }  // namespace

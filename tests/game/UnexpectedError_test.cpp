@@ -61,7 +61,7 @@ TEST_F(UnexpectedError, InsideAStepEndsTheGameWithTheFatalStatus) {
   EXPECT_EQ(messages, std::vector<std::string>{"Unexpected error occured when running the game."});
   EXPECT_EQ(DebugLines(), 3) << "no step after the failure";
   EXPECT_TRUE(GameAbortedByError());
-  EXPECT_FALSE(RunState().running);
+  EXPECT_FALSE(GameFlow().running);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Nesting.h"
@@ -55,7 +56,7 @@ void OnceFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*
   onceArmed = false;
 }
 // dispatch_request_room(): asks for a room change.
-void RequestRoomFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { RunState().roomChangeRequest = 0; }
+void RequestRoomFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { GameFlow().roomChangeRequest = 0; }
 
 class Dispatch : public GameFixture {
  protected:
@@ -274,7 +275,7 @@ TEST_F(Dispatch, ARoomChangeRequestStopsTheEventAndEveryEventAfterIt) {
 
   DispatchPass(kEventStep, 0);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"before", "after"}));
-  RunState().roomChangeRequest = kRequestNone;
+  GameFlow().roomChangeRequest = kRequestNone;
   Visits().clear();
   PerformEventForAll(kEventOther, 4);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"room start"}));

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/Extension_Class.h"
+#include "runtime/Extension_Class.h"
 
 class CVariableOwner;
 struct RValue;

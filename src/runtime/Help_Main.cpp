@@ -1,4 +1,4 @@
-#include "startup/Help_Main.h"
+#include "runtime/Help_Main.h"
 
 #include <algorithm>
 #include <fstream>
