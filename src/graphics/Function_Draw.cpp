@@ -9,7 +9,6 @@
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 
@@ -202,7 +201,7 @@ struct RImage {
 
 // The sprite's frame (see SpriteFrameArgument). Nothing for a sprite without frames; an error for one that does
 // not exist.
-std::optional<RImage> SpriteImage(const CInstance* self, const Args& a) {
+std::optional<RImage> SpriteImage(CVariableOwner* self, const Args& a) {
   const CSprite* sprite = GetSprite(Int32Argument(a[0]));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to draw non-existing sprite.");
@@ -269,12 +268,12 @@ void Tiled(const RImage& image, const Args& a, int at, bool extended) {
 
 // A sprite function: the form with its arguments after spr and subimg.
 template <void (*Form)(const RImage&, const Args&, int)>
-void SpriteForm(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* raw) { CInstance* self = AsInstance(selfOwner);
+void SpriteForm(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   if (const std::optional<RImage> image = SpriteImage(self, a)) Form(*image, a, 2);
 }
 template <void (*Form)(const RImage&, const Args&, int, bool), bool Flag>
-void SpriteFormWith(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* raw) { CInstance* self = AsInstance(selfOwner);
+void SpriteFormWith(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   if (const std::optional<RImage> image = SpriteImage(self, a)) Form(*image, a, 2, Flag);
 }

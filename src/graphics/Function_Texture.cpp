@@ -6,9 +6,9 @@
 #include "base/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "script/Variable_Main.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void MergeColorFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, R
   result.SetReal(MergeColor(ColorArgument(args[0]), ColorArgument(args[1]), RealArgument(args[2])));
 }
 
-void SpriteGetTexture(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void SpriteGetTexture(CVariableOwner* self, CVariableOwner*, int, RValue& result, RValue* args) {
   const CSprite* sprite = GetSprite(Int32Argument(args[0]));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to get texture from non-existing sprite.");
@@ -107,12 +107,18 @@ constexpr FunctionDefinition kTextureFunctions[] = {
     {"texture_set_priority", TextureSetPriority, 2},
 };
 
+// The instance's image_index through its built-in variable; 0 without an instance.
+double ImageIndexOf(CVariableOwner* self) {
+  static const int kImageIndex = FindBuiltinVariable("image_index");
+  RValue value;
+  return self != nullptr && GetInstanceVariable(self, kImageIndex, 0, value) ? value.real : 0.0;
+}
+
 }  // namespace
 
-int32_t SpriteFrameArgument(const CSprite& sprite, const CInstance* self, const RValue& subimg) {
+int32_t SpriteFrameArgument(const CSprite& sprite, CVariableOwner* self, const RValue& subimg) {
   const int64_t count = sprite.ImageCount();
-  const int64_t frame = RealArgument(subimg) < 0 ? RoundToInt64(std::floor(self != nullptr ? self->image_index : 0.0))
-                                                 : IntegerArgument(subimg);
+  const int64_t frame = RealArgument(subimg) < 0 ? RoundToInt64(std::floor(ImageIndexOf(self))) : IntegerArgument(subimg);
   return static_cast<int32_t>((frame % count + count) % count);
 }
 

@@ -70,7 +70,9 @@ int CountSelected(CInstance* self, CInstance* other, int32_t selector) {
   return count;
 }
 
-void InstanceExists(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void InstanceExists(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const int32_t selector = Selector(args[0]);
   bool found = false;
   if (selector == Owner::All || (selector >= 0 && selector < kInstanceIdBase)) {
@@ -85,7 +87,9 @@ void InstanceExists(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, 
   result = found ? 1.0 : 0.0;
 }
 
-void InstanceNumber(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void InstanceNumber(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   result = CountSelected(self, other, Selector(args[0]));
 }
 
@@ -163,7 +167,8 @@ void FlagSelected(CRoomInstances& room, CInstance* self, CInstance* other, int32
   }
 }
 
-void InstanceDeactivateAll(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void InstanceDeactivateAll(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   ForEachActive(*room, [](CInstance* instance) { instance->deactivated = true; });
@@ -179,7 +184,9 @@ void InstanceActivateAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*
 }
 
 template <bool deactivate>
-void InstanceActivationObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void InstanceActivationObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   FlagSelected(*room, self, other, Selector(args[0]), deactivate);
@@ -188,7 +195,8 @@ void InstanceActivationObject(CVariableOwner* selfOwner, CVariableOwner* otherOw
 
 // Arguments left, top, width, height, inside and, when deactivating, notme.
 template <bool deactivate>
-void InstanceActivationRegion(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void InstanceActivationRegion(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   const bool inside = ValueIsTrue(args[4]);
@@ -258,19 +266,23 @@ CInstance* AtPosition(double x, double y, int32_t selector) {
 
 // Arguments x, y.
 template <bool (*Accept)(const CInstance&)>
-void PlaceFree(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void PlaceFree(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   result = FirstMeetingAt(self, x, y, Owner::All, Accept) == nullptr ? 1.0 : 0.0;
 }
 
 // Arguments x, y, obj.
-void PlaceMeeting(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void PlaceMeeting(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   const int32_t selector = MeetingSelector(self, other, args[2]);
   result = FirstMeetingAt(self, x, y, selector, Anything) != nullptr ? 1.0 : 0.0;
 }
 
-void InstancePlace(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void InstancePlace(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = Id(FirstMeetingAt(self, RealArgument(args[0]), RealArgument(args[1]), Selector(args[2]), Anything));
 }
 
@@ -282,7 +294,9 @@ void PositionEmpty(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue
   result = AtPosition(RealArgument(args[0]), RealArgument(args[1]), Owner::All) == nullptr ? 1.0 : 0.0;
 }
 
-void PositionMeeting(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void PositionMeeting(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const int32_t selector = MeetingSelector(self, other, args[2]);
   result = AtPosition(RealArgument(args[0]), RealArgument(args[1]), selector) != nullptr ? 1.0 : 0.0;
 }
@@ -291,7 +305,8 @@ using ShapeTest = bool (*)(const CInstance&, bool, double, double, double, doubl
 
 // The first instance of obj that the shape meets: arguments x1, y1, x2, y2 of the shape, then obj, prec, notme.
 template <ShapeTest Shape>
-void CollisionShape(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void CollisionShape(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const double x1 = RealArgument(args[0]), y1 = RealArgument(args[1]);
   const double x2 = RealArgument(args[2]), y2 = RealArgument(args[3]);
   const bool precise = ValueIsTrue(args[5]), notMe = ValueIsTrue(args[6]);
@@ -301,7 +316,8 @@ void CollisionShape(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& res
 }
 
 // Arguments x, y, obj, prec, notme.
-void CollisionPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void CollisionPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   const bool precise = ValueIsTrue(args[3]), notMe = ValueIsTrue(args[4]);
   result = Id(FirstSelected(Selector(args[2]), [&](CInstance* instance) {
@@ -310,7 +326,9 @@ void CollisionPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& res
 }
 
 // Arguments xc, yc, radius, obj, prec, notme: the ellipse in the square around the circle.
-void CollisionCircle(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void CollisionCircle(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const double xc = RealArgument(args[0]), yc = RealArgument(args[1]), r = RealArgument(args[2]);
   RValue square[7] = {xc - r, yc - r, xc + r, yc + r, args[3], args[4], args[5]};
   CollisionShape<EllipseInInstance>(self, other, argc, result, square);
@@ -349,19 +367,23 @@ void InstanceCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValu
   result = Id(CreateInstance(Int32Argument(args[2]), RealArgument(args[0]), RealArgument(args[1])));
 }
 
-void InstanceCopy(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void InstanceCopy(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = Id(self != nullptr ? CopyInstance(*self, ValueIsTrue(args[0])) : nullptr);
 }
 
-void InstanceDestroy(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) { CInstance* self = AsInstance(selfOwner);
+void InstanceDestroy(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) DestroyInstance(self);
 }
 
-void InstanceChange(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void InstanceChange(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) ChangeInstance(self, Int32Argument(args[0]), ValueIsTrue(args[1]));
 }
 
-void InstanceSprite(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void InstanceSprite(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const int32_t sprite = Int32Argument(args[0]);
   if (!SpriteExists(sprite)) {
     ShowRuntimeError("Setting instance to non-existing sprite: " + std::to_string(sprite));

@@ -37,7 +37,8 @@ bool Passes(CInstance& self, Test test, double x, double y) {
 // ---- Paths --------------------------------------------------------------------------------------------------
 
 // Arguments path, speed, endaction, absolute.
-void PathStartFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void PathStartFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   PathStart(*self, {.path = Int32Argument(args[0]),
                     .speed = RealArgument(args[1]),
@@ -45,26 +46,30 @@ void PathStartFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&,
                     .relative = !ValueIsTrue(args[3])});
 }
 
-void PathEndFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) { CInstance* self = AsInstance(selfOwner);
+void PathEndFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) self->path_index = -1;
 }
 
 // ---- Setting the motion -------------------------------------------------------------------------------------
 
 // Arguments dir, speed.
-void MotionSet(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MotionSet(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   self->SetDirection(RealArgument(args[0]));
   self->SetSpeed(RealArgument(args[1]));
 }
 
 // Arguments dir, speed.
-void MotionAddFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MotionAddFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) self->MotionAdd(RealArgument(args[1]), RealArgument(args[0]));
 }
 
 // Arguments x, y, speed: the direction points at (x, y).
-void MoveTowardsPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveTowardsPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   self->SetHspeed(RealArgument(args[0]) - self->x);
   self->SetVspeed(RealArgument(args[1]) - self->y);
@@ -94,7 +99,8 @@ int64_t RandomPlace(const RRange& range, double snap) {
 
 // Arguments hsnap, vsnap: up to 100 random places, the first free one taken. An instance wider or taller than
 // the room has no place to go and draws nothing.
-void MoveRandom(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveRandom(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const CLiveRoom* room = CurrentRoom();
   if (self == nullptr || room == nullptr) return;
   const bool hasBox = SpriteExists(self->sprite_index) || SpriteExists(self->mask_index);
@@ -115,7 +121,8 @@ void MoveRandom(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue
 double Snapped(double value, double snap) { return snap * std::nearbyint(value / snap); }
 
 // Arguments hsnap, vsnap; a snap of 0 or less leaves its coordinate free.
-void PlaceSnapped(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void PlaceSnapped(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = 0.0;
   if (self == nullptr) return;
   const auto onGrid = [](double value, double snap) {
@@ -124,7 +131,8 @@ void PlaceSnapped(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& resul
   result = onGrid(self->x, RealArgument(args[0])) && onGrid(self->y, RealArgument(args[1])) ? 1.0 : 0.0;
 }
 
-void MoveSnap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveSnap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   const double hsnap = RealArgument(args[0]), vsnap = RealArgument(args[1]);
   self->SetPosition(hsnap > 0 ? Snapped(self->x, hsnap) : self->x, vsnap > 0 ? Snapped(self->y, vsnap) : self->y);
@@ -138,7 +146,8 @@ double Wrapped(double value, double size, double margin) {
 }
 
 // Arguments hor, vert, margin.
-void MoveWrap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveWrap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const CLiveRoom* room = CurrentRoom();
   if (self == nullptr || room == nullptr) return;
   const double margin = RealArgument(args[2]);
@@ -174,12 +183,14 @@ bool MoveOutside(CInstance& self, Test test, double dir, double maxdist) {
 
 // Arguments dir, maxdist.
 template <Test test>
-void MoveContactFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveContactFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) MoveContact(*self, test, RealArgument(args[0]), RealArgument(args[1]));
 }
 
 // Argument dir: to contact when free here, else out of the solid instances.
-void MoveContactSolidOrOutside(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveContactSolidOrOutside(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   const double dir = RealArgument(args[0]);
   if (Passes(*self, Test::Free, self->x, self->y)) {
@@ -191,7 +202,8 @@ void MoveContactSolidOrOutside(CVariableOwner* selfOwner, CVariableOwner*, int, 
 
 // Arguments dir, maxdist.
 template <Test test>
-void MoveOutsideFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveOutsideFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = self != nullptr && MoveOutside(*self, test, RealArgument(args[0]), RealArgument(args[1])) ? 1.0 : 0.0;
 }
 
@@ -236,7 +248,8 @@ void BounceSimple(CInstance& self, Test test) {
 
 // Argument advanced. An instance inside something first goes back to its previous place.
 template <Test test>
-void MoveBounce(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void MoveBounce(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   const bool stuck = !Passes(*self, test, self->x, self->y);
   if (stuck) self->SetPosition(self->xprevious, self->yprevious);
@@ -257,7 +270,8 @@ double Outside(double value, double low, double high) {
 }
 
 // Arguments x, y: from the point to the instance's bounding box.
-void DistanceToPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void DistanceToPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) {
     result = kFarAway;
     return;
@@ -281,7 +295,9 @@ double BoxDistance(const CInstance& a, const CInstance& b) {
 }
 
 // Argument obj: other, all, an id or an object's family; self measures to nothing.
-void DistanceToObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void DistanceToObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   double nearest = kFarAway;
   const auto measure = [&](const CInstance* candidate) {
     if (self != nullptr && candidate != nullptr && candidate != self && !candidate->destroyed)

@@ -198,7 +198,9 @@ void ForbidUnder(CGrid& grid, const CInstance& instance, bool precise) {
 }
 
 // Arguments id, obj, prec: obj is self, other, all, an id or an object's family.
-void GridAddInstances(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void GridAddInstances(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   CGrid* grid = GridArgument(args[0]);
   const CRoomInstances* room = CurrentInstances();
   if (grid == nullptr || room == nullptr) return;

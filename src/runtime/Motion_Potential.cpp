@@ -174,7 +174,8 @@ PlaceTest TestArgument(const RValue& arg, bool byObject) {
 
 // Arguments x, y, stepsize, then checkall or obj.
 template <bool (*Step)(CInstance&, double, double, double, const PlaceTest&), bool byObject>
-void StepFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void StepFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = self != nullptr && Step(*self, RealArgument(args[0]), RealArgument(args[1]), RealArgument(args[2]),
                                    TestArgument(args[3], byObject))
                ? 1.0
@@ -190,7 +191,8 @@ CPath* PlannedPath(const RValue& arg) {
 
 // Arguments path, x, y, stepsize, then checkall or obj.
 template <bool byObject>
-void LinearPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void LinearPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = 0.0;
   CPath* path = PlannedPath(args[0]);
   if (path == nullptr || self == nullptr) return;
@@ -202,7 +204,8 @@ void LinearPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&
 
 // Arguments path, x, y, stepsize, factor, then checkall or obj.
 template <bool byObject>
-void PotentialPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner);
+void PotentialPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = 0.0;
   CPath* path = PlannedPath(args[0]);
   if (path == nullptr || self == nullptr) return;

@@ -46,14 +46,18 @@ std::string Text(const RValue& v) {
 }
 
 // action_log(...): records its arguments.
-void LogFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void LogFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   std::string text;
   for (int i = 0; i < argc; ++i) text += Text(args[i]) + " ";
   const REventContext& c = CurrentEventContext();
   Calls().push_back({text, self->id, other->id, c.argumentRelative, c.action});
 }
 // action_answer(value): records "?" and gives its argument back.
-void AnswerFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void AnswerFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   Calls().push_back({"? " + Text(args[0]) + " ", self->id, other->id, CurrentEventContext().argumentRelative,
                      CurrentEventContext().action});
   result = args[0];

@@ -31,7 +31,9 @@ std::vector<RVisit>& Visits() {
 }
 
 // dispatch_log(tag)
-void LogFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void LogFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const REventContext& c = CurrentEventContext();
   Visits().push_back({StringArgument(args[0]), self->id, other->id, c.object, c.type, c.number});
 }
@@ -44,7 +46,8 @@ void DestroyFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* arg
   CurrentInstances()->FindById(static_cast<int32_t>(IntegerArgument(args[0])))->destroyed = true;
 }
 // dispatch_deactivate_others(): every other instance leaves the active list at once.
-void DeactivateOthersFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) { CInstance* self = AsInstance(selfOwner);
+void DeactivateOthersFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
   CRoomInstances& room = *CurrentInstances();
   for (int i = 0; i < room.Count(); ++i) room.At(i)->deactivated = room.At(i) != self;
   room.ApplyActivation();

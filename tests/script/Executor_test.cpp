@@ -340,7 +340,9 @@ TEST_F(Executor, OnlyTheFirstErrorOfARunIsRecorded) {
 // Runs the code in the test's static slot again, nesting one more run each time.
 const CCode* nestedCode = nullptr;
 std::string deepestError;
-void RunNested(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue*) { CInstance* self = AsInstance(selfOwner); CInstance* other = AsInstance(otherOwner);
+void RunNested(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   if (!ExecuteCode(self, other, *nestedCode, result) && deepestError.empty()) deepestError = RecordedCodeError();
 }
 
