@@ -186,9 +186,7 @@ void DrawVertexTextureColor(CVariableOwner*, CVariableOwner*, int, RValue&, RVal
   const Args a(raw);
   PrimitiveVertex(a.Real(0), a.Real(1), DeviceColor(a.Color(4), a.Real(5)), a.Real(2), a.Real(3));
 }
-void DrawPrimitiveEnd(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
-  PrimitiveEnd();
-}
+void DrawPrimitiveEnd(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { PrimitiveEnd(); }
 
 // ---- Sprites and backgrounds ----
 

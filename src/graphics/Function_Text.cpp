@@ -8,7 +8,9 @@
 
 namespace {
 
-void DrawSetFont(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { SetCurrentFont(Int32Argument(args[0])); }
+void DrawSetFont(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  SetCurrentFont(Int32Argument(args[0]));
+}
 void DrawSetHalign(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetHorizontalAlign(IntegerArgument(args[0]));
 }

@@ -81,7 +81,9 @@ void TextureCoverage(CVariableOwner*, CVariableOwner*, int, RValue& result, RVal
                        : static_cast<double>(t->height) / t->textureHeight);
 }
 
-void TexturePreload(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { PreloadTexture(Int32Argument(args[0])); }
+void TexturePreload(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  PreloadTexture(Int32Argument(args[0]));
+}
 
 void TextureSetPriority(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetTexturePriority(Int32Argument(args[0]), Int32Argument(args[1]));
@@ -118,7 +120,8 @@ double ImageIndexOf(CVariableOwner* self) {
 
 int32_t SpriteFrameArgument(const CSprite& sprite, CVariableOwner* self, const RValue& subimg) {
   const int64_t count = sprite.ImageCount();
-  const int64_t frame = RealArgument(subimg) < 0 ? RoundToInt64(std::floor(ImageIndexOf(self))) : IntegerArgument(subimg);
+  const int64_t frame =
+      RealArgument(subimg) < 0 ? RoundToInt64(std::floor(ImageIndexOf(self))) : IntegerArgument(subimg);
   return static_cast<int32_t>((frame % count + count) % count);
 }
 

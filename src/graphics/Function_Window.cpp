@@ -7,6 +7,7 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "graphics/Room_Draw.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "base/Option_Main.h"
 
@@ -96,13 +97,9 @@ void WindowSetRectangle(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* 
   SetWindowRectangle(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]));
 }
 
-void WindowCenterFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
-  WindowCenter();
-}
+void WindowCenterFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { WindowCenter(); }
 
-void WindowDefaultFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
-  WindowDefault();
-}
+void WindowDefaultFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { WindowDefault(); }
 
 int32_t WindowX() { return Platform().Window().ClientOrigin().x; }
 int32_t WindowY() { return Platform().Window().ClientOrigin().y; }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kEmptyScreenFileName = "Trying to save screen to empty image file name.";
 
-
 void SetSynchronizationFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RenderFlags().vsync = ValueIsTrue(args[0]);
 }
@@ -28,7 +27,9 @@ void ScreenRedrawFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue
   BeginFrame();
 }
 
-void ScreenRefreshFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { PresentAgain(DestinationRectangle()); }
+void ScreenRefreshFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
+  PresentAgain(DestinationRectangle());
+}
 
 // Saves part of the used area; a file that cannot be written saves nothing and says nothing.
 void SaveScreen(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -44,7 +44,8 @@ bool CompileArgument(CAction& action, int32_t i) {
 
 // The value of argument i: its constant, or its expression run for self and other (a run-time error is
 // shown there, and the argument keeps what the expression produced).
-void EvaluateArgument(const CAction& action, int32_t i, CVariableOwner* self, CVariableOwner* other, RValue& value) {
+void EvaluateArgument(const CAction& action, int32_t i, CVariableOwner* self, CVariableOwner* other,
+                      RValue& value) {
   if (action.argumentKinds[i] == kArgumentConstant || action.argumentCodes[i] == nullptr)
     value = action.argumentValues[i];
   else
@@ -61,7 +62,8 @@ void CallActionFunction(const CAction& action, CVariableOwner* self, CVariableOw
   for (int32_t i = 0; i < action.argumentCount; ++i) EvaluateArgument(action, i, self, other, args[i]);
   const int id = action.functionId;
   if (id >= kScriptIdBase) {
-    if (!ScriptHost().CallScript(id, self, other, action.argumentCount, args.data(), result)) ShowRecordedError();
+    if (!ScriptHost().CallScript(id, self, other, action.argumentCount, args.data(), result))
+      ShowRecordedError();
   } else if (BuiltinFunction function = BuiltinFunctionAt(id)) {
     function(self, other, action.argumentCount, result, args.data());
   }

@@ -54,7 +54,8 @@ bool ReadScriptSection(CStream& stream) {
   return false;
 }
 
-bool CallScript(int index, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args, int argc) {
+bool CallScript(int index, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args,
+                int argc) {
   const CScript* script = GetScript(index);
   if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
   bool ok;

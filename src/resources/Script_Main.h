@@ -41,7 +41,8 @@ struct RValue;
 // recorded message gets "In script NAME:" and a carriage return in front, so that nested failures read as a
 // chain from the outermost script, the result is the string "ERROR" and the call fails: the calling code
 // must stop with the error, not go on with that result. Fails also for an index naming no compiled script.
-bool CallScript(int index, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args, int argc);
+bool CallScript(int index, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args,
+                int argc);
 
 // Compiles every script in index order; the first failure shows "COMPILATION ERROR in Script: " with the
 // script's name and the compiler's message as a fatal error and stops the pass.

@@ -12,15 +12,14 @@
 namespace {
 
 // Event types and numbers are rounded; values beyond 32 bits name no event, so they are held at the edge.
-int32_t EventArgument(const RValue& value) {
-  return Int32Argument(value);
-}
+int32_t EventArgument(const RValue& value) { return Int32Argument(value); }
 
 void EventInheritedFunction(CVariableOwner* self, CVariableOwner* other, int, RValue&, RValue*) {
   const REventContext& context = CurrentEventContext();
   if (context.type == kTimeLineEventType) return;
   const int32_t parent = ObjectParent(context.object);
-  if (ObjectExists(parent)) PerformObjectEvent(AsInstance(self), AsInstance(other), parent, context.type, context.number);
+  if (ObjectExists(parent))
+    PerformObjectEvent(AsInstance(self), AsInstance(other), parent, context.type, context.number);
 }
 
 void EventPerformFunction(CVariableOwner* self, CVariableOwner* other, int, RValue&, RValue* args) {
@@ -28,13 +27,15 @@ void EventPerformFunction(CVariableOwner* self, CVariableOwner* other, int, RVal
 }
 
 void EventPerformObjectFunction(CVariableOwner* self, CVariableOwner* other, int, RValue&, RValue* args) {
-  PerformObjectEvent(AsInstance(self), AsInstance(other), EventArgument(args[0]), EventArgument(args[1]), EventArgument(args[2]));
+  PerformObjectEvent(AsInstance(self), AsInstance(other), EventArgument(args[0]), EventArgument(args[1]),
+                     EventArgument(args[2]));
 }
 
 // User events are the other events 10 to 25.
 void EventUserFunction(CVariableOwner* self, CVariableOwner* other, int, RValue&, RValue* args) {
   const int32_t number = EventArgument(args[0]);
-  if (number <= INT32_MAX - kOtherUserDefined0) PerformEvent(AsInstance(self), AsInstance(other), kEventOther, kOtherUserDefined0 + number);
+  if (number <= INT32_MAX - kOtherUserDefined0)
+    PerformEvent(AsInstance(self), AsInstance(other), kEventOther, kOtherUserDefined0 + number);
 }
 
 constexpr FunctionDefinition kEventFunctions[] = {

@@ -48,7 +48,9 @@ void KeyboardCheckDirect(CVariableOwner*, CVariableOwner*, int, RValue& result, 
   SetTruth(result, IsKey(key) && InputState().rawDown[key]);
 }
 
-void KeyboardGetNumlock(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) { SetTruth(result, NumLockOn()); }
+void KeyboardGetNumlock(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  SetTruth(result, NumLockOn());
+}
 
 // Toggling the lock also sends its key, as pressing it would.
 void KeyboardSetNumlock(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {

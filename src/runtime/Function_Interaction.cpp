@@ -184,7 +184,8 @@ void InstanceActivateAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*
 }
 
 template <bool deactivate>
-void InstanceActivationObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) {
+void InstanceActivationObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&,
+                              RValue* args) {
   CInstance* self = AsInstance(selfOwner);
   CInstance* other = AsInstance(otherOwner);
   CRoomInstances* room = CurrentInstances();
@@ -326,7 +327,8 @@ void CollisionPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& res
 }
 
 // Arguments xc, yc, radius, obj, prec, notme: the ellipse in the square around the circle.
-void CollisionCircle(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue& result, RValue* args) {
+void CollisionCircle(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue& result,
+                     RValue* args) {
   CInstance* self = AsInstance(selfOwner);
   CInstance* other = AsInstance(otherOwner);
   const double xc = RealArgument(args[0]), yc = RealArgument(args[1]), r = RealArgument(args[2]);
@@ -392,7 +394,9 @@ void InstanceSprite(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RV
   if (self != nullptr) self->SetSprite(sprite);
 }
 
-void RoomGoto(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { RequestRoom(Int32Argument(args[0])); }
+void RoomGoto(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  RequestRoom(Int32Argument(args[0]));
+}
 
 template <int step>
 void RoomGotoNeighbour(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
@@ -404,7 +408,9 @@ void RoomNeighbour(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue
   result = NeighbourRoom(Int32Argument(args[0]), step);
 }
 
-void RoomRestart(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { RequestRoom(GameFlow().currentRoomIndex); }
+void RoomRestart(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
+  RequestRoom(GameFlow().currentRoomIndex);
+}
 
 template <int request>
 void GameRequest(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
@@ -417,7 +423,9 @@ void GameLoad(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RequestChange(kRequestLoadGame);
 }
 
-void GameSave(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { SaveGame(StringArgument(args[0])); }
+void GameSave(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  SaveGame(StringArgument(args[0]));
+}
 
 // Waits the milliseconds with the window's messages handled, as the main loop's pacing waits.
 void Sleep(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {

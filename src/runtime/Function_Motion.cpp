@@ -295,7 +295,8 @@ double BoxDistance(const CInstance& a, const CInstance& b) {
 }
 
 // Argument obj: other, all, an id or an object's family; self measures to nothing.
-void DistanceToObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+void DistanceToObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result,
+                      RValue* args) {
   CInstance* self = AsInstance(selfOwner);
   CInstance* other = AsInstance(otherOwner);
   double nearest = kFarAway;

@@ -157,7 +157,9 @@ void GridCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* a
                                                cellWidth, cellHeight));
 }
 
-void GridDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { Grids().Remove(IntegerArgument(args[0])); }
+void GridDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  Grids().Remove(IntegerArgument(args[0]));
+}
 
 void GridClearAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CGrid* grid = GridArgument(args[0])) grid->ClearAll();

@@ -57,8 +57,8 @@ void CRunScriptHost::ForEachInstanceToWrite(int owner, FunctionRef<void(CVariabl
 
 void CRunScriptHost::ForEachWithInstance(int selector, FunctionRef<bool(CVariableOwner&)> visit) {
   const bool all = selector == Owner::All;
-  ForEachCountedInstance(all ? CRoomInstances::Table::Active : CRoomInstances::Table::Family, all ? 0 : selector,
-                         [&](CInstance* instance) { return visit(*instance); });
+  ForEachCountedInstance(all ? CRoomInstances::Table::Active : CRoomInstances::Table::Family,
+                         all ? 0 : selector, [&](CInstance* instance) { return visit(*instance); });
 }
 
 CVariableOwner* CRunScriptHost::WithInstanceById(int id) {

@@ -32,4 +32,3 @@ bool EvaluateCode(CVariableOwner* self, CVariableOwner* other, const CCode& code
 // read when a code is first run, so it applies to codes run for the first time after it changed.
 void SetExecutorFastPaths(bool on);
 bool ExecutorFastPaths();
-

@@ -105,4 +105,3 @@ inline const char* ApplyRealUnary(int op, double x, double& out) {
     default: return "Wrong type of arguments to unary operator.";
   }
 }
-

@@ -200,7 +200,9 @@ int64_t Whole(const RValue* args, int i) { return IntegerArgument(args[i]); }
 
 double Sign(int64_t difference) { return difference > 0 ? 1.0 : (difference < 0 ? -1.0 : 0.0); }
 
-void CurrentDateTime(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) { result.SetReal(Now().Value()); }
+void CurrentDateTime(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  result.SetReal(Now().Value());
+}
 void CurrentDate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(static_cast<double>(Now().day));
 }

@@ -136,8 +136,12 @@ void Extreme(int argc, RValue& result, const RValue* args, int direction) {
   }
 }
 
-void Min(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) { Extreme(argc, result, args, -1); }
-void Max(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) { Extreme(argc, result, args, 1); }
+void Min(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
+  Extreme(argc, result, args, -1);
+}
+void Max(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
+  Extreme(argc, result, args, 1);
+}
 void Min3(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) { Extreme(3, result, args, -1); }
 void Max3(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) { Extreme(3, result, args, 1); }
 

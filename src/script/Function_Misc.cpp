@@ -30,8 +30,8 @@ void ShowDebugMessageFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RV
 
 // Compiles `text` afresh and runs it for the caller's self and other with the further arguments in argument0
 // and up; the caller's arguments are back afterwards whatever happened. The code's result is the call's.
-void ExecuteText(CVariableOwner* self, CVariableOwner* other, std::string_view text, const char* compileHeading, int argc,
-                 RValue& result, RValue* args) {
+void ExecuteText(CVariableOwner* self, CVariableOwner* other, std::string_view text, const char* compileHeading,
+                 int argc, RValue& result, RValue* args) {
   CScriptArgumentScope arguments(args + 1, argc - 1);
   CCode code(text, false);
   if (!code.Compile()) {
@@ -42,7 +42,8 @@ void ExecuteText(CVariableOwner* self, CVariableOwner* other, std::string_view t
   RunCode(self, other, code, result);
 }
 
-void ExecuteStringFunction(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result, RValue* args) {
+void ExecuteStringFunction(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result,
+                           RValue* args) {
   if (argc < 1) return;
   ExecuteText(self, other, StringArgument(args[0]), "COMPILATION ERROR in string to be executed", argc, result, args);
 }
@@ -92,7 +93,9 @@ void ClipboardHasTextFunction(CVariableOwner*, CVariableOwner*, int, RValue& res
   result.SetReal(ClipboardHasText() ? 1 : 0);
 }
 
-void ClipboardGetTextFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) { result = RValue(ClipboardText()); }
+void ClipboardGetTextFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  result = RValue(ClipboardText());
+}
 
 void ClipboardSetTextFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetClipboardText(StringArgument(args[0]));

@@ -8,7 +8,9 @@ CVariableOwner* CScriptHost::InstanceToRead(int) { return nullptr; }
 void CScriptHost::ForEachInstanceToWrite(int, FunctionRef<void(CVariableOwner&)>) {}
 void CScriptHost::ForEachWithInstance(int, FunctionRef<bool(CVariableOwner&)>) {}
 CVariableOwner* CScriptHost::WithInstanceById(int) { return nullptr; }
-std::unique_ptr<CVariableOwner> CScriptHost::TemporaryInstance(int) { return std::make_unique<CVariableOwner>(); }
+std::unique_ptr<CVariableOwner> CScriptHost::TemporaryInstance(int) {
+  return std::make_unique<CVariableOwner>();
+}
 bool CScriptHost::FindScript(std::string_view, int&) { return false; }
 bool CScriptHost::FindExtensionFunction(std::string_view, int&) { return false; }
 int CScriptHost::ExtensionArgumentCount(int) { return -100; }

@@ -172,8 +172,7 @@ bool SetVariableByOwner(int owner, int id, int index, const RValue& value) {
   }
   if (owner != Owner::All && owner < 0) return false;
   bool result = true;
-  ScriptHost().ForEachInstanceToWrite(owner, [&](CVariableOwner& instance) {
-    result = SetInstanceVariable(&instance, id, index, value);
-  });
+  ScriptHost().ForEachInstanceToWrite(
+      owner, [&](CVariableOwner& instance) { result = SetInstanceVariable(&instance, id, index, value); });
   return result;
 }

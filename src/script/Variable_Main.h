@@ -68,8 +68,8 @@ struct RGlobalState {
 bool ReadGlobalVariables(CStream& stream, RGlobalState& state);
 void InstallGlobalVariables(RGlobalState state);
 
-// Access through the owner codes that name instances of the room, which the script host finds (the executor itself handles self, other,
-// noone, global, local and the unprefixed name; the codes are in Code_Main.h).
+// Access through the owner codes that name instances of the room, which the script host finds (the executor
+// itself handles self, other, noone, global, local and the unprefixed name; the codes are in Code_Main.h).
 // Reading through owner `all` (the first live instance), an object index (the first live instance of the
 // object's family) or an instance id (that instance when it is live); any other owner fails.
 bool GetVariableByOwner(int owner, int id, int index, RValue& value);

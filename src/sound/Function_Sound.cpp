@@ -49,7 +49,9 @@ void SoundBackgroundTempo(CVariableOwner*, CVariableOwner*, int, RValue&, RValue
   SetBackgroundTempo(RealArgument(args[0]));
 }
 
-void SoundGlobalVolume(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { SetGlobalVolume(RealArgument(args[0])); }
+void SoundGlobalVolume(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  SetGlobalVolume(RealArgument(args[0]));
+}
 
 void SoundSetSearchDirectory(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetSoundSearchDirectory(StringArgument(args[0]));

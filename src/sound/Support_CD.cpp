@@ -120,7 +120,9 @@ void CdInitFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
 }
 
 template <bool (*Query)()>
-void TruthQuery(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) { result.SetReal(Truth(Query())); }
+void TruthQuery(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  result.SetReal(Truth(Query()));
+}
 
 template <int64_t (*Query)()>
 void NumberQuery(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
@@ -128,10 +130,14 @@ void NumberQuery(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*)
 }
 
 template <void (*Operation)()>
-void Command(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { Operation(); }
+void Command(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
+  Operation();
+}
 
 template <void (*Operation)(int64_t)>
-void CommandWith(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { Operation(IntegerArgument(args[0])); }
+void CommandWith(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  Operation(IntegerArgument(args[0]));
+}
 
 void CdTrackLengthFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(CdTrackLength(IntegerArgument(args[0]))));

@@ -52,7 +52,8 @@ void ExportIncludeFile(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* a
 void ExportIncludeFileLocation(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CDataFile* file = IncludedFileNamed(args[0]);
   if (file == nullptr) ShowRuntimeError("Trying to export non-existing file.");
-  else if (LoadedGame().secureMode) ShowRuntimeError("In secure mode you cannot export a file to a location.");
+  else if (LoadedGame().secureMode)
+    ShowRuntimeError("In secure mode you cannot export a file to a location.");
   else file->WriteTo(NativePath(StringArgument(args[1])));
 }
 

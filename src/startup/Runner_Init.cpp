@@ -65,8 +65,8 @@ RLoadedGame* Game(CVariableOwner*, int) { return &LoadedGame(); }
 bool GetProgramDirectory(CVariableOwner*, int, RValue& result) {
   const std::string& game = RunnerOptions().gamePath;
   std::error_code error;
-  const std::filesystem::path file = game.empty() ? std::filesystem::read_symlink("/proc/self/exe", error)
-                                                  : std::filesystem::path(game);
+  const std::filesystem::path file =
+      game.empty() ? std::filesystem::read_symlink("/proc/self/exe", error) : std::filesystem::path(game);
   std::string folder = file.parent_path().string();
   while (!folder.empty() && folder.back() == '/') folder.pop_back();
   Put(result, ToGamePath(folder));
