@@ -12,6 +12,7 @@
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
 #include "resources/TimeLine_Main.h"
+#include "runtime/Extension_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
@@ -76,9 +77,16 @@ bool CRunScriptHost::FindScript(std::string_view name, int& index) {
   return index >= 0;
 }
 
+bool CRunScriptHost::FindExtensionFunction(std::string_view name, int& number) {
+  number = ::FindExtensionFunction(name);
+  return number >= 0;
+}
+
+int CRunScriptHost::ExtensionArgumentCount(int number) { return ::ExtensionArgumentCount(number); }
+
 bool CRunScriptHost::CallScript(int id, CVariableOwner* self, CVariableOwner* other, int argc, RValue* args,
                                 RValue& result) {
-  if (id >= kExtensionIdBase) return CScriptHost::CallScript(id, self, other, argc, args, result);
+  if (id >= kExtensionIdBase) return CallExtension(id - kExtensionIdBase, self, other, result, args, argc);
   return ::CallScript(id - kScriptIdBase, self, other, result, args, argc);
 }
 

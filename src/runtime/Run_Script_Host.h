@@ -12,7 +12,8 @@ class CRunScriptHost : public CScriptHost {
   CVariableOwner* WithInstanceById(int id) override;
   std::unique_ptr<CVariableOwner> TemporaryInstance(int objectIndex) override;
   bool FindScript(std::string_view name, int& index) override;
-  // Calls scripts; the runtime knows no extension functions (the runner's host adds them).
+  bool FindExtensionFunction(std::string_view name, int& number) override;
+  int ExtensionArgumentCount(int number) override;
   bool CallScript(int id, CVariableOwner* self, CVariableOwner* other, int argc, RValue* args,
                   RValue& result) override;
   bool SecureMode() override;

@@ -21,6 +21,7 @@
 #include "runtime/Function_Motion.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Script_Host.h"
 #include "runtime/Variable_Game.h"
 #include "runtime/Variable_Instance.h"
 #include "runtime/Variable_Room.h"
@@ -35,25 +36,11 @@
 #include "sound/Function_Sound.h"
 #include "sound/Support_CD.h"
 #include "startup/DataNew_Main.h"
-#include "runtime/Extension_Main.h"
 #include "runtime/Help_Main.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
 #include "base/Support_File.h"
 #include "base/Support_Reset.h"
-
-bool CRunnerScriptHost::FindExtensionFunction(std::string_view name, int& number) {
-  number = ::FindExtensionFunction(name);
-  return number >= 0;
-}
-
-int CRunnerScriptHost::ExtensionArgumentCount(int number) { return ::ExtensionArgumentCount(number); }
-
-bool CRunnerScriptHost::CallScript(int id, CVariableOwner* self, CVariableOwner* other, int argc, RValue* args,
-                                   RValue& result) {
-  if (id >= kExtensionIdBase) return CallExtension(id - kExtensionIdBase, self, other, result, args, argc);
-  return CRunScriptHost::CallScript(id, self, other, argc, args, result);
-}
 
 namespace {
 
@@ -121,5 +108,5 @@ void InitializeProgram(std::optional<int64_t> seed) {
   Randomize();
   static const bool registered = (RegisterLanguage(), true);
   (void)registered;
-  InstallScriptHost(std::make_unique<CRunnerScriptHost>());
+  InstallScriptHost(std::make_unique<CRunScriptHost>());
 }

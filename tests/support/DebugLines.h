@@ -1,4 +1,4 @@
-// Debug lines for tests: installs the runner's script host with show_debug_message's lines handed to a
+// Debug lines for tests: installs the runtime's script host with show_debug_message's lines handed to a
 // receiver, as a debugger receives them.
 #pragma once
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "startup/Runner_Init.h"
+#include "runtime/Run_Script_Host.h"
 
-class DebugLineHost : public CRunnerScriptHost {
+class DebugLineHost : public CRunScriptHost {
  public:
   explicit DebugLineHost(std::function<void(std::string_view)> receive) : receive_(std::move(receive)) {}
   void DebugLine(std::string_view text) override { receive_(text); }
@@ -18,8 +18,8 @@ class DebugLineHost : public CRunnerScriptHost {
   std::function<void(std::string_view)> receive_;
 };
 
-// Hands every debug line to `receive` from now on; nullptr goes back to the runner's host, which keeps none.
+// Hands every debug line to `receive` from now on; nullptr goes back to the runtime's host, which keeps none.
 inline void ReceiveDebugLines(std::function<void(std::string_view)> receive) {
   if (receive) InstallScriptHost(std::make_unique<DebugLineHost>(std::move(receive)));
-  else InstallScriptHost(std::make_unique<CRunnerScriptHost>());
+  else InstallScriptHost(std::make_unique<CRunScriptHost>());
 }
