@@ -7,6 +7,7 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "graphics/Room_Draw.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "base/Option_Main.h"
 
