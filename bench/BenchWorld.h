@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "resources/Object_Main.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Main.h"
@@ -45,11 +45,11 @@ inline int32_t Object(int32_t sprite, bool solid) {
 }
 
 // A square room made the current one, its instances those that code reaches.
-inline CRoom& NewRoom(int32_t size) {
-  RRunState& state = RunState();
-  state.roomStates.push_back(std::make_unique<CRoom>());
+inline CLiveRoom& NewRoom(int32_t size) {
+  RGameFlow& state = GameFlow();
+  state.roomStates.push_back(std::make_unique<CLiveRoom>());
   state.currentRoomIndex = int32_t(state.roomStates.size()) - 1;
-  CRoom& room = *state.roomStates.back();
+  CLiveRoom& room = *state.roomStates.back();
   room.width = room.height = size;
   SetCurrentInstances(&room.instances);
   return room;

@@ -17,7 +17,7 @@
 #include "resources/Event_Action.h"
 #include "resources/Event_Numbers.h"
 #include "resources/Object_Main.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Object_Lists.h"
@@ -52,7 +52,7 @@ void Crowd(bool broad) {
   const int32_t a = Object(BlockSprite(), false);
   OnCollision(a, a, "visible = true;");
   BuildEventLists();
-  CRoom& room = NewRoom(1200);
+  CLiveRoom& room = NewRoom(1200);
   std::mt19937 random(1);
   for (int i = 0; i < 1000; ++i) room.instances.AddInstance(a, random() % 1200, random() % 1200);
   SetCollisionBroadPhase(broad);
@@ -65,7 +65,7 @@ void Balls(bool broad) {
   const int32_t wall = Object(sprite, true), ball = Object(sprite, false);
   OnCollision(ball, wall, "hspeed = -hspeed;");
   BuildEventLists();
-  CRoom& room = NewRoom(4000);
+  CLiveRoom& room = NewRoom(4000);
   std::mt19937 random(2);
   for (int i = 0; i < 2000; ++i) room.instances.AddInstance(wall, random() % 4000, random() % 4000);
   std::vector<CInstance*> balls;

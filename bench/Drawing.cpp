@@ -26,7 +26,7 @@
 #include "platform/GraphicsDevice_GL.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "base/Support_Reset.h"
 
@@ -107,10 +107,10 @@ void DrawShapes() {
 void MakeTileRoom() {
   const int32_t background = Backgrounds().NewSlot();
   GetBackground(background)->SetTexture(SolidTexture(0xFF808080));
-  RRunState& state = RunState();
-  state.roomStates.push_back(std::make_unique<CRoom>());
+  RGameFlow& state = GameFlow();
+  state.roomStates.push_back(std::make_unique<CLiveRoom>());
   state.currentRoomIndex = int32_t(state.roomStates.size()) - 1;
-  CRoom& room = *state.roomStates.back();
+  CLiveRoom& room = *state.roomStates.back();
   room.width = room.height = 3200;
   room.viewsEnabled = true;
   room.views[0].visible = true;
@@ -154,6 +154,7 @@ int main() {
   const std::vector<int32_t> one = {SolidTexture(0xFFFF0000)};
   const std::vector<int32_t> four = {one[0], SolidTexture(0xFF00FF00), SolidTexture(0xFF0000FF),
                                      SolidTexture(0xFFFFFFFF)};
+  SetRoomDrawSource(&LiveRoomDrawSource());
   MakeTileRoom();
 
   const RScene scenes[] = {

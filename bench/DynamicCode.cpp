@@ -44,7 +44,6 @@ std::string Loop(int count, const std::string& body) {
 int main() {
   InitializeProgram(std::nullopt);
   if (!LoadScripts({{{"add_script", "return argument0 + argument1;"}}})) return 2;
-  InstallScriptCalls();
   CRoomInstances room;
   SetCurrentInstances(&room);
   CInstance& self = room.AddInstance(0);

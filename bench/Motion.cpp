@@ -20,7 +20,7 @@
 #include "BenchWorld.h"
 #include "resources/Object_Main.h"
 #include "resources/Path_Main.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Motion_Path.h"
@@ -82,7 +82,7 @@ bool FollowPaths() {
     const double a = k * 2 * std::numbers::pi / 200;
     p.AddPoint(600 + std::cos(a) * (400 + (k % 7) * 30), 600 + std::sin(a) * (300 + (k % 5) * 40), 50 + k % 100);
   }
-  CRoom& room = NewRoom(1200);
+  CLiveRoom& room = NewRoom(1200);
   std::mt19937 random(3);
   for (int i = 0; i < 10000; ++i) {
     CInstance& instance = room.instances.AddInstance(walker, 0, 0);
@@ -118,7 +118,7 @@ bool PotentialSteps() {
   const int32_t sprite = BlockSprite();
   const int32_t wall = Object(sprite, true), walker = Object(sprite, false);
   BuildEventLists();
-  CRoom& room = NewRoom(2000);
+  CLiveRoom& room = NewRoom(2000);
   std::mt19937 random(5);
   for (int i = 0; i < 200; ++i) room.instances.AddInstance(wall, random() % 2000, random() % 2000);
   std::vector<CInstance*> walkers;

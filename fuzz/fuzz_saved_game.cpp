@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CStream stream(std::vector<uint8_t>(data, data + size));
   LoadGameFrom(stream, "Failed to load game from file fuzz.sav");
   if (CurrentErrorState().occurred) return 0;  // refused: nothing changed
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   state.running = state.paused = true;
   StepGame();
   StopGame();

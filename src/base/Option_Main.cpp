@@ -13,6 +13,16 @@ RGameSettings& GameSettings() {
   return *settings;
 }
 
+RRunnerOptions& RunnerOptions() {
+  static RRunnerOptions options;
+  return options;
+}
+
+RLoadedGame& LoadedGame() {
+  static CRunnerState<RLoadedGame> game;
+  return *game;
+}
+
 std::span<const RGameSettingField> GameSettingFields() {
   using G = RGameSettings;
   static const RGameSettingField kFields[] = {

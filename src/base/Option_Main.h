@@ -3,6 +3,7 @@
 // else because the loading window already depends on it; it lives for the whole run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -77,6 +78,30 @@ void Sync(CSync& s, RGameSettings& settings);
 
 // The settings of the running game.
 RGameSettings& GameSettings();
+
+// What start-up fixes for the whole run: the game's identity from the game data, and whether the game runs in
+// secure mode (set once, never cleared).
+struct RLoadedGame {
+  bool debugMode = false;
+  int32_t gameId = 0;
+  std::array<uint8_t, 16> guid{};
+  bool secureMode = false;
+};
+RLoadedGame& LoadedGame();
+
+// The runner's options from its command line (parsed by startup/Runner_Options), set once at start.
+struct RRunnerOptions {
+  bool headless = false;                // no window at all; messages go to standard error
+  bool secure = false;                  // play in secure mode
+  std::optional<int64_t> steps;         // end the game after this many steps
+  std::optional<int64_t> seed;          // fixed start seed of the random generator
+  std::string inputFile;                // scripted input, keyed by step
+  std::string framesFolder;             // every presented frame is written here as a PNG; empty: nowhere
+  std::string recordFile;               // the session's input is written here as an input script; empty: not
+  std::string gamePath;                 // absolute path of GAME; empty when none was given
+  std::vector<std::string> gameArguments;
+};
+RRunnerOptions& RunnerOptions();
 
 // Resets `settings` to the defaults, then reads the record. False when its version is not 702 (nothing
 // after the version is read). A read past the end throws CStreamError.

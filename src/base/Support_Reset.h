@@ -23,7 +23,7 @@ void ResetState(T& state) {
 
 // A piece of run-time state that registers itself with ResetRunnerState() when it is made. Hold it in a
 // function-local static so that it is made on first use:
-//   RRunState& RunState() { static CRunnerState<RRunState> state; return *state; }
+//   RGameFlow& GameFlow() { static CRunnerState<RGameFlow> state; return *state; }
 template <class T>
 class CRunnerState {
  public:

@@ -4,11 +4,11 @@
 
 #include "graphics/Function_Texture.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Room_Draw.h"
 #include "base/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 
@@ -34,128 +34,128 @@ class Args {
 
 // ---- The drawing state ----
 
-void DrawSetColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawSetColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetDrawColor(Args(raw).Color(0));
 }
-void DrawSetAlpha(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawSetAlpha(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetDrawAlpha(Args(raw).Real(0));
 }
-void DrawGetColor(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void DrawGetColor(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(DrawColor());
 }
-void DrawGetAlpha(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void DrawGetAlpha(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(DrawAlpha());
 }
-void DrawSetBlendMode(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawSetBlendMode(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetBlendMode(Args(raw).Integer(0));
 }
-void DrawSetBlendModeExt(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawSetBlendModeExt(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   SetBlendModeExt(a.Integer(0), a.Integer(1));
 }
-void TextureSetInterpolation(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void TextureSetInterpolation(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetTextureInterpolation(Args(raw).Truth(0));
 }
-void TextureSetBlending(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void TextureSetBlending(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetTextureBlending(Args(raw).Truth(0));
 }
-void TextureSetRepeat(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void TextureSetRepeat(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetTextureRepeat(Args(raw).Truth(0));
 }
-void DrawSetCirclePrecision(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawSetCirclePrecision(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   SetCirclePrecision(Args(raw).Integer(0));
 }
-void DrawClear(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawClear(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   ClearTarget(Args(raw).Color(0), 1.0);
 }
-void DrawClearAlpha(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawClearAlpha(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   ClearTarget(a.Color(0), a.Real(1));
 }
 
 // ---- Shapes ----
 
-void DrawPointFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawPointFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawPoint(a.Real(0), a.Real(1), CurrentDrawColor());
 }
-void DrawPointColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawPointColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawPoint(a.Real(0), a.Real(1), a.DeviceColorAt(2));
 }
-void DrawLineFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawLineFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawLine(a.Real(0), a.Real(1), a.Real(2), a.Real(3), CurrentDrawColor(), CurrentDrawColor());
 }
-void DrawLineColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawLineColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawLine(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.DeviceColorAt(4), a.DeviceColorAt(5));
 }
-void DrawLineWidthFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawLineWidthFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawLineWidth(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), CurrentDrawColor(), CurrentDrawColor());
 }
-void DrawLineWidthColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawLineWidthColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawLineWidth(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.DeviceColorAt(5), a.DeviceColorAt(6));
 }
-void DrawRectangleFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawRectangleFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   const uint32_t c = CurrentDrawColor();
   const uint32_t colors[4] = {c, c, c, c};
   DrawRectangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), colors, a.Truth(4));
 }
-void DrawRectangleColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawRectangleColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   const uint32_t colors[4] = {a.DeviceColorAt(4), a.DeviceColorAt(5), a.DeviceColorAt(6), a.DeviceColorAt(7)};
   DrawRectangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), colors, a.Truth(8));
 }
-void DrawRoundRectFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawRoundRectFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawRoundRect(a.Real(0), a.Real(1), a.Real(2), a.Real(3), CurrentDrawColor(), CurrentDrawColor(), a.Truth(4));
 }
-void DrawRoundRectColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawRoundRectColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawRoundRect(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.DeviceColorAt(4), a.DeviceColorAt(5), a.Truth(6));
 }
-void DrawTriangleFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawTriangleFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   const uint32_t c = CurrentDrawColor();
   const uint32_t colors[3] = {c, c, c};
   DrawTriangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5), colors, a.Truth(6));
 }
-void DrawTriangleColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawTriangleColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   const uint32_t colors[3] = {a.DeviceColorAt(6), a.DeviceColorAt(7), a.DeviceColorAt(8)};
   DrawTriangle(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Real(5), colors, a.Truth(9));
 }
-void DrawCircleFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawCircleFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   const double x = a.Real(0), y = a.Real(1), r = a.Real(2);
   DrawEllipse(x - r, y - r, x + r, y + r, CurrentDrawColor(), CurrentDrawColor(), a.Truth(3));
 }
-void DrawCircleColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawCircleColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   const double x = a.Real(0), y = a.Real(1), r = a.Real(2);
   DrawEllipse(x - r, y - r, x + r, y + r, a.DeviceColorAt(3), a.DeviceColorAt(4), a.Truth(5));
 }
-void DrawEllipseFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawEllipseFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawEllipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), CurrentDrawColor(), CurrentDrawColor(), a.Truth(4));
 }
-void DrawEllipseColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawEllipseColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawEllipse(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.DeviceColorAt(4), a.DeviceColorAt(5), a.Truth(6));
 }
-void DrawArrowFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawArrowFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawArrow(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4));
 }
-void DrawButtonFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawButtonFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawButton(a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Truth(4));
 }
-void DrawHealthBarFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawHealthBarFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawHealthBar({a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Color(5), a.Color(6), a.Color(7),
                  a.Integer(8), a.Truth(9), a.Truth(10)});
@@ -163,32 +163,30 @@ void DrawHealthBarFunction(CInstance*, CInstance*, int, RValue&, RValue* raw) {
 
 // ---- Primitive lists ----
 
-void DrawPrimitiveBegin(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawPrimitiveBegin(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   PrimitiveBegin(Args(raw).Integer(0), -1);
 }
-void DrawPrimitiveBeginTexture(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawPrimitiveBeginTexture(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   PrimitiveBegin(a.Integer(0), Int32Argument(a[1]));
 }
-void DrawVertex(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawVertex(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   PrimitiveVertex(a.Real(0), a.Real(1), CurrentDrawColor(), 0, 0);
 }
-void DrawVertexColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawVertexColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   PrimitiveVertex(a.Real(0), a.Real(1), DeviceColor(a.Color(2), a.Real(3)), 0, 0);
 }
-void DrawVertexTexture(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawVertexTexture(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   PrimitiveVertex(a.Real(0), a.Real(1), CurrentDrawColor(), a.Real(2), a.Real(3));
 }
-void DrawVertexTextureColor(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void DrawVertexTextureColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   PrimitiveVertex(a.Real(0), a.Real(1), DeviceColor(a.Color(4), a.Real(5)), a.Real(2), a.Real(3));
 }
-void DrawPrimitiveEnd(CInstance*, CInstance*, int, RValue&, RValue*) {
-  PrimitiveEnd();
-}
+void DrawPrimitiveEnd(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { PrimitiveEnd(); }
 
 // ---- Sprites and backgrounds ----
 
@@ -201,7 +199,7 @@ struct RImage {
 
 // The sprite's frame (see SpriteFrameArgument). Nothing for a sprite without frames; an error for one that does
 // not exist.
-std::optional<RImage> SpriteImage(const CInstance* self, const Args& a) {
+std::optional<RImage> SpriteImage(CVariableOwner* self, const Args& a) {
   const CSprite* sprite = GetSprite(Int32Argument(a[0]));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to draw non-existing sprite.");
@@ -225,7 +223,8 @@ std::optional<RImage> BackgroundImage(const Args& a) {
 
 // The whole room: what the tiled forms cover.
 RDrawRegion RoomRegion() {
-  const CRoom* room = CurrentRoom();
+  CRoomDrawSource* source = RoomDrawSource();
+  const RRoomSettings* room = source != nullptr ? source->Room() : nullptr;
   if (room == nullptr) return {};
   return {0, 0, static_cast<double>(room->width), static_cast<double>(room->height)};
 }
@@ -267,23 +266,23 @@ void Tiled(const RImage& image, const Args& a, int at, bool extended) {
 
 // A sprite function: the form with its arguments after spr and subimg.
 template <void (*Form)(const RImage&, const Args&, int)>
-void SpriteForm(CInstance* self, CInstance*, int, RValue&, RValue* raw) {
+void SpriteForm(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   if (const std::optional<RImage> image = SpriteImage(self, a)) Form(*image, a, 2);
 }
 template <void (*Form)(const RImage&, const Args&, int, bool), bool Flag>
-void SpriteFormWith(CInstance* self, CInstance*, int, RValue&, RValue* raw) {
+void SpriteFormWith(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   if (const std::optional<RImage> image = SpriteImage(self, a)) Form(*image, a, 2, Flag);
 }
 // A background function: the form with its arguments after back.
 template <void (*Form)(const RImage&, const Args&, int)>
-void BackgroundForm(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void BackgroundForm(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   if (const std::optional<RImage> image = BackgroundImage(a)) Form(*image, a, 1);
 }
 template <void (*Form)(const RImage&, const Args&, int, bool), bool Flag>
-void BackgroundFormWith(CInstance*, CInstance*, int, RValue&, RValue* raw) {
+void BackgroundFormWith(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   if (const std::optional<RImage> image = BackgroundImage(a)) Form(*image, a, 1, Flag);
 }

@@ -8,31 +8,33 @@
 
 namespace {
 
-void DrawSetFont(CInstance*, CInstance*, int, RValue&, RValue* args) { SetCurrentFont(Int32Argument(args[0])); }
-void DrawSetHalign(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DrawSetFont(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  SetCurrentFont(Int32Argument(args[0]));
+}
+void DrawSetHalign(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetHorizontalAlign(IntegerArgument(args[0]));
 }
-void DrawSetValign(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DrawSetValign(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetVerticalAlign(IntegerArgument(args[0]));
 }
 
-void StringWidthFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringWidthFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(StringWidth(TextOfValue(args[0]), kNoWidthLimit));
 }
-void StringHeightFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringHeightFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(StringHeight(TextOfValue(args[0]), kDefaultSeparation, kNoWidthLimit));
 }
-void StringWidthExt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringWidthExt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(StringWidth(TextOfValue(args[0]), Int32Argument(args[2])));
 }
-void StringHeightExt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringHeightExt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(StringHeight(TextOfValue(args[0]), Int32Argument(args[1]), Int32Argument(args[2])));
 }
 
 // One draw_text form: x, y, string, then separation and width when Ext, xscale, yscale and angle when
 // Transformed, four colours and alpha when Colored.
 template <bool Ext, bool Transformed, bool Colored>
-void DrawTextForm(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DrawTextForm(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RTextDrawing how;
   how.x = RealArgument(args[0]);
   how.y = RealArgument(args[1]);

@@ -6,9 +6,9 @@
 #include "base/Support_Color.h"
 #include "resources/Background_Main.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
+#include "script/Variable_Main.h"
 
 namespace {
 
@@ -21,33 +21,33 @@ int64_t WrappingColor(int64_t red, int64_t green, int64_t blue) {
   return static_cast<int64_t>(sum);
 }
 
-void MakeColorRgb(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void MakeColorRgb(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(
       WrappingColor(IntegerArgument(args[0]), IntegerArgument(args[1]), IntegerArgument(args[2]))));
 }
 
-void MakeColorHsv(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void MakeColorHsv(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const auto byte = [&](int i) { return static_cast<int32_t>(IntegerArgument(args[i]) & 0xFF); };
   result.SetReal(HsvToColor(byte(0), byte(1), byte(2)));
 }
 
 // The byte at `shift` of the colour, on 64-bit integers: a negative colour gives a negative or zero part.
 template <int Shift>
-void ColorChannel(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ColorChannel(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t c = IntegerArgument(args[0]);
   result.SetReal(static_cast<double>((c / (int64_t{1} << Shift)) % 256));
 }
 
 template <int32_t RHsv::*Part>
-void ColorHsvPart(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ColorHsvPart(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(ColorToHsv(ColorArgument(args[0])).*Part);
 }
 
-void MergeColorFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void MergeColorFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(MergeColor(ColorArgument(args[0]), ColorArgument(args[1]), RealArgument(args[2])));
 }
 
-void SpriteGetTexture(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void SpriteGetTexture(CVariableOwner* self, CVariableOwner*, int, RValue& result, RValue* args) {
   const CSprite* sprite = GetSprite(Int32Argument(args[0]));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to get texture from non-existing sprite.");
@@ -56,7 +56,7 @@ void SpriteGetTexture(CInstance* self, CInstance*, int, RValue& result, RValue* 
   result.SetReal(sprite->ImageCount() == 0 ? -1 : sprite->TextureOf(SpriteFrameArgument(*sprite, self, args[1])));
 }
 
-void BackgroundGetTexture(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void BackgroundGetTexture(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const CBackground* background = GetBackground(Int32Argument(args[0]));
   if (background == nullptr) {
     ShowRuntimeError("Trying to get texture from non-existing background.");
@@ -65,13 +65,13 @@ void BackgroundGetTexture(CInstance*, CInstance*, int, RValue& result, RValue* a
   result.SetReal(background->Texture());
 }
 
-void TextureExistsFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void TextureExistsFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(TextureExists(Int32Argument(args[0])) ? 1 : 0);
 }
 
 // The part of the texture the image covers; 1 for a texture that does not exist.
 template <bool Width>
-void TextureCoverage(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void TextureCoverage(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const RTexture* t = TextureAt(Int32Argument(args[0]));
   if (t == nullptr) {
     result.SetReal(1);
@@ -81,9 +81,11 @@ void TextureCoverage(CInstance*, CInstance*, int, RValue& result, RValue* args) 
                        : static_cast<double>(t->height) / t->textureHeight);
 }
 
-void TexturePreload(CInstance*, CInstance*, int, RValue&, RValue* args) { PreloadTexture(Int32Argument(args[0])); }
+void TexturePreload(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  PreloadTexture(Int32Argument(args[0]));
+}
 
-void TextureSetPriority(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void TextureSetPriority(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetTexturePriority(Int32Argument(args[0]), Int32Argument(args[1]));
 }
 
@@ -107,12 +109,19 @@ constexpr FunctionDefinition kTextureFunctions[] = {
     {"texture_set_priority", TextureSetPriority, 2},
 };
 
+// The instance's image_index through its built-in variable; 0 without an instance.
+double ImageIndexOf(CVariableOwner* self) {
+  static const int kImageIndex = FindBuiltinVariable("image_index");
+  RValue value;
+  return self != nullptr && GetInstanceVariable(self, kImageIndex, 0, value) ? value.real : 0.0;
+}
+
 }  // namespace
 
-int32_t SpriteFrameArgument(const CSprite& sprite, const CInstance* self, const RValue& subimg) {
+int32_t SpriteFrameArgument(const CSprite& sprite, CVariableOwner* self, const RValue& subimg) {
   const int64_t count = sprite.ImageCount();
-  const int64_t frame = RealArgument(subimg) < 0 ? RoundToInt64(std::floor(self != nullptr ? self->image_index : 0.0))
-                                                 : IntegerArgument(subimg);
+  const int64_t frame =
+      RealArgument(subimg) < 0 ? RoundToInt64(std::floor(ImageIndexOf(self))) : IntegerArgument(subimg);
   return static_cast<int32_t>((frame % count + count) % count);
 }
 

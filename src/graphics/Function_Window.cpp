@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
+#include "graphics/Room_Draw.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "base/Option_Main.h"
@@ -19,58 +20,58 @@ int32_t Int(const RValue& v) {
 }
 
 template <int32_t (*Get)()>
-void GetInteger(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void GetInteger(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(Get());
 }
 
 template <bool (*Get)()>
-void GetFlag(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void GetFlag(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(Get() ? 1 : 0);
 }
 
 template <void (*Set)(bool)>
-void SetFlag(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SetFlag(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   Set(ValueIsTrue(args[0]));
 }
 
 // ---- Display ----
 
 // (width, height, frequency, colour depth)
-void DisplayTestAll(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DisplayTestAll(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const RDisplayRequest request{Int(args[0]), Int(args[1]), Int(args[3]), Int(args[2])};
   result.SetReal(TestDisplayMode(request) ? 1 : 0);
 }
 
 // The mouse on the screen or in the client area, one axis of it, and placing it.
 template <RPixelPoint (GameWindow::*Position)() const, int RPixelPoint::*Axis>
-void MouseGet(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void MouseGet(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal((Platform().Window().*Position)().*Axis);
 }
 
 template <void (GameWindow::*SetPosition)(int, int)>
-void MouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void MouseSet(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   (Platform().Window().*SetPosition)(Int(args[0]), Int(args[1]));
 }
 
 // ---- Window flags, caption, cursor, colour ----
 
-void WindowSetVisible(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetVisible(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   Platform().Window().Show(ValueIsTrue(args[0]));
   SaveWindowGeometry();
 }
 
 bool WindowVisible() { return Platform().Window().Visible(); }
 
-void WindowSetCaption(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetCaption(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   Platform().Window().SetCaption(StringArgument(args[0]));
 }
 
-void WindowGetCaption(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void WindowGetCaption(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result = RValue(Platform().Window().Caption());
 }
 
 // Any shape shows the cursor from now on, the empty one (cr_none) hides it: the show-cursor setting follows.
-void WindowSetCursor(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetCursor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int32_t shape = Int(args[0]);
   Platform().Window().SetCursor(shape);
   GameSettings().ShowCursor = shape != kCursorNone;
@@ -78,46 +79,42 @@ void WindowSetCursor(CInstance*, CInstance*, int, RValue&, RValue* args) {
 
 int32_t WindowCursor() { return Platform().Window().Cursor(); }
 
-void WindowSetColor(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetColor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetWindowColor(Int(args[0]));
 }
 
 // ---- Window geometry ----
 
-void WindowSetPosition(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetPosition(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetWindowPosition(Int(args[0]), Int(args[1]));
 }
 
-void WindowSetSize(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetSize(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetWindowSize(Int(args[0]), Int(args[1]));
 }
 
-void WindowSetRectangle(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetRectangle(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetWindowRectangle(Int(args[0]), Int(args[1]), Int(args[2]), Int(args[3]));
 }
 
-void WindowCenterFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
-  WindowCenter();
-}
+void WindowCenterFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { WindowCenter(); }
 
-void WindowDefaultFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
-  WindowDefault();
-}
+void WindowDefaultFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { WindowDefault(); }
 
 int32_t WindowX() { return Platform().Window().ClientOrigin().x; }
 int32_t WindowY() { return Platform().Window().ClientOrigin().y; }
 int32_t WindowWidth() { return Platform().Window().ClientSize().width; }
 int32_t WindowHeight() { return Platform().Window().ClientSize().height; }
 
-void WindowSetRegionSize(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetRegionSize(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetRegionSize(Int(args[0]), Int(args[1]), ValueIsTrue(args[2]));
 }
 
-void WindowSetRegionScale(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowSetRegionScale(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetRegionScale(RealArgument(args[0]), ValueIsTrue(args[1]));
 }
 
-void WindowGetRegionScale(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void WindowGetRegionScale(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(RegionScale());
 }
 
@@ -139,7 +136,7 @@ bool ValidViewId(int32_t id) { return id >= 0 && id < kViewEntryCount; }
 
 // The mouse through view entry `id`; ids outside the table give 0.
 template <double RPoint::*Axis>
-void WindowViewMouseGet(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void WindowViewMouseGet(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int32_t id = Int(args[0]);
   if (!ValidViewId(id)) {
     result.SetReal(0);
@@ -149,18 +146,18 @@ void WindowViewMouseGet(CInstance*, CInstance*, int, RValue& result, RValue* arg
   result.SetReal(RegionToRoom(id, region.x, region.y).*Axis);
 }
 
-void WindowViewMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowViewMouseSet(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int32_t id = Int(args[0]);
   if (ValidViewId(id)) SetMouseRegionPosition(RoomToRegion(id, RealArgument(args[1]), RealArgument(args[2])));
 }
 
 template <double RPoint::*Axis>
-void WindowViewsMouseGet(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void WindowViewsMouseGet(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(MouseRoomPosition().*Axis);
 }
 
 // Through the lowest active entry; with none the room point is the region point.
-void WindowViewsMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void WindowViewsMouseSet(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   int32_t id = 0;
   while (id < kViewEntryCount && !ViewEntry(id).active) ++id;
@@ -169,13 +166,13 @@ void WindowViewsMouseSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
 
 // ---- Frames ----
 
-void SetAutomaticDraw(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  RunState().automaticDraw = ValueIsTrue(args[0]);
+void SetAutomaticDraw(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  RoomDrawing().automaticDraw = ValueIsTrue(args[0]);
 }
 
 // The display's frames are taken as 60 per second on the runner's clock: the wait ends at the start of the
 // next one, so that a loop of waits keeps that rate.
-void ScreenWaitVsync(CInstance*, CInstance*, int, RValue&, RValue*) {
+void ScreenWaitVsync(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   constexpr int64_t kFramesPerSecond = 60, kMicrosecondsPerSecond = 1000000;
   const int64_t now = std::max<int64_t>(Platform().Clock().Now(), 0);
   const int64_t nextFrame = now * kFramesPerSecond / kMicrosecondsPerSecond + 1;

@@ -10,7 +10,6 @@
 #include "base/Support_Color.h"
 #include "platform/GamePath.h"
 #include "platform/PictureFile.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 
@@ -18,18 +17,19 @@ namespace {
 
 constexpr const char* kEmptyScreenFileName = "Trying to save screen to empty image file name.";
 
-
-void SetSynchronizationFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SetSynchronizationFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RenderFlags().vsync = ValueIsTrue(args[0]);
 }
 
-void ScreenRedrawFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
+void ScreenRedrawFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   DrawRoom();
   EndAndPresentFrame(DestinationRectangle());
   BeginFrame();
 }
 
-void ScreenRefreshFunction(CInstance*, CInstance*, int, RValue&, RValue*) { PresentAgain(DestinationRectangle()); }
+void ScreenRefreshFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
+  PresentAgain(DestinationRectangle());
+}
 
 // Saves part of the used area; a file that cannot be written saves nothing and says nothing.
 void SaveScreen(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -40,19 +40,19 @@ void SaveScreen(const std::string& fileName, int32_t x, int32_t y, int32_t width
   SaveBackBuffer(NativePath(fileName), x, y, width, height);
 }
 
-void ScreenSaveFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ScreenSaveFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SaveScreen(StringArgument(args[0]), 0, 0, UsedWidth(), UsedHeight());
 }
 
-void ScreenSavePartFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ScreenSavePartFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SaveScreen(StringArgument(args[0]), Int32Argument(args[1]), Int32Argument(args[2]), Int32Argument(args[3]),
              Int32Argument(args[4]));
 }
 
 // The colour of the back-buffer pixel that shows room position (x, y) in the view being drawn; 0 when
 // there is none.
-void DrawGetpixelFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
-  const RPoint point = RoomToRegion(RunState().viewCurrent, RealArgument(args[0]), RealArgument(args[1]));
+void DrawGetpixelFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
+  const RPoint point = RoomToRegion(RoomDrawing().viewCurrent, RealArgument(args[0]), RealArgument(args[1]));
   const std::optional<CBitmap32> pixel = GrabBackBuffer(RoundToInt32(point.x), RoundToInt32(point.y), 1, 1);
   result.SetReal(pixel ? GameColor(pixel->Pixel(0, 0)) : 0);
 }
@@ -65,24 +65,24 @@ void ChangeDisplay(RValue& result, const RDisplayRequest& request) {
   result.SetReal(changed ? 1 : 0);
 }
 
-void DisplaySetSizeFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DisplaySetSizeFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ChangeDisplay(result, {.width = Int32Argument(args[0]), .height = Int32Argument(args[1])});
 }
 
-void DisplaySetColordepthFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DisplaySetColordepthFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ChangeDisplay(result, {.depth = Int32Argument(args[0])});
 }
 
-void DisplaySetFrequencyFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DisplaySetFrequencyFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ChangeDisplay(result, {.frequency = Int32Argument(args[0])});
 }
 
-void DisplaySetAllFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DisplaySetAllFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ChangeDisplay(result, {Int32Argument(args[0]), Int32Argument(args[1]), Int32Argument(args[3]),
                          Int32Argument(args[2])});
 }
 
-void DisplayResetFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
+void DisplayResetFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   RestoreDisplayMode();
   ResetDevice();
 }

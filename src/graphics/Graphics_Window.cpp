@@ -9,6 +9,7 @@
 #include "base/Support_Color.h"
 #include "platform/Platform.h"
 #include "script/RValue.h"
+#include "script/Variable_Main.h"
 #include "base/Option_Main.h"
 #include "base/Support_Reset.h"
 
@@ -383,3 +384,21 @@ bool ApplyWindowSettings(const RGameSettings& settings) {
   SetWindowFullScreen(settings.StartFullScreen);
   return true;
 }
+
+namespace {
+
+// The mouse in room coordinates as it is now, through the window and the views.
+template <double RPoint::*Axis>
+bool GetMouse(CVariableOwner*, int, RValue& result) {
+  result.SetReal(MouseRoomPosition().*Axis);
+  return true;
+}
+
+constexpr RBuiltinVariableRow kMouseRows[] = {
+    {"mouse_x", GetMouse<&RPoint::x>, nullptr},
+    {"mouse_y", GetMouse<&RPoint::y>, nullptr},
+};
+
+}  // namespace
+
+void RegisterMouseVariables() { DefineBuiltinVariables(kMouseRows); }

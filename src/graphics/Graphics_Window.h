@@ -52,6 +52,9 @@ RPoint RoomToRegion(int32_t index, double x, double y);
 RPoint RegionToRoomThroughViews(double x, double y);
 // The mouse position in room coordinates through all views (the cursor sprite, the mouse variables).
 RPoint MouseRoomPosition();
+// Defines the built-in variables mouse_x and mouse_y, the mouse as MouseRoomPosition gives it; called once at
+// program start.
+void RegisterMouseVariables();
 
 // ---- The window's flags and geometry ----
 // Every flag setter saves the geometry, sets its flag and applies the window style: full screen is a

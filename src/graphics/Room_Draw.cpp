@@ -11,16 +11,13 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
-#include "resources/Object_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
-#include "runtime/Event_Main.h"
-#include "runtime/Run_Main.h"
-#include "script/RValue.h"
+#include "base/Support_Number.h"
+#include "base/Support_Reset.h"
 
 namespace {
 
-constexpr int32_t kFollowById = 100000;  // a followed value above 99999 is an instance id
 constexpr int32_t kMinimumRegion = 8;
 
 // Depths the 3D mode gives the fixed layers; in 2D mode every depth is 0.
@@ -32,16 +29,7 @@ constexpr double kCursorDepth = -13000;
 void SetLayerDepth(double depth) { SetCurrentDepth(RenderFlags().mode3D ? depth : 0); }
 void SetItemDepth(double depth) { SetLayerDepth(std::min(depth, kDeepestDrawnDepth)); }
 
-// The instance a view follows: by id the live instance with it, else the first live one of the object's own
-// instances.
-CInstance* FollowedInstance(const CRoom& room, int32_t target) {
-  const CRoomInstances& instances = room.instances;
-  if (target >= kFollowById) return instances.FindLiveById(target);
-  if (!ObjectExists(target)) return nullptr;
-  for (CInstance* instance : instances.Exact(target))
-    if (!instance->destroyed) return instance;
-  return nullptr;
-}
+CRoomDrawSource* source = nullptr;
 
 // One axis of view following: the new view start for the followed position, border, view size, current
 // start, room size and the most the view may move (negative: no limit).
@@ -65,7 +53,7 @@ RViewEntry EntryOf(const CView& view) {
 }
 
 // Background or foreground layers, each tiled over the drawing rectangle on the axes it tiles.
-void DrawLayers(const CRoom& room, bool foreground, const RDrawRegion& region) {
+void DrawLayers(const RRoomSettings& room, bool foreground, const RDrawRegion& region) {
   for (const CBack& layer : room.backgrounds) {
     if (!layer.visible || layer.foreground != foreground) continue;
     const CBackground* background = GetBackground(layer.backgroundIndex);
@@ -91,22 +79,18 @@ void DrawTile(const RTile& tile, const RDrawRegion& region) {
 
 // The draw event when the object has one (inherited ones included), else the sprite: the plain form when
 // nothing transforms it, the transformed form otherwise.
-void DrawInstance(CInstance& instance) {
+void DrawInstance(const RDrawnInstance& instance, int position) {
   SetItemDepth(instance.depth);
-  if (HasEvent(instance.object_index, kEventDraw, kDrawNormal)) {
-    PerformEvent(&instance, &instance, kEventDraw, kDrawNormal);
-    return;
-  }
-  const CSprite* sprite = GetSprite(instance.sprite_index);
+  if (source->PerformDrawEvent(position)) return;
+  const CSprite* sprite = GetSprite(instance.sprite);
   if (sprite == nullptr) return;
-  const int32_t texture = sprite->TextureOf(RoundToInt32(std::floor(instance.image_index)));
-  if (instance.image_xscale == 1 && instance.image_yscale == 1 && instance.image_angle == 0 &&
-      instance.image_blend == kWhite && instance.image_alpha == 1) {
+  const int32_t texture = sprite->TextureOf(RoundToInt32(std::floor(instance.imageIndex)));
+  if (instance.xscale == 1 && instance.yscale == 1 && instance.angle == 0 && instance.blend == kWhite &&
+      instance.alpha == 1) {
     DrawTexturePlain(texture, instance.x - sprite->XOrigin(), instance.y - sprite->YOrigin());
   } else {
-    DrawTextureTransformed(texture, instance.x, instance.y, sprite->XOrigin(), sprite->YOrigin(),
-                           instance.image_xscale, instance.image_yscale, instance.image_angle,
-                           instance.image_blend, instance.image_alpha);
+    DrawTextureTransformed(texture, instance.x, instance.y, sprite->XOrigin(), sprite->YOrigin(), instance.xscale,
+                           instance.yscale, instance.angle, instance.blend, instance.alpha);
   }
 }
 
@@ -120,16 +104,16 @@ constexpr double kNoLayerDepth = -1e9;
 // Instances, tiles and the layers of the depth merge (particle systems that draw themselves) from the highest
 // depth to the lowest. At equal depth the layers come first, then the instance, then the tile. The instance
 // and tile lists are sorted already; the layers give their depths one after the other.
-void DrawByDepth(CRoom& room, const RDrawRegion& region) {
-  CRoomInstances& instances = room.instances;
+void DrawByDepth(RRoomSettings& room, const RDrawRegion& region) {
   const std::vector<RTile>& tiles = room.tiles;
   const RDepthLayers& layers = DepthLayers();
   int i = 0;
   size_t t = 0;
   double p = layers.highest != nullptr ? layers.highest() : kNoLayerDepth;
-  while (i < instances.Count() || t < tiles.size() || p > kNoLayerDepth / 10) {
-    CInstance* instance = i < instances.Count() ? instances.At(i) : nullptr;
-    if (instance != nullptr && (instance->destroyed || !instance->visible)) {
+  while (i < source->InstanceCount() || t < tiles.size() || p > kNoLayerDepth / 10) {
+    const bool instanceLeft = i < source->InstanceCount();
+    const RDrawnInstance instance = instanceLeft ? source->Instance(i) : RDrawnInstance{};
+    if (instanceLeft && !instance.drawn) {
       ++i;
       continue;
     }
@@ -137,31 +121,31 @@ void DrawByDepth(CRoom& room, const RDrawRegion& region) {
       ++t;
       continue;
     }
-    if (p > kNoLayerDepth / 10 && (instance == nullptr || p >= instance->depth) &&
+    if (p > kNoLayerDepth / 10 && (!instanceLeft || p >= instance.depth) &&
         (t >= tiles.size() || p >= tiles[t].depth)) {
       SetItemDepth(p);
       layers.draw(p);
       p = layers.below(p);
-    } else if (instance == nullptr || (t < tiles.size() && tiles[t].depth > instance->depth)) {
+    } else if (!instanceLeft || (t < tiles.size() && tiles[t].depth > instance.depth)) {
       DrawTile(tiles[t++], region);
     } else {
-      DrawInstance(*instance);
+      DrawInstance(instance, i);
       ++i;
     }
   }
 }
 
 void DrawCursorSprite() {
-  const CSprite* sprite = GetSprite(RunState().cursorSprite);
+  const CSprite* sprite = GetSprite(RoomDrawing().cursorSprite);
   if (sprite == nullptr) return;
   SetLayerDepth(kCursorDepth);
   const RPoint mouse = MouseRoomPosition();
-  DrawTextureTransformed(sprite->TextureOf(RunState().stepCounter), mouse.x, mouse.y, sprite->XOrigin(),
+  DrawTextureTransformed(sprite->TextureOf(source->CursorFrame()), mouse.x, mouse.y, sprite->XOrigin(),
                          sprite->YOrigin(), 1, 1, 0, kWhite, 1);
 }
 
 // One pass over the room for the drawing rectangle, with the current camera and viewport.
-void DrawRegion(CRoom& room, const RDrawRegion& region) {
+void DrawRegion(RRoomSettings& room, const RDrawRegion& region) {
   if (RenderFlags().mode3D) Platform().Device().Clear(kClearZBuffer, 0, 1.0f);
   if (room.showBackgroundColor) ClearTarget(room.backgroundColor, 1);
   SetLayerDepth(kBackgroundDepth);
@@ -182,13 +166,12 @@ RDrawRegion ViewRegion(const CView& view) {
           double(view.viewHeight) + 2.0 * dy};
 }
 
-void DrawViews(CRoom& room) {
-  RRunState& state = RunState();
+void DrawViews(RRoomSettings& room) {
   ClearTarget(WindowColor(), 1);
   for (int32_t v = 0; v < kRoomViewCount; ++v) {
     const CView& view = room.views[v];
     if (!view.visible) continue;
-    state.viewCurrent = v;
+    RoomDrawing().viewCurrent = v;
     SetViewport(view.portX, view.portY, view.portWidth, view.portHeight);
     SetViewAndProjection(view.viewX, view.viewY, view.viewWidth, view.viewHeight, view.angle);
     DrawRegion(room, ViewRegion(view));
@@ -197,8 +180,8 @@ void DrawViews(CRoom& room) {
   SetViewAndProjection(0, 0, RegionWidth(), RegionHeight(), 0);
 }
 
-void DrawWholeRoom(CRoom& room) {
-  RunState().viewCurrent = 0;
+void DrawWholeRoom(RRoomSettings& room) {
+  RoomDrawing().viewCurrent = 0;
   SetViewport(0, 0, room.width, room.height);
   SetViewAndProjection(0, 0, room.width, room.height, 0);
   DrawRegion(room, {0, 0, double(room.width), double(room.height)});
@@ -219,17 +202,20 @@ void SortTilesByDepth(std::vector<RTile>& tiles) {
 
 void SetDepthLayers(const RDepthLayers& layers) { DepthLayers() = layers; }
 
-void UpdateViews(CRoom& room) {
+namespace {
+
+// Moves the visible views that follow an instance and fills view entries 0 to 7 of the view table.
+void UpdateViews(RRoomSettings& room) {
   if (!room.viewsEnabled) {
     for (int32_t v = 0; v < kRoomViewCount; ++v) ClearViewEntry(v);
     return;
   }
   for (CView& view : room.views) {
     if (!view.visible || view.followedObject < 0) continue;
-    const CInstance* instance = FollowedInstance(room, view.followedObject);
-    if (instance == nullptr) continue;
-    const int32_t x = RoundToInt32(instance->x);
-    const int32_t y = RoundToInt32(instance->y);
+    const std::optional<RPoint> followed = source->Followed(view.followedObject);
+    if (!followed) continue;
+    const int32_t x = RoundToInt32(followed->x);
+    const int32_t y = RoundToInt32(followed->y);
     view.viewX = FollowAxis(x, view.hborder, view.viewWidth, view.viewX, room.width, view.hspeed);
     view.viewY = FollowAxis(y, view.vborder, view.viewHeight, view.viewY, room.height, view.vspeed);
   }
@@ -239,7 +225,14 @@ void UpdateViews(CRoom& room) {
   }
 }
 
-void SetRegionForRoom(const CRoom& room) {
+}  // namespace
+
+RRoomDrawing& RoomDrawing() {
+  static CRunnerState<RRoomDrawing> drawing;
+  return *drawing;
+}
+
+void SetRegionForRoom(const RRoomSettings& room) {
   // The ports' far edges are summed in 64 bits: a port may lie anywhere a 32-bit value reaches (a game sets
   // it, a saved game holds it), and such a region is limited to the screen like any other large one.
   int64_t farRight = room.width, farBottom = room.height;
@@ -259,24 +252,17 @@ void SetRegionForRoom(const CRoom& room) {
   SetUsedSize(width, height);
 }
 
-std::string WindowCaption(const CRoom& room) {
-  const RRunState& state = RunState();
-  std::string caption = room.caption;
-  if (state.showScore && (state.scoreAskedFor || state.score > 0))
-    caption += " " + state.captionScore + std::to_string(state.score);
-  if (state.showLives) caption += " " + state.captionLives + std::to_string(state.lives);
-  if (state.showHealth) caption += " " + state.captionHealth + std::to_string(RoundToInt32(state.health));
-  return caption;
-}
+void SetRoomDrawSource(CRoomDrawSource* drawSource) { source = drawSource; }
+CRoomDrawSource* RoomDrawSource() { return source; }
 
 void DrawRoom() {
-  CRoom* room = CurrentRoom();
+  RRoomSettings* room = source != nullptr ? source->Room() : nullptr;
   if (room == nullptr) return;
   UpdateViews(*room);
-  room->instances.SortByDepth();
+  source->SortByDepth();
   SortTilesByDepth(room->tiles);
   if (room->viewsEnabled) DrawViews(*room);
   else DrawWholeRoom(*room);
-  Platform().Window().SetCaption(WindowCaption(*room));
-  RunState().viewCurrent = 0;
+  Platform().Window().SetCaption(source->Caption());
+  RoomDrawing().viewCurrent = 0;
 }

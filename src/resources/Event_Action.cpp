@@ -9,6 +9,7 @@
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
 #include "script/Event_Name.h"
+#include "script/Script_Host.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ bool CompileArgument(CAction& action, int32_t i) {
 
 // The value of argument i: its constant, or its expression run for self and other (a run-time error is
 // shown there, and the argument keeps what the expression produced).
-void EvaluateArgument(const CAction& action, int32_t i, CInstance* self, CInstance* other, RValue& value) {
+void EvaluateArgument(const CAction& action, int32_t i, CVariableOwner* self, CVariableOwner* other,
+                      RValue& value) {
   if (action.argumentKinds[i] == kArgumentConstant || action.argumentCodes[i] == nullptr)
     value = action.argumentValues[i];
   else
@@ -53,20 +55,21 @@ void EvaluateArgument(const CAction& action, int32_t i, CInstance* self, CInstan
 // The relative option as the function or code sees it through argument_relative.
 bool RelativeFlag(const CAction& action) { return action.mayBeRelative && action.relative; }
 
-void CallActionFunction(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
+void CallActionFunction(const CAction& action, CVariableOwner* self, CVariableOwner* other, RValue& result) {
   CurrentEventContext().argumentRelative = RelativeFlag(action);
   // Built-in functions may read past the count they were given, so the array has every slot.
   std::array<RValue, kMaxArguments> args;
   for (int32_t i = 0; i < action.argumentCount; ++i) EvaluateArgument(action, i, self, other, args[i]);
   const int id = action.functionId;
   if (id >= kScriptIdBase) {
-    if (!CallScriptOrExtension(id, self, other, action.argumentCount, args.data(), result)) ShowRecordedError();
+    if (!ScriptHost().CallScript(id, self, other, action.argumentCount, args.data(), result))
+      ShowRecordedError();
   } else if (BuiltinFunction function = BuiltinFunctionAt(id)) {
     function(self, other, action.argumentCount, result, args.data());
   }
 }
 
-void RunActionCode(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
+void RunActionCode(const CAction& action, CVariableOwner* self, CVariableOwner* other, RValue& result) {
   REventContext& context = CurrentEventContext();
   const bool savedRelative = context.argumentRelative;
   std::array<RValue, kMaxActionArguments> savedArguments;
@@ -84,7 +87,7 @@ void RunActionCode(const CAction& action, CInstance* self, CInstance* other, RVa
 }
 
 // Runs the action and leaves what it gave in `result`; false when it runs nothing.
-bool Perform(const CAction& action, CInstance* self, CInstance* other, RValue& result) {
+bool Perform(const CAction& action, CVariableOwner* self, CVariableOwner* other, RValue& result) {
   switch (action.executionType) {
     case kExecuteFunction:
       CallActionFunction(action, self, other, result);
@@ -127,12 +130,12 @@ bool CompileAction(CAction& action) {
   return true;
 }
 
-void ExecuteAction(const CAction& action, CInstance* self, CInstance* other) {
+void ExecuteAction(const CAction& action, CVariableOwner* self, CVariableOwner* other) {
   RValue result;
   Perform(action, self, other, result);
 }
 
-bool AskAction(const CAction& action, CInstance* self, CInstance* other) {
+bool AskAction(const CAction& action, CVariableOwner* self, CVariableOwner* other) {
   RValue result;
   if (!Perform(action, self, other, result)) return false;
   const bool yes = result.IsReal() && result.real >= 0.5;

@@ -2,7 +2,7 @@
 #pragma once
 
 class CAction;
-class CInstance;
+class CVariableOwner;
 
 // Turns variable and code actions into plain code actions, compiles the code and every argument that is not
 // a plain string, and folds constant arguments into values; the texts are emptied. A compile error is shown
@@ -11,7 +11,7 @@ class CInstance;
 bool CompileAction(CAction& action);
 // Runs a compiled action once for self with other: the function call with its arguments, or the code with
 // the arguments in argument0, argument1, ...
-void ExecuteAction(const CAction& action, CInstance* self, CInstance* other);
+void ExecuteAction(const CAction& action, CVariableOwner* self, CVariableOwner* other);
 // Runs a compiled question once and gives its answer: the result read as a real is at least 0.5, inverted
 // when the action says so. An action that runs nothing answers false.
-bool AskAction(const CAction& action, CInstance* self, CInstance* other);
+bool AskAction(const CAction& action, CVariableOwner* self, CVariableOwner* other);

@@ -10,35 +10,35 @@ namespace {
 int32_t Index(const RValue* args, int i) { return Int32Argument(args[i]); }
 bool Flag(const RValue* args, int i) { return ValueIsTrue(args[i]); }
 
-void FontExistsFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontExistsFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(FontExists(Index(args, 0)) ? 1 : 0);
 }
-void FontGetName(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontGetName(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = RValue(FontName(Index(args, 0)));
 }
-void FontGetFontName(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontGetFontName(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const CFont* font = GetFont(Index(args, 0));
   result = RValue(font != nullptr ? font->Name() : std::string());
 }
 
 // The font's field, 0 for a font that does not exist.
 template <auto Field>
-void FontGet(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontGet(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const CFont* font = GetFont(Index(args, 0));
   result.SetReal(font != nullptr ? static_cast<double>((font->*Field)()) : 0.0);
 }
 
-void FontAdd(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontAdd(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(AddFont(StringArgument(args[0]), Index(args, 1), Flag(args, 2), Flag(args, 3), Index(args, 4),
                          Index(args, 5)));
 }
 
-void FontAddSprite(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontAddSprite(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (!SpriteExists(Index(args, 0))) ShowRuntimeError("Trying to create font from non-existing sprite.");
   result.SetReal(AddSpriteFont(Index(args, 0), Index(args, 1), Flag(args, 2), Index(args, 3)));
 }
 
-void FontReplace(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontReplace(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int32_t index = Index(args, 0);
   if (!FontExists(index)) {
     ShowRuntimeError("Trying to replace non-existing font.");
@@ -49,7 +49,7 @@ void FontReplace(CInstance*, CInstance*, int, RValue& result, RValue* args) {
                              Index(args, 5), Index(args, 6)) ? 1 : 0);
 }
 
-void FontReplaceSprite(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontReplaceSprite(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int32_t index = Index(args, 0);
   result.SetReal(0);
   if (!FontExists(index)) {
@@ -61,7 +61,7 @@ void FontReplaceSprite(CInstance*, CInstance*, int, RValue& result, RValue* args
   }
 }
 
-void FontDelete(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FontDelete(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const bool deleted = DeleteFont(Index(args, 0));
   if (!deleted) ShowRuntimeError("Trying to delete non-existing font.");
   result.SetReal(deleted ? 1 : 0);

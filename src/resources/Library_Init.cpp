@@ -1,9 +1,12 @@
 #include "resources/Library_Init.h"
 
-#include "runtime/Instance_Class.h"
+#include <memory>
+
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
+#include "script/Script_Host.h"
+#include "script/Variable_Class.h"
 #include "base/Support_Reset.h"
 #include "base/Support_Sync.h"
 
@@ -30,8 +33,8 @@ void RunLibraryInitCode() {
       ClearCodeErrorPending();
       continue;
     }
-    CInstance temporary(0, 0);
+    const std::unique_ptr<CVariableOwner> temporary = ScriptHost().TemporaryInstance(0);
     RValue result;
-    RunCode(&temporary, &temporary, code, result);
+    RunCode(temporary.get(), temporary.get(), code, result);
   }
 }

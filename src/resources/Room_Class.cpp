@@ -1,7 +1,5 @@
 #include "resources/Room_Class.h"
 
-#include <memory>
-
 #include "resources/Background_Main.h"
 #include "base/Support_Sync.h"
 
@@ -19,28 +17,6 @@ void Stretch(CBack& layer, int32_t roomWidth, int32_t roomHeight) {
 }  // namespace
 
 void CRoom::Clear() { *this = CRoom(); }
-
-void CRoom::CopyFrom(const CRoom& source) {
-  if (&source == this) return;
-  Clear();
-  caption = source.caption;
-  speed = source.speed;
-  width = source.width;
-  height = source.height;
-  persistent = source.persistent;
-  backgroundColor = source.backgroundColor;
-  showBackgroundColor = source.showBackgroundColor;
-  backgrounds = source.backgrounds;
-  viewsEnabled = source.viewsEnabled;
-  views = source.views;
-  creationCode = source.creationCode;
-  tiles = source.tiles;
-  lastTilePosition = source.lastTilePosition;
-  instances.lastInstanceId = source.instances.lastInstanceId;
-  for (int i = 0; i < source.instances.Count(); ++i) instances.AdoptInstance(source.instances.At(i)->Clone());
-  for (int i = 0; i < source.instances.DeactivatedCount(); ++i)
-    instances.AdoptDeactivated(source.instances.DeactivatedAt(i)->Clone());
-}
 
 void Sync(CSync& s, RRoomLayerRecord& layer) {
   Sync(s, layer.visible);
@@ -157,12 +133,7 @@ bool CRoom::ReadRoom(CStream& stream) {
   for (size_t k = 0; k < record.layers.size(); ++k) backgrounds[k] = MakeLayer(record.layers[k], width, height);
   viewsEnabled = record.viewsEnabled;
   for (size_t k = 0; k < record.views.size(); ++k) views[k] = MakeView(record.views[k]);
-  // The placed instances are made at once from their objects.
-  for (RRoomInstanceRecord& placed : record.instances) {
-    auto instance = std::make_unique<CInstance>(placed.id, placed.object, placed.x, placed.y);
-    instance->creation_code = std::move(placed.code);
-    instances.AdoptInstance(std::move(instance));
-  }
+  placed = std::move(record.instances);
   tiles.reserve(record.tiles.size());
   for (const RRoomTileRecord& tile : record.tiles) tiles.push_back(MakeTile(tile));
   return true;

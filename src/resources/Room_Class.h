@@ -1,5 +1,6 @@
 // CRoom: a place of play with its size, speed, caption, eight background layers, eight views, the instances
-// placed in it, its tiles and its creation code.
+// placed in it, its tiles and its creation code, as the game data describes it. Play never changes it: a room
+// is played in a live room (runtime/Room_Live.h) made from it.
 #pragma once
 
 #include <array>
@@ -7,8 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "runtime/Instance_Class.h"
 
 class CStream;
 class CSync;
@@ -115,18 +114,9 @@ void Sync(CSync& s, RRoomInstanceRecord& instance);
 void Sync(CSync& s, RRoomTileRecord& tile);
 void Sync(CSync& s, RRoomRecord& record);
 
-class CRoom {
- public:
-  // Reads the room record, clearing the room first. The placed instances are made at once from their
-  // objects (sprite, depth and the other defaults) and kept with their creation codes. False for another
-  // version, more than eight layers or views, or counts the data cannot hold.
-  bool ReadRoom(CStream& stream);
-  // Back to the defaults; frees the instances and tiles.
-  void Clear();
-  // Becomes a full copy of `source`: every setting, layer, view and tile, and a copy of every instance with
-  // its id and creation code. A live room is made this way from the room resource, which play never changes.
-  void CopyFrom(const CRoom& source);
-
+// What the room resource and the live room both hold: the room's settings, layers, views, tiles and creation
+// code. The live room starts with the resource's and play changes them there.
+struct RRoomSettings {
   std::string caption;
   int32_t speed = 30;
   int32_t width = 640, height = 480;
@@ -138,7 +128,19 @@ class CRoom {
   std::array<CView, kRoomViewCount> views;
   // Kept as text; compiled when the room starts.
   std::string creationCode;
-  CRoomInstances instances;
   std::vector<RTile> tiles;
   int32_t lastTilePosition = -1;
+};
+
+class CRoom : public RRoomSettings {
+ public:
+  // Reads the room record, clearing the room first. False for another version, more than eight layers or
+  // views, or counts the data cannot hold.
+  bool ReadRoom(CStream& stream);
+  // Back to the defaults; forgets the placed instances and the tiles.
+  void Clear();
+
+  // The instances placed in the room, in list order, with their ids and creation codes; the live room makes
+  // them from their objects.
+  std::vector<RRoomInstanceRecord> placed;
 };

@@ -1,5 +1,6 @@
 #include "resources/Room_Order.h"
 
+#include "script/Variable_Main.h"
 #include "base/Support_Reset.h"
 #include "base/Support_Sync.h"
 
@@ -26,3 +27,22 @@ bool ReadRoomOrder(CStream& stream, bool (*roomExists)(int32_t index)) {
   Order() = std::move(order);
   return true;
 }
+
+namespace {
+
+// The first or last room of the room order; -1 while there is no order.
+template <bool Last>
+bool GetOrderEnd(CVariableOwner*, int, RValue& result) {
+  const std::vector<int32_t>& order = RoomOrder();
+  result.SetReal(order.empty() ? -1 : (Last ? order.back() : order.front()));
+  return true;
+}
+
+constexpr RBuiltinVariableRow kRoomOrderRows[] = {
+    {"room_first", GetOrderEnd<false>, nullptr},
+    {"room_last", GetOrderEnd<true>, nullptr},
+};
+
+}  // namespace
+
+void RegisterRoomOrderVariables() { DefineBuiltinVariables(kRoomOrderRows); }

@@ -5,7 +5,6 @@
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
-#include "startup/Extension_Main.h"
 #include "base/Support_Reset.h"
 
 CResourceList<CScript>& Scripts() {
@@ -55,23 +54,17 @@ bool ReadScriptSection(CStream& stream) {
   return false;
 }
 
-namespace {
-
-bool FindScriptFunction(std::string_view name, int& index) {
-  index = FindScript(name);
-  return index >= 0;
-}
-
-}  // namespace
-
-bool CallScriptOrExtension(int id, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result) {
-  if (id >= kExtensionIdBase) return CallExtension(id - kExtensionIdBase, self, other, result, args, argc);
-  return CallScript(id - kScriptIdBase, self, other, result, args, argc);
-}
-
-void InstallScriptCalls() {
-  SetScriptNameLookup(FindScriptFunction);
-  SetScriptCallHandler(CallScriptOrExtension);
+bool CallScript(int index, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args,
+                int argc) {
+  const CScript* script = GetScript(index);
+  if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
+  bool ok;
+  {
+    CScriptArgumentScope arguments(args, argc);
+    ok = EvaluateCode(self, other, *script->Code(), result);
+  }
+  if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
+  return ok;
 }
 
 bool CompileScripts() {

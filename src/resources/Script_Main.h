@@ -34,14 +34,16 @@ inline CScript* GetScript(int32_t index) { return Scripts().Get(index); }
 inline std::string ScriptName(int32_t index) { return Scripts().Name(index); }
 inline int32_t FindScript(std::string_view name) { return Scripts().Find(name); }
 
-class CInstance;
+class CVariableOwner;
 struct RValue;
-// Calls the script (ids from 100000) or extension function (ids from 500000) with that function id, as
-// compiled code calls them; false when the call failed, its error recorded.
-bool CallScriptOrExtension(int id, CInstance* self, CInstance* other, int argc, RValue* args, RValue& result);
+// Runs script `index` for self and other with `argc` arguments, which fill the first argument slots while the
+// later ones read 0; the caller's arguments are back in place afterwards, whatever happened. On failure the
+// recorded message gets "In script NAME:" and a carriage return in front, so that nested failures read as a
+// chain from the outermost script, the result is the string "ERROR" and the call fails: the calling code
+// must stop with the error, not go on with that result. Fails also for an index naming no compiled script.
+bool CallScript(int index, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args,
+                int argc);
+
 // Compiles every script in index order; the first failure shows "COMPILATION ERROR in Script: " with the
 // script's name and the compiler's message as a fatal error and stops the pass.
 bool CompileScripts();
-
-// Makes scripts callable: the function name lookup finds them and the executor calls them through CallScript.
-void InstallScriptCalls();

@@ -52,7 +52,7 @@ int64_t Coord(const RValue& v) {
 using DSFunction = RValue (*)(RValue* a);
 
 template <DSFunction F>
-void Call(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Call(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = F(args);
 }
 

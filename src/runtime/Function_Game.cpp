@@ -35,7 +35,7 @@ bool AnySet(std::span<const bool> flags) {
 }
 
 template <KeyFlags Flags>
-void KeyboardCheck(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void KeyboardCheck(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::array<bool, kKeyCount>& flags = InputState().*Flags;
   const int64_t key = IntegerArgument(args[0]);
   if (key == kNoKey) SetTruth(result, !AnySet(flags));
@@ -43,15 +43,17 @@ void KeyboardCheck(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   else SetTruth(result, IsKey(key) && flags[key]);
 }
 
-void KeyboardCheckDirect(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void KeyboardCheckDirect(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t key = IntegerArgument(args[0]);
   SetTruth(result, IsKey(key) && InputState().rawDown[key]);
 }
 
-void KeyboardGetNumlock(CInstance*, CInstance*, int, RValue& result, RValue*) { SetTruth(result, NumLockOn()); }
+void KeyboardGetNumlock(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  SetTruth(result, NumLockOn());
+}
 
 // Toggling the lock also sends its key, as pressing it would.
-void KeyboardSetNumlock(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void KeyboardSetNumlock(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const bool on = RealArgument(args[0]) >= 0.5;
   if (NumLockOn() == on) return;
   SetNumLockOn(on);
@@ -60,27 +62,27 @@ void KeyboardSetNumlock(CInstance*, CInstance*, int, RValue&, RValue* args) {
 }
 
 template <bool Down>
-void KeyboardKey(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void KeyboardKey(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int64_t key = IntegerArgument(args[0]);
   if (IsKey(key)) SimulateKey(static_cast<int>(key), Down);
 }
 
-void KeyboardSetMap(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void KeyboardSetMap(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int64_t key = IntegerArgument(args[0]);
   if (IsKey(key)) InputState().keyMap[key] = Int32Argument(args[1]);
 }
 
-void KeyboardGetMap(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void KeyboardGetMap(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t key = IntegerArgument(args[0]);
   result.SetReal(static_cast<double>(IsKey(key) ? InputState().keyMap[key] : key));
 }
 
-void KeyboardUnsetMap(CInstance*, CInstance*, int, RValue&, RValue*) {
+void KeyboardUnsetMap(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   RInputState& input = InputState();
   for (int k = 0; k < kKeyCount; ++k) input.keyMap[k] = k;
 }
 
-void KeyboardClear(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void KeyboardClear(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   ProcessWindowMessages();
   const int64_t key = IntegerArgument(args[0]);
   if (!IsKey(key)) return;
@@ -89,7 +91,7 @@ void KeyboardClear(CInstance*, CInstance*, int, RValue&, RValue* args) {
 }
 
 template <ButtonFlags Flags>
-void MouseCheckButton(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void MouseCheckButton(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const auto& flags = InputState().*Flags;
   const std::span<const bool> buttons(flags.begin() + 1, flags.end());
   const int64_t button = IntegerArgument(args[0]);
@@ -98,7 +100,7 @@ void MouseCheckButton(CInstance*, CInstance*, int, RValue& result, RValue* args)
   else SetTruth(result, IsButton(button) && flags[button]);
 }
 
-void MouseClear(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void MouseClear(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   ProcessWindowMessages();
   const int64_t button = IntegerArgument(args[0]);
   if (!IsButton(button)) return;
@@ -106,19 +108,19 @@ void MouseClear(CInstance*, CInstance*, int, RValue&, RValue* args) {
   input.buttonDown[button] = input.buttonPressed[button] = input.buttonReleased[button] = false;
 }
 
-void IoClear(CInstance*, CInstance*, int, RValue&, RValue*) {
+void IoClear(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   ProcessWindowMessages();
   ClearInput();
 }
 
-void IoHandle(CInstance*, CInstance*, int, RValue&, RValue*) { ProcessWindowMessages(); }
+void IoHandle(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { ProcessWindowMessages(); }
 
 // Waits until the field, set to 0 first, is set again by a message. A room change or the end of the game
 // asked for meanwhile (the close button's event, an error) ends the wait too: nothing else would. A window
 // no person sends messages to (headless) ends it after one look at the messages already due, which would
 // otherwise never be joined by another.
 template <int RInputState::*Field>
-void WaitFor(CInstance*, CInstance*, int, RValue&, RValue*) {
+void WaitFor(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   RInputState& input = InputState();
   input.*Field = 0;
   while (input.*Field == 0 && !RoomChangeRequested()) {
@@ -132,28 +134,28 @@ std::optional<RJoystickReport> Joystick(const RValue& id) {
   return Platform().Joystick(IntegerArgument(id) == 2 ? 1 : 0);
 }
 
-void JoystickExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetTruth(result, Joystick(args[0]).has_value());
 }
 
-void JoystickName(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickName(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   result = RValue(report ? report->name : std::string());
 }
 
 template <int RJoystickReport::*Count>
-void JoystickCount(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickCount(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   result.SetReal(report ? (*report).*Count : 0);
 }
 
-void JoystickHasPov(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickHasPov(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   SetTruth(result, report && report->hasPov);
 }
 
 // The keypad key laid out as the stick points: 103..105 top row, 100..102 middle, 97..99 bottom.
-void JoystickDirection(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickDirection(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   if (!report) {
     result.SetReal(kCentreKey);
@@ -165,7 +167,7 @@ void JoystickDirection(CInstance*, CInstance*, int, RValue& result, RValue* args
   result.SetReal(row + column);
 }
 
-void JoystickCheckButton(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickCheckButton(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   const int64_t button = IntegerArgument(args[1]);
   SetTruth(result, report && button >= 1 && button <= kJoystickButtonLimit &&
@@ -173,12 +175,12 @@ void JoystickCheckButton(CInstance*, CInstance*, int, RValue& result, RValue* ar
 }
 
 template <int Axis>
-void JoystickPosition(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickPosition(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   result.SetReal(report ? report->position[Axis] / 32767.0 - 1 : 0.0);
 }
 
-void JoystickPov(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void JoystickPov(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::optional<RJoystickReport> report = Joystick(args[0]);
   const bool centred = !report || report->pov / 100.0 > 360;
   result.SetReal(centred ? -1.0 : report->pov / 100.0);

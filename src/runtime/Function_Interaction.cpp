@@ -38,7 +38,7 @@ void ForEachLive(CRoomInstances& room, int32_t selector, Visit visit) {
     if (IsLive(family[i]) && !visit(family[i])) return;
 }
 
-void InstanceFind(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void InstanceFind(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = Owner::Noone;
   CRoomInstances* room = CurrentInstances();
   const int32_t selector = Selector(args[0]);
@@ -70,7 +70,9 @@ int CountSelected(CInstance* self, CInstance* other, int32_t selector) {
   return count;
 }
 
-void InstanceExists(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+void InstanceExists(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const int32_t selector = Selector(args[0]);
   bool found = false;
   if (selector == Owner::All || (selector >= 0 && selector < kInstanceIdBase)) {
@@ -85,14 +87,16 @@ void InstanceExists(CInstance* self, CInstance* other, int, RValue& result, RVal
   result = found ? 1.0 : 0.0;
 }
 
-void InstanceNumber(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+void InstanceNumber(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   result = CountSelected(self, other, Selector(args[0]));
 }
 
 // The instance of `all` or an object's family whose position is nearest to (or, with `furthest`, furthest
 // from) the point by squared distance; the first of equals wins. Nothing is found 100000 pixels or more away.
 template <bool furthest>
-void InstanceByDistance(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void InstanceByDistance(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const double px = RealArgument(args[0]);
   const double py = RealArgument(args[1]);
   const int32_t selector = Selector(args[2]);
@@ -163,7 +167,8 @@ void FlagSelected(CRoomInstances& room, CInstance* self, CInstance* other, int32
   }
 }
 
-void InstanceDeactivateAll(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void InstanceDeactivateAll(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   ForEachActive(*room, [](CInstance* instance) { instance->deactivated = true; });
@@ -171,7 +176,7 @@ void InstanceDeactivateAll(CInstance* self, CInstance*, int, RValue&, RValue* ar
   room->ApplyActivation();
 }
 
-void InstanceActivateAll(CInstance*, CInstance*, int, RValue&, RValue*) {
+void InstanceActivateAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   ForEachDeactivated(*room, [](CInstance* instance) { instance->deactivated = false; });
@@ -179,7 +184,10 @@ void InstanceActivateAll(CInstance*, CInstance*, int, RValue&, RValue*) {
 }
 
 template <bool deactivate>
-void InstanceActivationObject(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+void InstanceActivationObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&,
+                              RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   FlagSelected(*room, self, other, Selector(args[0]), deactivate);
@@ -188,7 +196,8 @@ void InstanceActivationObject(CInstance* self, CInstance* other, int, RValue&, R
 
 // Arguments left, top, width, height, inside and, when deactivating, notme.
 template <bool deactivate>
-void InstanceActivationRegion(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void InstanceActivationRegion(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   CRoomInstances* room = CurrentInstances();
   if (room == nullptr) return;
   const bool inside = ValueIsTrue(args[4]);
@@ -258,31 +267,37 @@ CInstance* AtPosition(double x, double y, int32_t selector) {
 
 // Arguments x, y.
 template <bool (*Accept)(const CInstance&)>
-void PlaceFree(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void PlaceFree(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   result = FirstMeetingAt(self, x, y, Owner::All, Accept) == nullptr ? 1.0 : 0.0;
 }
 
 // Arguments x, y, obj.
-void PlaceMeeting(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+void PlaceMeeting(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   const int32_t selector = MeetingSelector(self, other, args[2]);
   result = FirstMeetingAt(self, x, y, selector, Anything) != nullptr ? 1.0 : 0.0;
 }
 
-void InstancePlace(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void InstancePlace(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = Id(FirstMeetingAt(self, RealArgument(args[0]), RealArgument(args[1]), Selector(args[2]), Anything));
 }
 
-void InstancePosition(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void InstancePosition(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = Id(AtPosition(RealArgument(args[0]), RealArgument(args[1]), Selector(args[2])));
 }
 
-void PositionEmpty(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void PositionEmpty(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = AtPosition(RealArgument(args[0]), RealArgument(args[1]), Owner::All) == nullptr ? 1.0 : 0.0;
 }
 
-void PositionMeeting(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+void PositionMeeting(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const int32_t selector = MeetingSelector(self, other, args[2]);
   result = AtPosition(RealArgument(args[0]), RealArgument(args[1]), selector) != nullptr ? 1.0 : 0.0;
 }
@@ -291,7 +306,8 @@ using ShapeTest = bool (*)(const CInstance&, bool, double, double, double, doubl
 
 // The first instance of obj that the shape meets: arguments x1, y1, x2, y2 of the shape, then obj, prec, notme.
 template <ShapeTest Shape>
-void CollisionShape(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void CollisionShape(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const double x1 = RealArgument(args[0]), y1 = RealArgument(args[1]);
   const double x2 = RealArgument(args[2]), y2 = RealArgument(args[3]);
   const bool precise = ValueIsTrue(args[5]), notMe = ValueIsTrue(args[6]);
@@ -301,7 +317,8 @@ void CollisionShape(CInstance* self, CInstance*, int, RValue& result, RValue* ar
 }
 
 // Arguments x, y, obj, prec, notme.
-void CollisionPoint(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void CollisionPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const double x = RealArgument(args[0]), y = RealArgument(args[1]);
   const bool precise = ValueIsTrue(args[3]), notMe = ValueIsTrue(args[4]);
   result = Id(FirstSelected(Selector(args[2]), [&](CInstance* instance) {
@@ -310,7 +327,10 @@ void CollisionPoint(CInstance* self, CInstance*, int, RValue& result, RValue* ar
 }
 
 // Arguments xc, yc, radius, obj, prec, notme: the ellipse in the square around the circle.
-void CollisionCircle(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
+void CollisionCircle(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue& result,
+                     RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const double xc = RealArgument(args[0]), yc = RealArgument(args[1]), r = RealArgument(args[2]);
   RValue square[7] = {xc - r, yc - r, xc + r, yc + r, args[3], args[4], args[5]};
   CollisionShape<EllipseInInstance>(self, other, argc, result, square);
@@ -326,12 +346,12 @@ void ForEachAtPosition(double x, double y, Act act) {
   });
 }
 
-void PositionDestroy(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void PositionDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   ForEachAtPosition(RealArgument(args[0]), RealArgument(args[1]), DestroyInstance);
 }
 
 // Arguments x, y, obj, perf.
-void PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void PositionChange(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int32_t object = Int32Argument(args[2]);
   if (!ObjectExists(object)) {
     ShowRuntimeError("Asking to change into non-existing object: " + std::to_string(object));
@@ -345,23 +365,27 @@ void PositionChange(CInstance*, CInstance*, int, RValue&, RValue* args) {
 // ---- Creating, changing and destroying instances; room changes -----------------------------------------
 
 // Arguments x, y, obj; the new id, or noone when nothing was created.
-void InstanceCreate(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void InstanceCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = Id(CreateInstance(Int32Argument(args[2]), RealArgument(args[0]), RealArgument(args[1])));
 }
 
-void InstanceCopy(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void InstanceCopy(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = Id(self != nullptr ? CopyInstance(*self, ValueIsTrue(args[0])) : nullptr);
 }
 
-void InstanceDestroy(CInstance* self, CInstance*, int, RValue&, RValue*) {
+void InstanceDestroy(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) DestroyInstance(self);
 }
 
-void InstanceChange(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void InstanceChange(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) ChangeInstance(self, Int32Argument(args[0]), ValueIsTrue(args[1]));
 }
 
-void InstanceSprite(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void InstanceSprite(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   const int32_t sprite = Int32Argument(args[0]);
   if (!SpriteExists(sprite)) {
     ShowRuntimeError("Setting instance to non-existing sprite: " + std::to_string(sprite));
@@ -370,35 +394,41 @@ void InstanceSprite(CInstance* self, CInstance*, int, RValue&, RValue* args) {
   if (self != nullptr) self->SetSprite(sprite);
 }
 
-void RoomGoto(CInstance*, CInstance*, int, RValue&, RValue* args) { RequestRoom(Int32Argument(args[0])); }
+void RoomGoto(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  RequestRoom(Int32Argument(args[0]));
+}
 
 template <int step>
-void RoomGotoNeighbour(CInstance*, CInstance*, int, RValue&, RValue*) {
+void RoomGotoNeighbour(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   RequestNeighbourRoom(step);
 }
 
 template <int step>
-void RoomNeighbour(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RoomNeighbour(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = NeighbourRoom(Int32Argument(args[0]), step);
 }
 
-void RoomRestart(CInstance*, CInstance*, int, RValue&, RValue*) { RequestRoom(RunState().currentRoomIndex); }
+void RoomRestart(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
+  RequestRoom(GameFlow().currentRoomIndex);
+}
 
 template <int request>
-void GameRequest(CInstance*, CInstance*, int, RValue&, RValue*) {
+void GameRequest(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   RequestChange(request);
 }
 
 // The game is loaded between steps, from the file named here.
-void GameLoad(CInstance*, CInstance*, int, RValue&, RValue* args) {
-  RunState().loadFileName = StringArgument(args[0]);
+void GameLoad(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  GameFlow().loadFileName = StringArgument(args[0]);
   RequestChange(kRequestLoadGame);
 }
 
-void GameSave(CInstance*, CInstance*, int, RValue&, RValue* args) { SaveGame(StringArgument(args[0])); }
+void GameSave(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  SaveGame(StringArgument(args[0]));
+}
 
 // Waits the milliseconds with the window's messages handled, as the main loop's pacing waits.
-void Sleep(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void Sleep(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   WaitMicroseconds(RoundToInt64(RealArgument(args[0]) * 1000.0));
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Instance_Class.h"
@@ -37,7 +37,8 @@ bool Passes(CInstance& self, Test test, double x, double y) {
 // ---- Paths --------------------------------------------------------------------------------------------------
 
 // Arguments path, speed, endaction, absolute.
-void PathStartFunction(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void PathStartFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   PathStart(*self, {.path = Int32Argument(args[0]),
                     .speed = RealArgument(args[1]),
@@ -45,26 +46,30 @@ void PathStartFunction(CInstance* self, CInstance*, int, RValue&, RValue* args) 
                     .relative = !ValueIsTrue(args[3])});
 }
 
-void PathEndFunction(CInstance* self, CInstance*, int, RValue&, RValue*) {
+void PathEndFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) self->path_index = -1;
 }
 
 // ---- Setting the motion -------------------------------------------------------------------------------------
 
 // Arguments dir, speed.
-void MotionSet(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MotionSet(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   self->SetDirection(RealArgument(args[0]));
   self->SetSpeed(RealArgument(args[1]));
 }
 
 // Arguments dir, speed.
-void MotionAddFunction(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MotionAddFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) self->MotionAdd(RealArgument(args[1]), RealArgument(args[0]));
 }
 
 // Arguments x, y, speed: the direction points at (x, y).
-void MoveTowardsPoint(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MoveTowardsPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   self->SetHspeed(RealArgument(args[0]) - self->x);
   self->SetVspeed(RealArgument(args[1]) - self->y);
@@ -94,8 +99,9 @@ int64_t RandomPlace(const RRange& range, double snap) {
 
 // Arguments hsnap, vsnap: up to 100 random places, the first free one taken. An instance wider or taller than
 // the room has no place to go and draws nothing.
-void MoveRandom(CInstance* self, CInstance*, int, RValue&, RValue* args) {
-  const CRoom* room = CurrentRoom();
+void MoveRandom(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  const CLiveRoom* room = CurrentRoom();
   if (self == nullptr || room == nullptr) return;
   const bool hasBox = SpriteExists(self->sprite_index) || SpriteExists(self->mask_index);
   const RRange across = PlacesAlong(self->x, self->bbox_left, self->bbox_right, room->width, hasBox);
@@ -115,7 +121,8 @@ void MoveRandom(CInstance* self, CInstance*, int, RValue&, RValue* args) {
 double Snapped(double value, double snap) { return snap * std::nearbyint(value / snap); }
 
 // Arguments hsnap, vsnap; a snap of 0 or less leaves its coordinate free.
-void PlaceSnapped(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void PlaceSnapped(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = 0.0;
   if (self == nullptr) return;
   const auto onGrid = [](double value, double snap) {
@@ -124,7 +131,8 @@ void PlaceSnapped(CInstance* self, CInstance*, int, RValue& result, RValue* args
   result = onGrid(self->x, RealArgument(args[0])) && onGrid(self->y, RealArgument(args[1])) ? 1.0 : 0.0;
 }
 
-void MoveSnap(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MoveSnap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   const double hsnap = RealArgument(args[0]), vsnap = RealArgument(args[1]);
   self->SetPosition(hsnap > 0 ? Snapped(self->x, hsnap) : self->x, vsnap > 0 ? Snapped(self->y, vsnap) : self->y);
@@ -138,8 +146,9 @@ double Wrapped(double value, double size, double margin) {
 }
 
 // Arguments hor, vert, margin.
-void MoveWrap(CInstance* self, CInstance*, int, RValue&, RValue* args) {
-  const CRoom* room = CurrentRoom();
+void MoveWrap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  const CLiveRoom* room = CurrentRoom();
   if (self == nullptr || room == nullptr) return;
   const double margin = RealArgument(args[2]);
   const double x = ValueIsTrue(args[0]) ? Wrapped(self->x, room->width, margin) : self->x;
@@ -174,12 +183,14 @@ bool MoveOutside(CInstance& self, Test test, double dir, double maxdist) {
 
 // Arguments dir, maxdist.
 template <Test test>
-void MoveContactFunction(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MoveContactFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self != nullptr) MoveContact(*self, test, RealArgument(args[0]), RealArgument(args[1]));
 }
 
 // Argument dir: to contact when free here, else out of the solid instances.
-void MoveContactSolidOrOutside(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MoveContactSolidOrOutside(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   const double dir = RealArgument(args[0]);
   if (Passes(*self, Test::Free, self->x, self->y)) {
@@ -191,7 +202,8 @@ void MoveContactSolidOrOutside(CInstance* self, CInstance*, int, RValue&, RValue
 
 // Arguments dir, maxdist.
 template <Test test>
-void MoveOutsideFunction(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void MoveOutsideFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = self != nullptr && MoveOutside(*self, test, RealArgument(args[0]), RealArgument(args[1])) ? 1.0 : 0.0;
 }
 
@@ -236,7 +248,8 @@ void BounceSimple(CInstance& self, Test test) {
 
 // Argument advanced. An instance inside something first goes back to its previous place.
 template <Test test>
-void MoveBounce(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void MoveBounce(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) return;
   const bool stuck = !Passes(*self, test, self->x, self->y);
   if (stuck) self->SetPosition(self->xprevious, self->yprevious);
@@ -257,7 +270,8 @@ double Outside(double value, double low, double high) {
 }
 
 // Arguments x, y: from the point to the instance's bounding box.
-void DistanceToPoint(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void DistanceToPoint(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   if (self == nullptr) {
     result = kFarAway;
     return;
@@ -281,7 +295,10 @@ double BoxDistance(const CInstance& a, const CInstance& b) {
 }
 
 // Argument obj: other, all, an id or an object's family; self measures to nothing.
-void DistanceToObject(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+void DistanceToObject(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result,
+                      RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   double nearest = kFarAway;
   const auto measure = [&](const CInstance* candidate) {
     if (self != nullptr && candidate != nullptr && candidate != self && !candidate->destroyed)

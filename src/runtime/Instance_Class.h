@@ -8,10 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/Code_Main.h"
 #include "script/Variable_Class.h"
 #include "base/Support_Check.h"
-
-constexpr int kInstanceIdBase = 100000;
 
 constexpr int kAlarmCount = 12;
 // The bounds of an instance that has no collision sprite; far outside any room, so it meets nothing.
@@ -21,7 +20,7 @@ constexpr int32_t kNoBoundingBox = -100000;
 // and use_precise with the collision sprite, the position, the scales and the angle. Code that changes one
 // of them goes through the setters below, which keep the others in step; a setter given the value already
 // held does nothing. The remaining fields are plain state, read and written directly.
-class CInstance {
+class CInstance : public CVariableOwner {
  public:
   // A new instance of the object at (x, y): it takes the object's sprite, mask, depth and flags (all 0 and
   // false when the object does not exist), and its bounding box.
@@ -101,8 +100,6 @@ class CInstance {
   bool persistent = false;
   // -1 is off.
   int32_t alarm[kAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  // The instance's own variables.
-  CVariableList locals;
   // Set when the instance is destroyed; it stays in the lists, skipped by everything, until the next
   // removal point.
   bool destroyed = false;
@@ -129,6 +126,10 @@ class CInstance {
   // direction and speed from hspeed and vspeed.
   void SyncPolar();
 };
+
+// The instance an owner is: in a game, game code runs only for instances (the script host makes even the
+// temporary ones instances), so the owners built-in functions and variables receive are instances.
+inline CInstance* AsInstance(CVariableOwner* owner) { return static_cast<CInstance*>(owner); }
 
 // Counts every recomputation of an instance's bounding box and every refill of the object tables, so that what
 // is worked out from boxes and tables (the collision pass's index) can tell that it is out of date.

@@ -143,7 +143,7 @@ CSlotTable<CGrid>& Grids() {
 CGrid* GridArgument(const RValue& arg) { return Grids().Get(IntegerArgument(arg)); }
 
 // Arguments left, top, hcells, vcells, cellwidth, cellheight; the new grid's id, or -1 when refused.
-void GridCreate(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void GridCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int32_t hcells = Int32Argument(args[2]), vcells = Int32Argument(args[3]);
   const int32_t cellWidth = Int32Argument(args[4]), cellHeight = Int32Argument(args[5]);
   if (hcells < 1 || vcells < 1 || cellWidth < 1 || cellHeight < 1 ||
@@ -157,15 +157,17 @@ void GridCreate(CInstance*, CInstance*, int, RValue& result, RValue* args) {
                                                cellWidth, cellHeight));
 }
 
-void GridDestroy(CInstance*, CInstance*, int, RValue&, RValue* args) { Grids().Remove(IntegerArgument(args[0])); }
+void GridDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  Grids().Remove(IntegerArgument(args[0]));
+}
 
-void GridClearAll(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void GridClearAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CGrid* grid = GridArgument(args[0])) grid->ClearAll();
 }
 
 // Arguments id, h, v.
 template <int32_t value>
-void GridSetCell(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void GridSetCell(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CGrid* grid = GridArgument(args[0]);
   int32_t* cell = grid != nullptr ? grid->Cell(IntegerArgument(args[1]), IntegerArgument(args[2])) : nullptr;
   if (cell != nullptr) *cell = value;
@@ -173,7 +175,7 @@ void GridSetCell(CInstance*, CInstance*, int, RValue&, RValue* args) {
 
 // Arguments id, left, top, right, bottom.
 template <int32_t value>
-void GridSetRectangle(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void GridSetRectangle(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CGrid* grid = GridArgument(args[0]))
     grid->SetRectangle(RealArgument(args[1]), RealArgument(args[2]), RealArgument(args[3]), RealArgument(args[4]),
                        value);
@@ -198,7 +200,9 @@ void ForbidUnder(CGrid& grid, const CInstance& instance, bool precise) {
 }
 
 // Arguments id, obj, prec: obj is self, other, all, an id or an object's family.
-void GridAddInstances(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+void GridAddInstances(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   CGrid* grid = GridArgument(args[0]);
   const CRoomInstances* room = CurrentInstances();
   if (grid == nullptr || room == nullptr) return;
@@ -221,7 +225,7 @@ void GridAddInstances(CInstance* self, CInstance* other, int, RValue&, RValue* a
 }
 
 // Arguments id, path, xstart, ystart, xgoal, ygoal, allowdiag.
-void GridPath(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void GridPath(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = 0.0;
   CGrid* grid = GridArgument(args[0]);
   CPath* path = GetPath(Int32Argument(args[1]));
@@ -237,7 +241,7 @@ void GridPath(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 // Every cell as a filled rectangle: red when forbidden, green when free.
-void GridDraw(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void GridDraw(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CGrid* grid = GridArgument(args[0]);
   if (grid == nullptr) return;
   constexpr int32_t kRed = 255, kGreen = 32768;

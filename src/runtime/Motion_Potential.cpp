@@ -174,7 +174,8 @@ PlaceTest TestArgument(const RValue& arg, bool byObject) {
 
 // Arguments x, y, stepsize, then checkall or obj.
 template <bool (*Step)(CInstance&, double, double, double, const PlaceTest&), bool byObject>
-void StepFunction(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void StepFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = self != nullptr && Step(*self, RealArgument(args[0]), RealArgument(args[1]), RealArgument(args[2]),
                                    TestArgument(args[3], byObject))
                ? 1.0
@@ -190,7 +191,8 @@ CPath* PlannedPath(const RValue& arg) {
 
 // Arguments path, x, y, stepsize, then checkall or obj.
 template <bool byObject>
-void LinearPathFunction(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void LinearPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = 0.0;
   CPath* path = PlannedPath(args[0]);
   if (path == nullptr || self == nullptr) return;
@@ -202,7 +204,8 @@ void LinearPathFunction(CInstance* self, CInstance*, int, RValue& result, RValue
 
 // Arguments path, x, y, stepsize, factor, then checkall or obj.
 template <bool byObject>
-void PotentialPathFunction(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void PotentialPathFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
   result = 0.0;
   CPath* path = PlannedPath(args[0]);
   if (path == nullptr || self == nullptr) return;
@@ -213,7 +216,7 @@ void PotentialPathFunction(CInstance* self, CInstance*, int, RValue& result, RVa
 }
 
 // Arguments maxrot, rotstep, ahead, onspot.
-void PotentialSettingsFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void PotentialSettingsFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   // NaN is raised to 1 as well: a setting is a count of degrees or steps.
   const auto atLeastOne = [](double value) { return value >= 1 ? value : 1.0; };
   PotentialSettings() = {.maxRotation = atLeastOne(RealArgument(args[0])),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Room_Draw.h"
 #include "particles/Particle_Effect.h"
 #include "platform/Platform.h"
@@ -16,13 +17,15 @@
 #include "resources/Room_Order.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
 #include "script/Variable_Main.h"
-#include "startup/Runner_Load.h"
+#include "base/Option_Main.h"
 #include "base/Support_Stream.h"
 #include "base/Support_Sync.h"
 
@@ -42,16 +45,16 @@ void RunCreationCode(const std::string& text, CInstance* self, const char* headi
   RunCode(self, self, code, result);
 }
 
-// The live room of `index`: the stored state of a room visited before, else a fresh copy of the resource.
+// The live room of `index`: the stored state of a room visited before, else a fresh one made from the resource.
 // `revisit` tells which.
-CRoom& EnterRoomState(int32_t index, bool& revisit) {
-  auto& states = RunState().roomStates;
+CLiveRoom& EnterRoomState(int32_t index, bool& revisit) {
+  auto& states = GameFlow().roomStates;
   if (states.size() < static_cast<size_t>(index) + 1) states.resize(static_cast<size_t>(index) + 1);
-  std::unique_ptr<CRoom>& slot = states[index];
+  std::unique_ptr<CLiveRoom>& slot = states[index];
   revisit = slot != nullptr;
   if (!revisit) {
-    slot = std::make_unique<CRoom>();
-    if (const CRoom* resource = GetRoom(index)) slot->CopyFrom(*resource);
+    const CRoom* resource = GetRoom(index);
+    slot = resource != nullptr ? std::make_unique<CLiveRoom>(*resource) : std::make_unique<CLiveRoom>();
   }
   return *slot;
 }
@@ -59,7 +62,7 @@ CRoom& EnterRoomState(int32_t index, bool& revisit) {
 // The carried persistent instances take the place of the room's instances with their ids (a placed copy of
 // the same instance, or the one a persistent room kept); no events.
 void BringCarriedInstances(CRoomInstances& instances) {
-  for (const auto& carried : RunState().persistentCarry) {
+  for (const auto& carried : GameFlow().persistentCarry) {
     for (int i = 0; i < instances.Count(); ++i)
       if (instances.At(i)->id == carried->id) instances.At(i)->destroyed = true;
     instances.AddCopy(*carried);
@@ -80,21 +83,21 @@ void CreatePlacedInstances(CRoomInstances& instances, int count) {
 
 // The instance counter is game-wide: the room being played counts with its own container's counter, which
 // takes the game's value on entry and hands it back whenever the game needs it.
-void TakeIdCounter(CRoom& room) { room.instances.lastInstanceId = RoomIds().lastInstanceId; }
+void TakeIdCounter(CLiveRoom& room) { room.instances.lastInstanceId = RoomIds().lastInstanceId; }
 void GiveBackIdCounter() {
-  if (const CRoom* room = CurrentRoom()) RoomIds().lastInstanceId = room->instances.lastInstanceId;
+  if (const CLiveRoom* room = CurrentRoom()) RoomIds().lastInstanceId = room->instances.lastInstanceId;
 }
 
 }  // namespace
 
 void RoomStart(int32_t index, bool gameStart) {
   if (index < 0) return;
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   state.roomChangeRequest = kRequestNone;
   ClearInput();
   ClearEffects();
   bool revisit = false;
-  CRoom& room = EnterRoomState(index, revisit);
+  CLiveRoom& room = EnterRoomState(index, revisit);
   state.currentRoomIndex = index;
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
@@ -110,17 +113,17 @@ void RoomStart(int32_t index, bool gameStart) {
     RunCreationCode(room.creationCode, &temporary, "COMPILATION ERROR in room script");
   }
   PerformEventForAll(kEventOther, kOtherRoomStart);
-  if (!RoomChangeRequested() && state.automaticDraw) {
+  if (!RoomChangeRequested() && RoomDrawing().automaticDraw) {
     DrawRoom();
     // The transition of the current kind is performed here once transitions exist.
     BeginFrame();
-    state.transitionKind = 0;
+    Transitions().kind = 0;
   }
 }
 
 void RoomEnd(bool gameEnd) {
-  RRunState& state = RunState();
-  CRoom* room = CurrentRoom();
+  RGameFlow& state = GameFlow();
+  CLiveRoom* room = CurrentRoom();
   if (room == nullptr) return;
   // The old room's picture is captured here for the transition once transitions exist.
   CRoomInstances& instances = room->instances;
@@ -210,7 +213,7 @@ CInstance* CopyInstance(const CInstance& instance, bool performEvent) {
 // ---- Room change requests --------------------------------------------------------------------------------
 
 void RequestChange(int32_t request) {
-  int& pending = RunState().roomChangeRequest;
+  int& pending = GameFlow().roomChangeRequest;
   if (pending != kRequestEndAfterError) pending = request;
 }
 
@@ -240,7 +243,7 @@ int32_t NeighbourRoom(int32_t index, int step) {
 
 void RequestNeighbourRoom(int step) {
   const std::vector<int32_t>& order = RoomOrder();
-  const int32_t current = RunState().currentRoomIndex;
+  const int32_t current = GameFlow().currentRoomIndex;
   if (!order.empty() && current == (step < 0 ? order.front() : order.back()))
     return EndAfterError(step < 0 ? "Moving to previous room before the first room."
                                   : "Moving to next room after the last room.");
@@ -382,7 +385,7 @@ void SyncInstances(CSync& s, CRoomInstances& instances, bool deactivated) {
 
 // A room state. Only this version's records can be read: a record of another version leaves nothing to find
 // the rest of the file by, so the file counts as damaged.
-void SyncRoomState(CSync& s, CRoom& room) {
+void SyncRoomState(CSync& s, CLiveRoom& room) {
   SyncVersion(s, kRoomStateVersion);
   Sync(s, room.caption);
   Sync(s, room.width);
@@ -405,7 +408,7 @@ void SyncRoomState(CSync& s, CRoom& room) {
 }
 
 // The rooms' slots: their count, then per slot a presence flag and, when present, the room's state.
-void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CRoom>>& rooms) {
+void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CLiveRoom>>& rooms) {
   int32_t count = static_cast<int32_t>(rooms.size());
   SyncCount(s, count, kMinSlotBytes);
   if (s.Loading()) rooms.resize(static_cast<size_t>(count));
@@ -413,13 +416,13 @@ void SyncRoomStates(CSync& s, std::vector<std::unique_ptr<CRoom>>& rooms) {
     bool present = room != nullptr;
     Sync(s, present);
     if (!present || !s.Active()) continue;
-    if (s.Loading()) room = std::make_unique<CRoom>();
+    if (s.Loading()) room = std::make_unique<CLiveRoom>();
     SyncRoomState(s, *room);
   }
 }
 
 // Everything a saved game restores, read aside so that the running game changes only once all of it has
-// been read. The values keep the names they have in the run state.
+// been read.
 struct RSavedGame {
   int32_t currentRoomIndex = 0;
   int32_t transitionKind = 0;
@@ -430,19 +433,32 @@ struct RSavedGame {
   int32_t stepCounter = 0;
   bool automaticDraw = true;
   RGlobalState globals;
-  std::vector<std::unique_ptr<CRoom>> roomStates;
+  std::vector<std::unique_ptr<CLiveRoom>> roomStates;
   RRoomIds ids;
+};
+
+// The running game's values under the names a saved game gives them, for saving.
+struct RRunningGame {
+  int& currentRoomIndex = GameFlow().currentRoomIndex;
+  int32_t& transitionKind = Transitions().kind;
+  int32_t& score = Scoreboard().score;
+  int32_t& lives = Scoreboard().lives;
+  double& health = Scoreboard().health;
+  int32_t& cursorSprite = RoomDrawing().cursorSprite;
+  int32_t& stepCounter = GameFlow().stepCounter;
+  bool& automaticDraw = RoomDrawing().automaticDraw;
+  std::vector<std::unique_ptr<CLiveRoom>>& roomStates = GameFlow().roomStates;
 };
 
 // The global variables with their globalvar marks, and the id counters: a save writes the running game's, a
 // load reads them into the staged game.
-void SyncGlobals(CSync& s, RRunState&) {
+void SyncGlobals(CSync& s, RRunningGame&) {
   if (s.Active() && s.Saving()) SaveGlobalVariables(s.Stream());
 }
 void SyncGlobals(CSync& s, RSavedGame& game) {
   if (s.Active() && s.Loading() && !ReadGlobalVariables(s.Stream(), game.globals)) s.Fail();
 }
-RRoomIds& IdsOf(RRunState&) { return RoomIds(); }
+RRoomIds& IdsOf(RRunningGame&) { return RoomIds(); }
 RRoomIds& IdsOf(RSavedGame& game) { return game.ids; }
 
 // The header, checked field by field before anything else is read.
@@ -457,8 +473,8 @@ void SyncHeader(CSync& s, RSaveHeader& header) {
   Sync(s, header.gameId);
 }
 
-// The saved game after its header. `game` is the run state when saving and the staged RSavedGame when loading;
-// both hold the values under the same names.
+// The saved game after its header. `game` is the running game when saving and the staged RSavedGame when
+// loading; both hold the values under the same names.
 template <class Game>
 void SyncSavedGame(CSync& s, Game& game) {
   Sync(s, game.currentRoomIndex);
@@ -488,20 +504,21 @@ void ReadSavedGame(CSync& s, RSavedGame& game) {
 }
 
 void InstallSavedGame(RSavedGame game) {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   state.currentRoomIndex = game.currentRoomIndex;
-  state.transitionKind = game.transitionKind;
-  state.score = game.score;
-  state.lives = game.lives;
-  state.health = game.health;
-  state.cursorSprite = game.cursorSprite;
+  Transitions().kind = game.transitionKind;
+  RScoreboard& board = Scoreboard();
+  board.score = game.score;
+  board.lives = game.lives;
+  board.health = game.health;
+  RoomDrawing().cursorSprite = game.cursorSprite;
   state.stepCounter = game.stepCounter;
-  state.automaticDraw = game.automaticDraw;
+  RoomDrawing().automaticDraw = game.automaticDraw;
   InstallGlobalVariables(std::move(game.globals));
   SetCurrentInstances(nullptr);
   state.roomStates = std::move(game.roomStates);
   RoomIds() = game.ids;
-  CRoom& room = *CurrentRoom();
+  CLiveRoom& room = *CurrentRoom();
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);
   SetRegionForRoom(room);
@@ -510,7 +527,7 @@ void InstallSavedGame(RSavedGame game) {
 }  // namespace
 
 void SaveGame(const std::string& fileName) {
-  if (RunState().secureMode && fileName.find_first_of("\\/") != std::string::npos) {
+  if (LoadedGame().secureMode && fileName.find_first_of("\\/") != std::string::npos) {
     ShowError("In secure mode you cannot save game to file " + fileName, false);
     return;
   }
@@ -519,7 +536,8 @@ void SaveGame(const std::string& fileName) {
   CSync s = CSync::Saver(stream);
   RSaveHeader header{kSaveVersion, LoadedGame().gameId};
   SyncHeader(s, header);
-  SyncSavedGame(s, RunState());
+  RRunningGame running;
+  SyncSavedGame(s, running);
   if (!stream.SaveToFile(fileName)) ShowError("Failed to save game to file " + fileName, false);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resources/Event_Numbers.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
@@ -48,7 +48,7 @@ void Pass(int32_t subtype, const RArea& area, Test test) {
     });
 }
 
-void ViewPasses(const CRoom& room, int32_t firstSubtype, Test test) {
+void ViewPasses(const CLiveRoom& room, int32_t firstSubtype, Test test) {
   if (!room.viewsEnabled) return;
   for (int32_t v = 0; v < kRoomViewCount; ++v) {
     const CView& view = room.views[v];
@@ -61,7 +61,7 @@ void ViewPasses(const CRoom& room, int32_t firstSubtype, Test test) {
 }  // namespace
 
 void RunBoundaryEvents() {
-  const CRoom* room = CurrentRoom();
+  const CLiveRoom* room = CurrentRoom();
   if (room == nullptr) return;
   const RArea whole{0, 0, static_cast<double>(room->width), static_cast<double>(room->height)};
   Pass(kOtherOutsideRoom, whole, Outside);

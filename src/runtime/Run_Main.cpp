@@ -7,13 +7,14 @@
 
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Screen.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "particles/Particle_Main.h"
 #include "platform/Platform.h"
 #include "resources/Library_Init.h"
 #include "resources/Object_Class.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
 #include "resources/TimeLine_Class.h"
@@ -25,15 +26,14 @@
 #include "runtime/Run_Handle_Collision.h"
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Handle_Others.h"
+#include "runtime/Run_Score.h"
 #include "script/Code_Error.h"
 #include "script/Support_Random.h"
 #include "script/Variable_Main.h"
-#include "startup/Extension_Main.h"
-#include "startup/Help_Main.h"
+#include "runtime/Extension_Main.h"
+#include "runtime/Help_Main.h"
 #include "base/Option_Main.h"
-#include "startup/Runner_Load.h"
-#include "startup/Runner_Options.h"
-#include "startup/Runner_Signals.h"
+#include "platform/Signals.h"
 #include "base/Support_Reset.h"
 
 namespace {
@@ -49,7 +49,7 @@ constexpr int kKeyF9 = 120;
 constexpr int64_t kSecond = 1000000;
 
 CRoomInstances* Instances() {
-  CRoom* room = CurrentRoom();
+  CLiveRoom* room = CurrentRoom();
   return room != nullptr ? &room->instances : nullptr;
 }
 
@@ -76,7 +76,7 @@ void RunnerKeys() {
     ClearInput();
   } else if (key == kKeyEscape && settings.EscEndsGame) {
     input.lastKey = 0;
-    RunState().roomChangeRequest = kRequestEndGame;
+    GameFlow().roomChangeRequest = kRequestEndGame;
   } else if (key == kKeyF4 && settings.F4SwitchesScreen) {
     input.lastKey = 0;
     ToggleFullScreen();
@@ -130,7 +130,7 @@ void RunAnimation(CRoomInstances& instances) {
   }
 }
 
-void ScrollBackgrounds(CRoom& room) {
+void ScrollBackgrounds(CLiveRoom& room) {
   for (CBack& layer : room.backgrounds) {
     layer.x += layer.hspeed;
     layer.y += layer.vspeed;
@@ -175,8 +175,8 @@ void Step() {
   if (RoomChangeRequested()) return;
   UpdateAutomaticParticleSystems();
   instances->RemoveDestroyed();
-  RRunState& state = RunState();
-  if (state.automaticDraw) DrawRoom();
+  RGameFlow& state = GameFlow();
+  if (RoomDrawing().automaticDraw) DrawRoom();
   ScrollBackgrounds(*CurrentRoom());
   RunAnimation(*instances);
   ++state.stepCounter;
@@ -194,7 +194,7 @@ void ProcessMessages() {
 
 // Acts on the room change request; true when the game has ended.
 bool HandleRequest() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   const int request = state.roomChangeRequest;
   if (request == kRequestNone) return false;
   if (request >= 0) {
@@ -218,7 +218,7 @@ bool HandleRequest() {
 
 // --steps: after that many frames the game ends as game_end ends it.
 void CheckStepLimit() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   const std::optional<int64_t>& limit = RunnerOptions().steps;
   if (limit && state.framesRun >= *limit && state.roomChangeRequest != kRequestEndAfterError)
     state.roomChangeRequest = kRequestEndGame;
@@ -238,13 +238,13 @@ struct RPacing {
 };
 
 bool Iterate(RPacing& pacing) {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   Clock& clock = Platform().Clock();
   Step();
   const int64_t now = clock.Now();
   if (now < pacing.frameBase) pacing.frameBase = now;
   int64_t period = kSecond;
-  if (CRoom* room = CurrentRoom()) {
+  if (CLiveRoom* room = CurrentRoom()) {
     if (room->speed < 1) room->speed = 1;
     period = kSecond / room->speed;
   }
@@ -259,7 +259,7 @@ bool Iterate(RPacing& pacing) {
   }
   ++pacing.count;
   ++state.framesRun;
-  if (!RoomChangeRequested() && state.automaticDraw) PresentFrame();
+  if (!RoomChangeRequested() && RoomDrawing().automaticDraw) PresentFrame();
   // After presenting, so that the last of the N steps is seen too.
   CheckStepLimit();
   if (HandleRequest()) return false;
@@ -268,7 +268,7 @@ bool Iterate(RPacing& pacing) {
 }
 
 void MainLoop() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   if (HandleRequest()) return;
   Clock& clock = Platform().Clock();
   clock.StartTimer();
@@ -295,27 +295,27 @@ void MainLoop() {
 
 }  // namespace
 
-RRunState& RunState() {
-  static CRunnerState<RRunState> state;
+RGameFlow& GameFlow() {
+  static CRunnerState<RGameFlow> state;
   return *state;
 }
 
-CRoom* CurrentRoom() {
-  RRunState& state = RunState();
+CLiveRoom* CurrentRoom() {
+  RGameFlow& state = GameFlow();
   int index = state.currentRoomIndex;
   if (index < 0 || index >= static_cast<int>(state.roomStates.size())) return nullptr;
   return state.roomStates[index].get();
 }
 
 void GameStart() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   BuildEventLists();
   ResetGlobalVariables();
-  state.score = 0;
-  state.lives = -1;
-  state.cursorSprite = -1;
+  Scoreboard().score = 0;
+  Scoreboard().lives = -1;
+  RoomDrawing().cursorSprite = -1;
   state.stepCounter = 0;
-  state.transitionKind = 0;
+  Transitions().kind = 0;
   Randomize();
   RunLibraryInitCode();
   // A failed initialization is a fatal error that ends the game before its first room.
@@ -328,7 +328,7 @@ void GameStart() {
 }
 
 void GameEnd() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   // A game that ended before any room started has no room to end.
   if (CurrentRoom() != nullptr) RoomEnd(true);
   SetCurrentInstances(nullptr);
@@ -338,7 +338,7 @@ void GameEnd() {
 }
 
 void RunGame() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   if (!state.running) GameStart();
   state.running = true;
   state.paused = false;
@@ -346,20 +346,20 @@ void RunGame() {
   if (!state.running) GameEnd();
 }
 
-void PauseGame() { RunState().paused = true; }
+void PauseGame() { GameFlow().paused = true; }
 
 void StepGame() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   if (!state.running || !state.paused) return;
   ProcessMessages();
   Step();
-  if (!RoomChangeRequested() && state.automaticDraw) PresentFrame();
+  if (!RoomChangeRequested() && RoomDrawing().automaticDraw) PresentFrame();
   HandleRequest();
   ProcessMessages();
 }
 
 void StopGame() {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   if (state.paused) GameEnd();
   state.running = false;
   state.paused = false;
@@ -376,13 +376,13 @@ void CloseButton() {
 }
 
 void RunFramesWithoutSteps(const std::function<bool()>& shown, const std::function<void()>& draw) {
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   Clock& clock = Platform().Clock();
   int64_t frameBase = clock.Now();
   while (shown() && !RoomChangeRequested()) {
     draw();
     const int64_t now = clock.Now();
-    const CRoom* room = CurrentRoom();
+    const CLiveRoom* room = CurrentRoom();
     const int64_t period = room != nullptr && room->speed >= 1 ? kSecond / room->speed : kSecond;
     const int64_t wait = std::clamp<int64_t>(period - (now - std::min(frameBase, now)), 0, kSecond);
     clock.Wait(wait, ProcessMessages);

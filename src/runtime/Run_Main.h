@@ -1,4 +1,4 @@
-// The run state of the game and the main loop that steps it.
+// The game flow and the main loop that steps it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <vector>
 
 class CInstance;
-class CRoom;
+class CLiveRoom;
 
 // Values of the room change request besides a room index (0 or more).
 constexpr int kRequestNone = -1;
@@ -17,8 +17,9 @@ constexpr int kRequestRestart = -200;
 constexpr int kRequestLoadGame = -300;
 // kRequestEndAfterError (-400) is in script/Code_Error.h.
 
-// One of each for the whole program.
-struct RRunState {
+// The game flow: whether the game runs, the room change request, the rooms' live states and the frame
+// counts. One for the whole program.
+struct RGameFlow {
   bool running = false;
   bool paused = false;
   // The single channel by which anything asks for a room change, a restart, a load or the end of the game;
@@ -27,35 +28,20 @@ struct RRunState {
   std::string loadFileName;
   int currentRoomIndex = 0;
   // One slot per room: the live room when it is current, or persistent and visited; else empty.
-  std::vector<std::unique_ptr<CRoom>> roomStates;
+  std::vector<std::unique_ptr<CLiveRoom>> roomStates;
   // Copies of the persistent instances of the room just ended, waiting for the next room.
   std::vector<std::unique_ptr<CInstance>> persistentCarry;
-  bool automaticDraw = true;
   int32_t stepCounter = 0;
   int32_t fps = 0;
   // Frames run since the program started, skipped steps and restarts included: the clock of --steps and of
   // the input script.
   int64_t framesRun = 0;
-  // The view being drawn; 0 outside drawing.
-  int32_t viewCurrent = 0;
-  int32_t transitionKind = 0;
-  int32_t transitionSteps = 80;
-  int32_t score = 0;
-  int32_t lives = -1;
-  double health = 100;
-  int32_t cursorSprite = -1;
-  // The window caption's score, lives and health parts.
-  bool showScore = true, showLives = false, showHealth = false;
-  bool scoreAskedFor = false;  // show_score was assigned by the game
-  std::string captionScore = "Score: ", captionLives = "Lives: ", captionHealth = "Health: ";
-  // Set once at start-up when the game runs in secure mode; never cleared.
-  bool secureMode = false;
 };
-RRunState& RunState();
+RGameFlow& GameFlow();
 
-inline bool RoomChangeRequested() { return RunState().roomChangeRequest != kRequestNone; }
+inline bool RoomChangeRequested() { return GameFlow().roomChangeRequest != kRequestNone; }
 // The live room being played, or nullptr before the first room starts.
-CRoom* CurrentRoom();
+CLiveRoom* CurrentRoom();
 
 // The game's start and end: event lists, global values, library code, the first room; and the last room's
 // end with every room state freed.

@@ -1,11 +1,13 @@
 #include "script/Code_Constant.h"
 
 #include <iterator>
+#include <memory>
 #include <numbers>
 #include <string>
 
 #include "platform/Platform.h"
-#include "runtime/Instance_Class.h"
+#include "script/Script_Host.h"
+#include "script/Variable_Class.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
 #include "base/Option_Main.h"
@@ -111,18 +113,11 @@ ConstantTable& Constants() {
   return constants->table;
 }
 
-ResourceNameLookup& ResourceLookup() {
-  static ResourceNameLookup lookup = nullptr;
-  return lookup;
-}
-
 }  // namespace
-
-void SetResourceNameLookup(ResourceNameLookup lookup) { ResourceLookup() = lookup; }
 
 bool FindConstant(std::string_view name, RValue& value) {
   int index = 0;
-  if (ResourceLookup() != nullptr && ResourceLookup()(name, index)) {
+  if (ScriptHost().FindResourceName(name, index)) {
     value = RValue(static_cast<double>(index));
     return true;
   }
@@ -179,8 +174,8 @@ bool DefineConstant(std::string_view nameText, std::string_view valueText) {
   CCode code(valueText, true);
   RValue value;
   // The value is worked out once, for an instance that exists only for this evaluation.
-  CInstance temporary(0, -1);
-  if (!code.Compile() || !EvaluateCode(&temporary, &temporary, code, value)) {
+  const std::unique_ptr<CVariableOwner> temporary = ScriptHost().TemporaryInstance(-1);
+  if (!code.Compile() || !EvaluateCode(temporary.get(), temporary.get(), code, value)) {
     Platform().Dialogs().ShowMessage("Value for constant " + name + "  is not valid.");
     return false;
   }

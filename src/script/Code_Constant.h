@@ -6,15 +6,9 @@
 
 #include "script/RValue.h"
 
-// Looks up a resource name (objects, sprites, sounds, backgrounds, paths, fonts, time lines, scripts, rooms, in
-// that order) and gives its index.
-using ResourceNameLookup = bool (*)(std::string_view name, int& index);
-// Installed by the resource lists once they exist; until then no name is a resource.
-void SetResourceNameLookup(ResourceNameLookup lookup);
-
-// First a resource name (its index as a real), then the constant table, where a later registration hides an
-// earlier one of the same name. The table starts with the 288 built-in constants (self, other, ..., the
-// colours, keys, events, cursors, particle and effect kinds).
+// First a resource name of the script host (its index as a real), then the constant table, where a later
+// registration hides an earlier one of the same name. The table starts with the 288 built-in constants (self,
+// other, ..., the colours, keys, events, cursors, particle and effect kinds).
 bool FindConstant(std::string_view name, RValue& value);
 // A constant that names a key (vk_escape, vk_f5, ...) as a whole number, or nothing: how input scripts name keys.
 std::optional<int> FindKeyConstant(std::string_view name);

@@ -8,6 +8,7 @@
 #include "script/Code_Main.h"
 #include "script/Code_Nesting.h"
 #include "script/Event_Name.h"
+#include "script/Script_Host.h"
 #include "base/Option_Main.h"
 #include "base/Support_Reset.h"
 
@@ -72,11 +73,6 @@ ErrorState& CurrentErrorState() {
 
 bool GameAbortedByError() { return CurrentErrorState().aborting; }
 
-RErrorHooks& ErrorHooks() {
-  static RErrorHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 // The first write of a run replaces the log, later writes append. A log that cannot be written is
@@ -116,14 +112,13 @@ void ShowError(std::string_view message, bool fatal) {
   const RGameSettings& settings = GameSettings();
   if (settings.AbortOnErrors) fatal = true;
   if (settings.ShowErrors && Platform().Dialogs().ErrorWindow(message, !fatal) != ErrorChoice::Ignore) fatal = true;
-  const RErrorHooks& hooks = ErrorHooks();
-  if (hooks.clearInput) hooks.clearInput();
+  ScriptHost().ClearInput();
   if (settings.LogErrors) LogError(message, state);
   state.last = std::string(message);
   state.occurred = true;
   if (!fatal) return;
   state.aborting = true;
-  if (hooks.requestRoomChange) hooks.requestRoomChange(kRequestEndAfterError);
+  ScriptHost().RequestRoomChange(kRequestEndAfterError);
 }
 
 namespace {
@@ -147,7 +142,7 @@ void ShowOutOfMemory() {
   if (!state.unexpectedShown) Platform().Dialogs().ShowMessage("Out of memory: the game cannot go on.");
   state.unexpectedShown = true;
   state.aborting = true;
-  if (ErrorHooks().requestRoomChange) ErrorHooks().requestRoomChange(kRequestEndAfterError);
+  ScriptHost().RequestRoomChange(kRequestEndAfterError);
 }
 
 void ShowUnexpectedError() {
@@ -155,7 +150,7 @@ void ShowUnexpectedError() {
   if (!state.unexpectedShown) Platform().Dialogs().ShowMessage("Unexpected error occured when running the game.");
   state.unexpectedShown = true;
   state.aborting = true;
-  if (ErrorHooks().requestRoomChange) ErrorHooks().requestRoomChange(kRequestEndAfterError);
+  ScriptHost().RequestRoomChange(kRequestEndAfterError);
 }
 
 void ShowRuntimeError(std::string_view message, bool fatal) {

@@ -1,7 +1,6 @@
 // Error reporting: the recorder of compile and run-time errors, and the display of error messages.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,11 +56,3 @@ void KeepMemoryReserve();
 // game ends as after a fatal error.
 void ShowOutOfMemory();
 void ShowUnexpectedError();
-
-// What the display reaches in the rest of the runner. The input and the main loop install these when they
-// start; a hook not installed does nothing.
-struct RErrorHooks {
-  std::function<void()> clearInput;              // clears the keyboard and mouse state, as io_clear
-  std::function<void(int)> requestRoomChange;    // sets the main loop's room change request
-};
-RErrorHooks& ErrorHooks();

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Instance_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Operators.h"
 #include "script/Code_Variable.h"
+#include "script/Script_Host.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
 #include "base/Support_Check.h"
@@ -31,8 +31,8 @@ using namespace ExecStatus;
 constexpr int32_t kUnassigned = -1;
 
 struct Context {
-  CInstance* self;
-  CInstance* other;
+  CVariableOwner* self;
+  CVariableOwner* other;
   // The local variables of the run. Every local name the code itself uses has a slot: a variable whose id
   // is kUnassigned until the first assignment makes it exist. Other names, reached only through an owner
   // computed at run time, go to extraLocals. Together they are the run's local list, absent (empty) until
@@ -74,11 +74,6 @@ class ExecProgram : public CExecForm {
   ExecNode root;
   std::vector<int32_t> slotIds;  // the local name of each slot
 };
-
-ScriptCallHandler& ScriptCaller() {
-  static ScriptCallHandler handler = nullptr;
-  return handler;
-}
 
 inline int Run(const ExecNode& node, Context& ctx, RValue& out) { return node.fn(node, ctx, out); }
 
@@ -123,6 +118,12 @@ int32_t OwnerCode(double value) {
 
 // ---- Variables ----------------------------------------------------------------------------------------
 
+// Whether a variable with this owner code is the running instance's: self, or no owner written and the name
+// not declared globalvar (then it is the global one). The one rule the ordinary and the fast paths follow.
+[[gnu::always_inline]] inline bool IsSelfVariable(int owner, int id) {
+  return owner == Owner::Self || (owner == Owner::Unprefixed && !IsGlobalVar(id));
+}
+
 bool ReadFrom(CVariableList& list, const ExecNode& n, int index, RValue& out) {
   RVariable* v = list.FindCached(n.id, n.cache);
   const RValue* element = v != nullptr ? v->Element(index) : nullptr;
@@ -135,12 +136,12 @@ void WriteTo(CVariableList& list, const ExecNode& n, int index, const RValue& va
   CopyValue(list.FindOrAdd(n.id, n.cache).GrowElement(index), value);
 }
 
-bool ReadInstance(CInstance* instance, const ExecNode& n, int index, RValue& out) {
+bool ReadInstance(CVariableOwner* instance, const ExecNode& n, int index, RValue& out) {
   if (n.id >= kUserVariableIdBase) return ReadFrom(instance->locals, n, index, out);
   return GetInstanceVariable(instance, n.id, index, out);
 }
 
-bool WriteInstance(CInstance* instance, const ExecNode& n, int index, const RValue& value) {
+bool WriteInstance(CVariableOwner* instance, const ExecNode& n, int index, const RValue& value) {
   if (n.id < kUserVariableIdBase) return SetInstanceVariable(instance, n.id, index, value);
   WriteTo(instance->locals, n, index, value);
   return true;
@@ -156,9 +157,9 @@ bool ReadVariable(const ExecNode& n, Context& ctx, int owner, int index, RValue&
       return true;
     }
     case Owner::Unprefixed:
-      if (IsGlobalVar(n.id)) return ReadFrom(GlobalVariables(), n, index, out);
+    case Owner::Self:
+      if (!IsSelfVariable(owner, n.id)) return ReadFrom(GlobalVariables(), n, index, out);
       return ReadInstance(ctx.self, n, index, out);
-    case Owner::Self: return ReadInstance(ctx.self, n, index, out);
     case Owner::Other: return ReadInstance(ctx.other, n, index, out);
     case Owner::Global: return ReadFrom(GlobalVariables(), n, index, out);
     case Owner::Noone: return false;
@@ -174,10 +175,10 @@ bool WriteVariable(const ExecNode& n, Context& ctx, int owner, int index, const 
       return true;
     }
     case Owner::Unprefixed:
-      if (!IsGlobalVar(n.id)) return WriteInstance(ctx.self, n, index, value);
+    case Owner::Self:
+      if (IsSelfVariable(owner, n.id)) return WriteInstance(ctx.self, n, index, value);
       WriteTo(GlobalVariables(), n, index, value);
       return true;
-    case Owner::Self: return WriteInstance(ctx.self, n, index, value);
     case Owner::Other: return WriteInstance(ctx.other, n, index, value);
     case Owner::Global: WriteTo(GlobalVariables(), n, index, value); return true;
     case Owner::Noone: return false;
@@ -300,7 +301,7 @@ bool RealScriptArgument(const ExecNode& n, Context& ctx, double& out) {
 
 // A user variable of the running instance (self, or no prefix when the id is not globalvar).
 bool RealSelfSimple(const ExecNode& n, Context& ctx, double& out) {
-  if (n.owner == Owner::Unprefixed && IsGlobalVar(n.id)) return false;
+  if (!IsSelfVariable(n.owner, n.id)) return false;
   return RealElement(ctx.self->locals.FindCached(n.id, n.cache), 0, out);
 }
 
@@ -377,12 +378,7 @@ bool RealArgumentConstant(const ExecNode& n, Context& ctx, double& out) {
 bool RealUnary(const ExecNode& n, Context& ctx, double& out) {
   double x = 0;
   if (!EvalReal(n.kids[0], ctx, x)) return false;
-  switch (n.op) {
-    case Token::Not: out = x < 0.5 ? 1.0 : 0.0; return true;
-    case Token::Minus: out = -x; return true;
-    case Token::BitNot: out = static_cast<double>(~RoundToInt64(x)); return true;
-    default: out = x; return true;
-  }
+  return ApplyRealUnary(n.op, x, out) == nullptr;
 }
 
 // ---- Assignment ---------------------------------------------------------------------------------------
@@ -529,8 +525,7 @@ int ExecAssignSelfSimple(const ExecNode& n, Context& ctx, RValue& out) {
   const ExecNode& target = n.kids[0];
   const ExecNode& source = n.kids[1];
   double real = 0;
-  bool instance = target.owner == Owner::Self || !IsGlobalVar(target.id);
-  if (instance && source.real != nullptr && EvalReal(source, ctx, real)) {
+  if (IsSelfVariable(target.owner, target.id) && source.real != nullptr && EvalReal(source, ctx, real)) {
     CVariableList& list = ctx.self->locals;
     RVariable* v = Op == 0 ? &list.FindOrAdd(target.id, target.cache) : list.FindCached(target.id, target.cache);
     if (StoreReal<Op>(v, real, out)) return Normal;
@@ -657,9 +652,7 @@ int EvalScriptCall(const ExecNode& n, Context& ctx, RValue& out) {
     if (int status = Run(kid, ctx, args[i])) return status;
   }
   out.SetReal(0.0);
-  ScriptCallHandler handler = ScriptCaller();
-  if (handler == nullptr) return Fail(ctx, n.position(), "Internal Error: Calling a script without a script table.");
-  return handler(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
+  return ScriptHost().CallScript(n.id, ctx.self, ctx.other, argc, args, out) ? Normal : Error;
 }
 
 ExecFn CallFunction(const RToken& token) {
@@ -679,6 +672,14 @@ int ExecReturn(const ExecNode& n, Context& ctx, RValue& out);
   if (statement.fn != ExecReturn) return Run(statement, ctx, out);
   if (int status = Run(statement.kids[0], ctx, out)) return status;
   return Exit;
+}
+
+// What a loop does once its body ran with `status`: go on after Normal and Continue; else end with `result`,
+// Normal after a break and the status itself after an error or exit. The one rule of every loop and of with.
+[[gnu::always_inline]] inline bool BodyEndsLoop(int status, int& result) {
+  if (status == Normal || status == Continue) return false;
+  result = status == Break ? Normal : status;
+  return true;
 }
 
 int ExecBlock(const ExecNode& n, Context& ctx, RValue& out) {
@@ -722,17 +723,15 @@ int ExecWhile(const ExecNode& n, Context& ctx, RValue& out) {
     double c = 0;
     if (int status = Condition(n.kids[0], ctx, "Boolean expression expected", c)) return status;
     if (c < 0.5) return Normal;
-    int status = Run(n.kids[1], ctx, out);
-    if (status == Break) return Normal;
-    if (status != Normal && status != Continue) return status;
+    int result = Normal;
+    if (BodyEndsLoop(Run(n.kids[1], ctx, out), result)) return result;
   }
 }
 
 int ExecDo(const ExecNode& n, Context& ctx, RValue& out) {
   for (;;) {
-    int status = Run(n.kids[0], ctx, out);
-    if (status == Break) return Normal;
-    if (status == Error || status == Exit) return status;
+    int result = Normal;
+    if (BodyEndsLoop(Run(n.kids[0], ctx, out), result)) return result;
     double c = 0;
     if (int s = Condition(n.kids[1], ctx, "Boolean expression expected", c)) return s;
     if (c >= 0.5) return Normal;
@@ -746,9 +745,8 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
     double c = 0;
     if (int s = Condition(n.kids[1], ctx, "Expression expected", c)) return s;
     if (c < 0.5) return Normal;
-    int body = Run(n.kids[3], ctx, out);
-    if (body == Break) return Normal;
-    if (body == Error || body == Exit) return body;
+    int result = Normal;
+    if (BodyEndsLoop(Run(n.kids[3], ctx, out), result)) return result;
     status = Run(n.kids[2], ctx, scratch);
   }
   return status;
@@ -762,20 +760,6 @@ int ExecFor(const ExecNode& n, Context& ctx, RValue& out) {
   if (slot->id == kUnassigned || slot->value.kind != ValueKind::Real) return false;
   out = slot->value.real;
   return true;
-}
-
-// A comparison of two reals as a truth: the same as ApplyRealBinary's 1 or 0 tested against 0.5.
-template <int Compare>
-[[gnu::always_inline]] inline bool RealComparison(double left, double right) {
-  double d = left - right;
-  switch (Compare) {
-    case Token::Less: return d < 0;
-    case Token::LessEqual: return d <= 0;
-    case Token::GreaterEqual: return d >= 0;
-    case Token::Greater: return d > 0;
-    case Token::NotEqual: return d != 0;
-    default: return d == 0;
-  }
 }
 
 // The counting loop "for (...; v <op> limit; v += step)" over a local v, with a side-effect-free limit and
@@ -797,14 +781,13 @@ int ExecForLocal(const ExecNode& n, Context& ctx, RValue& out) {
   while (status == Normal) {
     double c = 0, bound = 0;
     if (LoopOperand(&counter, condition, ctx, c) && LoopOperand(limitSlot, limit, ctx, bound)) {
-      if (!RealComparison<Compare>(c, bound)) return Normal;
+      if (!RealComparisonHolds(Compare, c, bound)) return Normal;
     } else {
       if (int s = Condition(condition, ctx, "Expression expected", c)) return s;
       if (c < 0.5) return Normal;
     }
-    int result = Run(body, ctx, out);
-    if (result == Break) return Normal;
-    if (result == Error || result == Exit) return result;
+    int result = Normal;
+    if (BodyEndsLoop(Run(body, ctx, out), result)) return result;
     double value = 0, delta = 0;
     if (LoopOperand(&counter, condition, ctx, value) && LoopOperand(incrementSlot, increment, ctx, delta))
       ApplyRealBinary(Step, value, delta, counter.value.real);  // + and - never fail
@@ -851,9 +834,8 @@ int ExecRepeat(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, count)) return status;
   if (count.IsString()) return Fail(ctx, n.kids[0].position(), "Repeat count must be a number");
   for (int64_t i = RoundToInt64(count.real); i > 0; --i) {
-    int status = Run(n.kids[1], ctx, out);
-    if (status == Break) return Normal;
-    if (status == Error || status == Exit) return status;
+    int result = Normal;
+    if (BodyEndsLoop(Run(n.kids[1], ctx, out), result)) return result;
   }
   return Normal;
 }
@@ -910,9 +892,9 @@ int ExecSwitch(const ExecNode& n, Context& ctx, RValue& out) {
 }
 
 // Runs the body of a with for one instance: self becomes the instance, other the former self.
-int RunWithBody(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out) {
-  CInstance* self = ctx.self;
-  CInstance* other = ctx.other;
+int RunWithBody(const ExecNode& body, Context& ctx, CVariableOwner* instance, RValue& out) {
+  CVariableOwner* self = ctx.self;
+  CVariableOwner* other = ctx.other;
   ctx.other = self;
   ctx.self = instance;
   int status = Run(body, ctx, out);
@@ -921,19 +903,17 @@ int RunWithBody(const ExecNode& body, Context& ctx, CInstance* instance, RValue&
   return status;
 }
 
-int WithOne(const ExecNode& body, Context& ctx, CInstance* instance, RValue& out) {
+int WithOne(const ExecNode& body, Context& ctx, CVariableOwner* instance, RValue& out) {
   int status = RunWithBody(body, ctx, instance, out);
   return status == Continue ? Normal : status;
 }
 
-// Over several instances, those of the table present before the loop (ForEachCountedInstance): break ends
-// the with, continue goes to the next instance.
-int WithMany(const ExecNode& body, Context& ctx, CRoomInstances::Table table, int32_t object, RValue& out) {
+// Over several instances, those the host lists before the loop: break ends the with, continue goes to the next
+// instance.
+int WithMany(const ExecNode& body, Context& ctx, int32_t selector, RValue& out) {
   int result = Normal;
-  ForEachCountedInstance(table, object, [&](CInstance* instance) {
-    const int status = RunWithBody(body, ctx, instance, out);
-    if (status == Error || status == Exit) result = status;
-    return status != Break && status != Error && status != Exit;
+  ScriptHost().ForEachWithInstance(selector, [&](CVariableOwner& instance) {
+    return !BodyEndsLoop(RunWithBody(body, ctx, &instance, out), result);
   });
   return result;
 }
@@ -944,7 +924,6 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
   if (int status = Run(n.kids[0], ctx, target)) return status;
   if (target.IsString()) return Fail(ctx, n.kids[0].position(), "Object id expected");
   int32_t selector = OwnerCode(target.real);
-  CRoomInstances* room = CurrentInstances();
   switch (selector) {
     case Owner::Local: return Fail(ctx, n.kids[0].position(), "Cannot use local in with statement.");
     case Owner::Global: return Fail(ctx, n.kids[0].position(), "Cannot use global in with statement.");
@@ -952,21 +931,21 @@ int ExecWith(const ExecNode& n, Context& ctx, RValue& out) {
     case Owner::Other: return WithOne(body, ctx, ctx.other, out);
     case Owner::Self:
     case Owner::Unprefixed: return WithOne(body, ctx, ctx.self, out);
-    case Owner::All:
-      if (room == nullptr) return Normal;
-      return WithMany(body, ctx, CRoomInstances::Table::Active, 0, out);
     default: break;
   }
-  if (room == nullptr) return Normal;
   if (selector >= kInstanceIdBase) {
-    CInstance* instance = room->FindFirstById(selector);
-    if (instance == nullptr || instance->destroyed) return Normal;
-    return WithOne(body, ctx, instance, out);
+    CVariableOwner* instance = ScriptHost().WithInstanceById(selector);
+    return instance != nullptr ? WithOne(body, ctx, instance, out) : Normal;
   }
-  return WithMany(body, ctx, CRoomInstances::Table::Family, selector, out);
+  return WithMany(body, ctx, selector, out);
 }
 
 // ---- Building the executable tree ---------------------------------------------------------------------
+
+bool& FastPaths() {
+  static bool on = true;
+  return on;
+}
 
 ExecNode Build(const RToken& token, bool statement);
 
@@ -982,7 +961,9 @@ void BuildVariable(ExecNode& node, const RToken& token) {
   if (token.kind == Node::SimpleVariable) {
     node.owner = token.owner;
     node.ownerKnown = true;
-    node.fn = node.owner == Owner::Local ? EvalLocalSimple : EvalVariable;
+    node.fn = EvalVariable;
+    if (!FastPaths()) return;
+    if (node.owner == Owner::Local) node.fn = EvalLocalSimple;
     bool self = node.owner == Owner::Self || node.owner == Owner::Unprefixed;
     if (node.owner == Owner::Local) node.real = RealLocalSimple;
     if (self && node.id >= kUserVariableIdBase) node.real = RealSelfSimple;
@@ -999,6 +980,7 @@ void BuildVariable(ExecNode& node, const RToken& token) {
     node.ownerKnown = true;
   }
   node.fn = EvalVariable;
+  if (!FastPaths()) return;
   bool local = node.ownerKnown && node.owner == Owner::Local;
   bool pureIndices = node.kids.size() > 1 && node.kids[1].real != nullptr &&
                      (node.kids.size() < 3 || node.kids[2].real != nullptr);
@@ -1012,6 +994,7 @@ void BuildAssignment(ExecNode& node, const RToken& token) {
   const ExecNode& target = node.kids[0];
   bool localSimple = target.ownerKnown && target.owner == Owner::Local && target.kids.size() <= 1;
   node.fn = ExecAssign;
+  if (!FastPaths()) return;
   if (localSimple && target.fn == EvalLocalSimple)
     node.fn = ForAssignment(node.op, []<int Op>() { return ExecAssignLocalSimple<Op>; });
   if (target.real == RealSelfSimple)
@@ -1026,6 +1009,10 @@ void BuildBinary(ExecNode& node, const RToken& token) {
   node.op = token.code;
   BuildKids(node, token, false);
   const bool constantRight = IsRealConstant(token.children[1]);
+  if (!FastPaths()) {
+    node.fn = ForOperator(node.op, []<int Op>() -> ExecFn { return EvalBinary<Op>; });
+    return;
+  }
   if (constantRight)
     node.fn = ForOperator(node.op, []<int Op>() -> ExecFn { return EvalBinaryRealConstant<Op>; });
   else
@@ -1115,7 +1102,7 @@ ExecNode Build(const RToken& token, bool statement) {
     switch (token.kind) {
       case Node::Constant:
         node.fn = EvalConstant;
-        if (token.value.IsReal()) node.real = RealConstant;
+        if (token.value.IsReal() && FastPaths()) node.real = RealConstant;
         return node;
       case Node::Variable:
       case Node::SimpleVariable: BuildVariable(node, token); return node;
@@ -1123,7 +1110,7 @@ ExecNode Build(const RToken& token, bool statement) {
         node.op = token.code;
         BuildKids(node, token, false);
         node.fn = EvalUnary;
-        if (node.kids[0].real != nullptr) node.real = RealUnary;
+        if (node.kids[0].real != nullptr && FastPaths()) node.real = RealUnary;
         return node;
       case Node::Binary: BuildBinary(node, token); return node;
       default: break;
@@ -1134,7 +1121,8 @@ ExecNode Build(const RToken& token, bool statement) {
   node.kids.reserve(token.children.size());
   for (size_t i = 0; i < token.children.size(); ++i)
     node.kids.push_back(Build(token.children[i], ChildIsStatement(token.kind, i)));
-  if (token.kind == Node::For && IsCountingFor(node)) node.fn = CountingFor(node.kids[1].op, node.kids[2].op);
+  if (token.kind == Node::For && FastPaths() && IsCountingFor(node))
+    node.fn = CountingFor(node.kids[1].op, node.kids[2].op);
   return node;
 }
 
@@ -1193,12 +1181,6 @@ class LocalSlots {
   RVariable* slots_ = nullptr;
 };
 
-}  // namespace
-
-void SetScriptCallHandler(ScriptCallHandler handler) { ScriptCaller() = handler; }
-
-namespace {
-
 // Records a run refused before it started.
 [[gnu::noinline]] bool RefuseRun(const CCode& code, std::string_view message) {
   RecordCodeError(&code, 0, message);
@@ -1207,7 +1189,8 @@ namespace {
 
 // ExecuteCode's body, inlined into EvaluateCode as well: a script call goes through EvaluateCode, and one
 // native call less per script call matters to deep recursion.
-[[gnu::always_inline]] inline bool Execute(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+[[gnu::always_inline]] inline bool Execute(CVariableOwner* self, CVariableOwner* other, const CCode& code,
+                                           RValue& result) {
   ClearCodeErrorPending();
   if (!code.compiled()) return RefuseRun(code, "Internal Error: Executing non-compiled code.");
   if (code.kind() == CCode::kConstantExpression) {
@@ -1226,11 +1209,14 @@ namespace {
 
 }  // namespace
 
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+void SetExecutorFastPaths(bool on) { FastPaths() = on; }
+bool ExecutorFastPaths() { return FastPaths(); }
+
+bool ExecuteCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result) {
   return Execute(self, other, code, result);
 }
 
-bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool RunCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result) {
   if (ExecuteCode(self, other, code, result)) return true;
   ShowRecordedError();
   return false;
@@ -1245,7 +1231,7 @@ namespace {
 
 }  // namespace
 
-bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+bool EvaluateCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result) {
   if (Execute(self, other, code, result)) return true;
   return EvaluationFailed(result);
 }

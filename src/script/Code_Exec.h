@@ -6,7 +6,7 @@
 #include "script/Code_Nesting.h"
 #include "script/RValue.h"
 
-class CInstance;
+class CVariableOwner;
 
 // Status codes of every statement and expression step.
 namespace ExecStatus {
@@ -19,15 +19,16 @@ constexpr int Continue = -4;
 
 // Runs `code` and leaves its result in `result` (the value of the last assignment, call statement or return;
 // the zero value when there was none). Records the error and returns false on failure.
-bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool ExecuteCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result);
 // ExecuteCode; a failure is shown as a non-fatal run-time error with the event heading.
-bool RunCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool RunCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result);
 // ExecuteCode; on failure the result becomes the string "ERROR" and nothing is shown.
-bool EvaluateCode(CInstance* self, CInstance* other, const CCode& code, RValue& result);
+bool EvaluateCode(CVariableOwner* self, CVariableOwner* other, const CCode& code, RValue& result);
 
-// Calls of scripts and extension functions (ids from kScriptIdBase up) go through this handler, which the
-// script table installs. It receives the `argc` evaluated arguments (the array holds no more than those) and
-// reports failure (already recorded) by false.
-using ScriptCallHandler = bool (*)(int id, CInstance* self, CInstance* other, int argc, RValue* args,
-                                   RValue& result);
-void SetScriptCallHandler(ScriptCallHandler handler);
+// The fast paths: node forms that compute on reals without values (constants, locals, arguments, operators on
+// them), assignments to locals and self variables through their slot or list position, and counting loops.
+// Each shares its operator, comparison, loop and owner rules with the ordinary forms and falls back to them
+// whenever it cannot compute, so results and errors are the same with them off. On by default; the switch is
+// read when a code is first run, so it applies to codes run for the first time after it changed.
+void SetExecutorFastPaths(bool on);
+bool ExecutorFastPaths();

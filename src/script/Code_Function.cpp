@@ -4,10 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "resources/Script_Main.h"
 #include "script/Code_Error.h"
-#include "script/Code_Exec.h"
 #include "script/Code_NameMap.h"
+#include "script/Script_Host.h"
 #include "base/Support_Reset.h"
 
 namespace {
@@ -29,25 +28,7 @@ NameMap<int>& FirstPositions() {
   return positions;
 }
 
-struct FunctionLookups {
-  FunctionNameLookup script = nullptr;
-  FunctionNameLookup extension = nullptr;
-  int (*extensionArgumentCount)(int number) = nullptr;
-};
-
-FunctionLookups& Lookups() {
-  static FunctionLookups lookups;
-  return lookups;
-}
-
 }  // namespace
-
-void SetScriptNameLookup(FunctionNameLookup lookup) { Lookups().script = lookup; }
-
-void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(int number)) {
-  Lookups().extension = lookup;
-  Lookups().extensionArgumentCount = argumentCount;
-}
 
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount) {
   auto& table = Table();
@@ -56,13 +37,13 @@ void RegisterFunction(std::string_view name, BuiltinFunction implementation, int
 }
 
 bool FindFunction(std::string_view name, int& id) {
-  const FunctionLookups& lookups = Lookups();
+  CScriptHost& host = ScriptHost();
   int index = 0;
-  if (lookups.script != nullptr && lookups.script(name, index)) {
+  if (host.FindScript(name, index)) {
     id = kScriptIdBase + index;
     return true;
   }
-  if (lookups.extension != nullptr && lookups.extension(name, index)) {
+  if (host.FindExtensionFunction(name, index)) {
     id = kExtensionIdBase + index;
     return true;
   }
@@ -74,10 +55,7 @@ bool FindFunction(std::string_view name, int& id) {
 }
 
 int FunctionArgumentCount(int id) {
-  if (id >= kExtensionIdBase) {
-    auto count = Lookups().extensionArgumentCount;
-    return count != nullptr ? count(id - kExtensionIdBase) : -100;
-  }
+  if (id >= kExtensionIdBase) return ScriptHost().ExtensionArgumentCount(id - kExtensionIdBase);
   if (id >= kScriptIdBase) return -1;
   if (id < 0 || id >= static_cast<int>(Table().size())) return -100;
   return Table()[id].argumentCount;
@@ -145,18 +123,6 @@ CScriptArgumentScope::~CScriptArgumentScope() {
   ArgumentFrames& f = Frames();
   --f.depth;
   f.current = caller_;
-}
-
-bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
-  const CScript* script = GetScript(index);
-  if (script == nullptr || script->Code() == nullptr || !script->Code()->compiled()) return false;
-  bool ok;
-  {
-    CScriptArgumentScope arguments(args, argc);
-    ok = EvaluateCode(self, other, *script->Code(), result);
-  }
-  if (!ok) SetRecordedCodeError("In script " + ScriptName(index) + ":\r" + RecordedCodeError());
-  return ok;
 }
 
 bool TextFits(RValue& result, uint64_t length) {

@@ -15,13 +15,6 @@ constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;
 constexpr int kMaxArguments = 16;
 
-// Looks up a name among the scripts (giving the script index) or the extension functions (giving the
-// extension function's number); installed by the units that own them, absent until then.
-using FunctionNameLookup = bool (*)(std::string_view name, int& index);
-void SetScriptNameLookup(FunctionNameLookup lookup);
-// `argumentCount` gives an extension function's fixed count by its number, or -100 when unknown.
-void SetExtensionFunctionLookup(FunctionNameLookup lookup, int (*argumentCount)(int number));
-
 // Appends a built-in function; an argument count of -1 means any number from 0 to 16.
 void RegisterFunction(std::string_view name, BuiltinFunction implementation, int argumentCount);
 // One row of a family's registration table, and the registration of a whole family in table order.
@@ -33,14 +26,13 @@ struct FunctionDefinition {
 inline void RegisterFunctions(std::span<const FunctionDefinition> family) {
   for (const FunctionDefinition& f : family) RegisterFunction(f.name, f.implementation, f.argumentCount);
 }
-// Exact, case-sensitive: scripts first, then extension functions, then built-in functions.
+// Exact, case-sensitive: scripts first, then extension functions (both as the script host finds them), then
+// built-in functions.
 bool FindFunction(std::string_view name, int& id);
 int FunctionArgumentCount(int id);
 // The built-in function with that id, or nullptr.
 BuiltinFunction BuiltinFunctionAt(int id);
 const std::string& BuiltinFunctionName(int id);
-
-class CInstance;
 
 // The script argument array, the current values of argument0 to argument15; every slot starts as the zero
 // value.
@@ -62,13 +54,6 @@ class CScriptArgumentScope {
  private:
   RArgumentFrame* caller_;  // the caller's array
 };
-
-// Runs script `index` for self and other with `argc` arguments, which fill the first argument slots while the
-// later ones read 0; the caller's arguments are back in place afterwards, whatever happened. On failure the
-// recorded message gets "In script NAME:" and a carriage return in front, so that nested failures read as a
-// chain from the outermost script, the result is the string "ERROR" and the call fails: the calling code
-// must stop with the error, not go on with that result. Fails also for an index naming no compiled script.
-bool CallScript(int index, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc);
 
 // Whether a built-in function may build a string of `length` characters. When it may not, the run-time error
 // "String too long." is shown and the result is "": every function that builds a string asks first.

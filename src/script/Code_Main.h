@@ -51,6 +51,9 @@ constexpr int32_t Unprefixed = -6;  // no owner written: global when the id is m
 constexpr int32_t Local = -7;
 }  // namespace Owner
 
+// Owner codes from this value up are instance ids; 0 up to it are object indices.
+constexpr int kInstanceIdBase = 100000;
+
 // One node of the code tree; it owns its children.
 struct RToken {
   int32_t kind = Node::EmptyStatement;

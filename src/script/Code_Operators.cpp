@@ -106,12 +106,8 @@ const char* ApplyBinaryOperator(int op, const RValue& left, const RValue& right,
 
 const char* ApplyUnaryOperator(int op, const RValue& operand, RValue& result) {
   if (operand.kind != ValueKind::Real) return "Wrong type of arguments to unary operator.";
-  double x = operand.real;
-  switch (op) {
-    case Token::Not: result.SetReal(x < 0.5 ? 1.0 : 0.0); return nullptr;
-    case Token::Minus: result.SetReal(-x); return nullptr;
-    case Token::Plus: result.SetReal(x); return nullptr;
-    case Token::BitNot: result.SetReal(static_cast<double>(~RoundToInt64(x))); return nullptr;
-    default: return "Wrong type of arguments to unary operator.";
-  }
+  double out = 0;
+  const char* error = ApplyRealUnary(op, operand.real, out);
+  if (error == nullptr) result.SetReal(out);
+  return error;
 }

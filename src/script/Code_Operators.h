@@ -41,17 +41,32 @@ inline double TruncReal(double x) {
   return std::copysign(static_cast<double>(static_cast<int64_t>(x)), x);
 }
 
-// The binary operators on two reals, the executor's fast path: nullptr or the message. Inline, so that a
-// caller with a constant operator code is left with that one operation.
+// A comparison of two reals (Token::Assign and Token::Equal are equality) by the sign of their difference,
+// without tolerance: the one definition every comparison of reals uses.
+inline bool RealComparisonHolds(int op, double l, double r) {
+  const double d = l - r;
+  switch (op) {
+    case Token::Less: return d < 0;
+    case Token::LessEqual: return d <= 0;
+    case Token::GreaterEqual: return d >= 0;
+    case Token::Greater: return d > 0;
+    case Token::NotEqual: return d != 0;
+    default: return d == 0;
+  }
+}
+
+// The binary operators on two reals: nullptr or the message. Every binary operation on reals comes here, the
+// executor's fast paths as well. Inline, so that a caller with a constant operator code is left with that one
+// operation.
 inline const char* ApplyRealBinary(int op, double l, double r, double& out) {
   switch (op) {
     case Token::Assign:
-    case Token::Equal: out = (l - r) == 0 ? 1.0 : 0.0; return nullptr;
-    case Token::NotEqual: out = (l - r) != 0 ? 1.0 : 0.0; return nullptr;
-    case Token::Less: out = (l - r) < 0 ? 1.0 : 0.0; return nullptr;
-    case Token::LessEqual: out = (l - r) <= 0 ? 1.0 : 0.0; return nullptr;
-    case Token::GreaterEqual: out = (l - r) >= 0 ? 1.0 : 0.0; return nullptr;
-    case Token::Greater: out = (l - r) > 0 ? 1.0 : 0.0; return nullptr;
+    case Token::Equal:
+    case Token::NotEqual:
+    case Token::Less:
+    case Token::LessEqual:
+    case Token::GreaterEqual:
+    case Token::Greater: out = RealComparisonHolds(op, l, r) ? 1.0 : 0.0; return nullptr;
     case Token::And: out = (l >= 0.5 && r >= 0.5) ? 1.0 : 0.0; return nullptr;
     case Token::Or: out = (l >= 0.5 || r >= 0.5) ? 1.0 : 0.0; return nullptr;
     case Token::Xor: out = ((l >= 0.5) != (r >= 0.5)) ? 1.0 : 0.0; return nullptr;
@@ -80,3 +95,13 @@ inline const char* ApplyRealBinary(int op, double l, double r, double& out) {
   }
 }
 
+// The unary operators (Not, Minus, Plus, BitNot) on a real: nullptr or the message, as ApplyRealBinary.
+inline const char* ApplyRealUnary(int op, double x, double& out) {
+  switch (op) {
+    case Token::Not: out = x < 0.5 ? 1.0 : 0.0; return nullptr;
+    case Token::Minus: out = -x; return nullptr;
+    case Token::Plus: out = x; return nullptr;
+    case Token::BitNot: out = static_cast<double>(~RoundToInt64(x)); return nullptr;
+    default: return "Wrong type of arguments to unary operator.";
+  }
+}

@@ -1,6 +1,7 @@
 #include "script/Event_Name.h"
 
 #include "base/Support_Reset.h"
+#include "script/Script_Host.h"
 
 #include <array>
 #include <span>
@@ -91,11 +92,6 @@ std::string_view StepName(int number) {
   return number >= 0 && number < static_cast<int>(kStepNames.size()) ? kStepNames[number] : kUnknown;
 }
 
-EventResourceNames& NameLookup() {
-  static EventResourceNames lookup;
-  return lookup;
-}
-
 }  // namespace
 
 REventContext& CurrentEventContext() {
@@ -103,12 +99,7 @@ REventContext& CurrentEventContext() {
   return *context;
 }
 
-void SetEventResourceNames(EventResourceNames lookup) { NameLookup() = std::move(lookup); }
-
-std::string ResourceName(NamedResource kind, int index) {
-  const EventResourceNames& lookup = NameLookup();
-  return lookup ? lookup(kind, index) : std::string("<undefined>");
-}
+std::string ResourceName(NamedResource kind, int index) { return ScriptHost().ResourceName(kind, index); }
 
 std::string EventName(int type, int number) {
   switch (type) {

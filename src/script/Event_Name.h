@@ -1,7 +1,6 @@
 // Names of events as error headings and the debugger show them, and the event context they are read from.
 #pragma once
 
-#include <functional>
 #include <string>
 
 // The event type under which a time line moment runs.
@@ -20,11 +19,9 @@ struct REventContext {
 };
 REventContext& CurrentEventContext();
 
-// Names of objects and time lines by index. Their resource lists install the look-up; it answers
-// "<undefined>" for an index that holds no resource, and so does every name until it is installed.
+// Names of objects and time lines by index, asked of the script host: "<undefined>" for an index that holds
+// no resource.
 enum class NamedResource { Object, TimeLine };
-using EventResourceNames = std::function<std::string(NamedResource kind, int index)>;
-void SetEventResourceNames(EventResourceNames lookup);
 std::string ResourceName(NamedResource kind, int index);
 
 // The name of an event: "Create Event", " Step Event", "Keyboard Event for <Left> Key", ...

@@ -200,58 +200,60 @@ int64_t Whole(const RValue* args, int i) { return IntegerArgument(args[i]); }
 
 double Sign(int64_t difference) { return difference > 0 ? 1.0 : (difference < 0 ? -1.0 : 0.0); }
 
-void CurrentDateTime(CInstance*, CInstance*, int, RValue& result, RValue*) { result.SetReal(Now().Value()); }
-void CurrentDate(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void CurrentDateTime(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  result.SetReal(Now().Value());
+}
+void CurrentDate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(static_cast<double>(Now().day));
 }
-void CurrentTime(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void CurrentTime(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(static_cast<double>(Now().ms) / kMsPerDay);
 }
 
-void CreateDateTime(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CreateDateTime(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t y = Whole(args, 0), mo = Whole(args, 1), d = Whole(args, 2);
   const int64_t h = Whole(args, 3), mi = Whole(args, 4), s = Whole(args, 5);
   if (!ValidDate(y, mo, d) || !ValidTime(h, mi, s)) return result.SetReal(0);
   result.SetReal(static_cast<double>(DayNumber(y, static_cast<int>(mo), static_cast<int>(d))) + TimeValue(h, mi, s));
 }
-void CreateDate(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CreateDate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t y = Whole(args, 0), mo = Whole(args, 1), d = Whole(args, 2);
   if (!ValidDate(y, mo, d)) return result.SetReal(0);
   result.SetReal(static_cast<double>(DayNumber(y, static_cast<int>(mo), static_cast<int>(d))));
 }
-void CreateTime(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CreateTime(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t h = Whole(args, 0), mi = Whole(args, 1), s = Whole(args, 2);
   result.SetReal(ValidTime(h, mi, s) ? TimeValue(h, mi, s) : 0.0);
 }
 
-void ValidDateTimeFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ValidDateTimeFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(ValidDate(Whole(args, 0), Whole(args, 1), Whole(args, 2)) &&
                  ValidTime(Whole(args, 3), Whole(args, 4), Whole(args, 5)));
 }
-void ValidDateFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ValidDateFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(ValidDate(Whole(args, 0), Whole(args, 1), Whole(args, 2)));
 }
-void ValidTimeFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ValidTimeFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(ValidTime(Whole(args, 0), Whole(args, 1), Whole(args, 2)));
 }
 
 // date_inc_year and date_inc_month.
 template <int64_t Months>
-void IncMonths(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IncMonths(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t amount = std::clamp<int64_t>(Whole(args, 1), -kMonthLimit, kMonthLimit);
   result.SetReal(AddMonths(Split(Real(args, 0)), amount * Months).Value());
 }
 
 // date_inc_week to date_inc_second: a whole number of units of fixed length, in units per day.
 template <int UnitsPerDay, int DaysPerUnit = 1>
-void IncFixed(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IncFixed(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const double amount = static_cast<double>(Whole(args, 1));
   result.SetReal(Real(args, 0) + amount * DaysPerUnit / UnitsPerDay);
 }
 
 // The date_get_* functions: one part of one date.
 template <int64_t (*Part)(const RMoment&)>
-void GetPart(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void GetPart(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(Part(Split(Real(args, 0)))));
 }
 
@@ -276,13 +278,13 @@ int64_t LeapYearOf(const RMoment& m) { return IsLeapYear(m.Civil().year); }
 int64_t IsToday(const RMoment& m) { return m.day == Now().day; }
 
 template <int64_t Months>
-void CalendarSpanFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CalendarSpanFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(CalendarSpan(Real(args, 0), Real(args, 1), Months));
 }
 
 // date_week_span to date_second_span: the milliseconds between the dates in units of fixed length.
 template <int64_t MsPerUnit>
-void FixedSpan(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FixedSpan(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(MsSpan(Real(args, 0), Real(args, 1)) / static_cast<double>(MsPerUnit));
 }
 
@@ -291,14 +293,14 @@ int64_t DayPart(const RMoment& m) { return m.day; }
 int64_t TimePart(const RMoment& m) { return m.ms; }
 
 template <int64_t (*Key)(const RMoment&)>
-void Compare(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Compare(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(Sign(Key(Split(Real(args, 0))) - Key(Split(Real(args, 1)))));
 }
 
-void DateOf(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DateOf(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(Split(Real(args, 0)).day));
 }
-void TimeOf(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void TimeOf(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(Split(Real(args, 0)).ms) / kMsPerDay);
 }
 
@@ -307,7 +309,7 @@ constexpr char kDateFormat[] = "%x";
 constexpr char kTimeFormat[] = "%X";
 
 template <const char* Format>
-void DateText(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DateText(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = RValue(RTimeLocale().Format(Split(Real(args, 0)), Format));
 }
 

@@ -2,7 +2,7 @@
 // secure mode every one of them refuses.
 #include "script/Function_External.h"
 
-#include "runtime/Run_Main.h"
+#include "script/Script_Host.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Support_DLL.h"
@@ -14,7 +14,7 @@ bool IsOne(const RValue& value) { return IntegerArgument(value) == 1; }
 ExternalType TypeArgument(const RValue& value) { return IsOne(value) ? ExternalType::String : ExternalType::Real; }
 
 bool Refused() {
-  if (!RunState().secureMode) return false;
+  if (!ScriptHost().SecureMode()) return false;
   ShowRuntimeError("In secure mode you cannot use DLLs");
   return true;
 }
@@ -25,7 +25,7 @@ void Define(const RValue* args, const RExternalSignature& signature, RValue& res
   result.SetReal(id);
 }
 
-void ExternalDefine(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
+void ExternalDefine(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
   if (Refused()) return;
   constexpr char kWrongNumber[] = "Wrong number of arguments to external_define()";
   if (argc < 5) return ShowRuntimeError(kWrongNumber);
@@ -44,7 +44,7 @@ void ExternalDefine(CInstance*, CInstance*, int argc, RValue& result, RValue* ar
 
 // external_define0 to 4: dll, name, the argument types, the result type; cdecl.
 template <int N>
-void ExternalDefineTyped(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ExternalDefineTyped(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (Refused()) return;
   RExternalSignature signature;
   signature.argumentCount = N;
@@ -55,7 +55,7 @@ void ExternalDefineTyped(CInstance*, CInstance*, int, RValue& result, RValue* ar
 
 // external_define5 to 8: dll, name, the result type; cdecl, every argument real.
 template <int N>
-void ExternalDefineReals(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ExternalDefineReals(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (Refused()) return;
   RExternalSignature signature;
   signature.argumentCount = N;
@@ -63,12 +63,12 @@ void ExternalDefineReals(CInstance*, CInstance*, int, RValue& result, RValue* ar
   Define(args, signature, result);
 }
 
-void ExternalCall(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
+void ExternalCall(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
   if (Refused() || argc < 1) return;
   CallExternal(Int32Argument(args[0]), std::span<const RValue>(args + 1, static_cast<size_t>(argc - 1)), result);
 }
 
-void ExternalFree(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExternalFree(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (Refused()) return;
   FreeExternal(StringArgument(args[0]));
 }

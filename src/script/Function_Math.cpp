@@ -54,18 +54,18 @@ double Power(double x, double n) { return std::pow(x, n); }
 double LogN(double n, double x) { return std::log(x) / std::log(n); }
 
 template <double (*F)(double)>
-void Unary(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Unary(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(F(RealArgument(args[0])));
 }
 
 template <double (*F)(double), const char* Name>
-void CheckedUnary(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CheckedUnary(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const double x = RealArgument(args[0]);
   CheckedResult(Name, result, [x] { return F(x); });
 }
 
 template <double (*F)(double, double), const char* Name>
-void CheckedBinary(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CheckedBinary(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const double a = RealArgument(args[0]);
   const double b = RealArgument(args[1]);
   CheckedResult(Name, result, [a, b] { return F(a, b); });
@@ -84,29 +84,29 @@ constexpr char kLogN[] = "logn";
 
 // ---- Value tests and random numbers ----
 
-void IsReal(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IsReal(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(args[0].IsReal() ? 1.0 : 0.0);
 }
 
-void IsString(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IsString(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(args[0].IsString() ? 1.0 : 0.0);
 }
 
-void RandomFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RandomFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(RandomReal() * RealArgument(args[0]));
 }
 
-void RandomSetSeed(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void RandomSetSeed(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetRandomSeed(static_cast<uint32_t>(RoundToInt32(RealArgument(args[0]))));
 }
 
-void RandomGetSeed(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void RandomGetSeed(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(static_cast<int32_t>(RandomSeed()));
 }
 
-void RandomizeFunction(CInstance*, CInstance*, int, RValue&, RValue*) { Randomize(); }
+void RandomizeFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { Randomize(); }
 
-void Sqrt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Sqrt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const double x = RealArgument(args[0]);
   if (x < 0) {
     ShowRuntimeError("Cannot apply sqrt to negative number.");
@@ -136,12 +136,16 @@ void Extreme(int argc, RValue& result, const RValue* args, int direction) {
   }
 }
 
-void Min(CInstance*, CInstance*, int argc, RValue& result, RValue* args) { Extreme(argc, result, args, -1); }
-void Max(CInstance*, CInstance*, int argc, RValue& result, RValue* args) { Extreme(argc, result, args, 1); }
-void Min3(CInstance*, CInstance*, int, RValue& result, RValue* args) { Extreme(3, result, args, -1); }
-void Max3(CInstance*, CInstance*, int, RValue& result, RValue* args) { Extreme(3, result, args, 1); }
+void Min(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
+  Extreme(argc, result, args, -1);
+}
+void Max(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
+  Extreme(argc, result, args, 1);
+}
+void Min3(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) { Extreme(3, result, args, -1); }
+void Max3(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) { Extreme(3, result, args, 1); }
 
-void Mean(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
+void Mean(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
   double sum = 0.0;
   for (int i = 0; i < argc; ++i) sum += RealArgument(args[i]);
   result.SetReal(argc > 0 ? sum / argc : 0.0);
@@ -149,7 +153,7 @@ void Mean(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
 
 // The first argument with fewer than half of the values strictly below it and at least half at or below it:
 // the lower median for an even count.
-void Median(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
+void Median(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
   for (int i = 0; i < argc; ++i) {
     const double v = RealArgument(args[i]);
     int below = 0;
@@ -168,27 +172,27 @@ void Median(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
 }
 
 // With no argument the draw still happens and picks the zero value in the first slot.
-void Choose(CInstance*, CInstance*, int argc, RValue& result, RValue* args) {
+void Choose(CVariableOwner*, CVariableOwner*, int argc, RValue& result, RValue* args) {
   result = args[RandomBelow(static_cast<uint32_t>(argc))];
 }
 
 // ---- Geometry ----
 
-void PointDistanceFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void PointDistanceFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(PointDistance(RealArgument(args[0]), RealArgument(args[1]), RealArgument(args[2]),
                                RealArgument(args[3])));
 }
 
-void PointDirectionFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void PointDirectionFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(PointDirection(RealArgument(args[0]), RealArgument(args[1]), RealArgument(args[2]),
                                 RealArgument(args[3])));
 }
 
-void LengthdirXFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void LengthdirXFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(LengthdirX(RealArgument(args[0]), RealArgument(args[1])));
 }
 
-void LengthdirYFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void LengthdirYFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(LengthdirY(RealArgument(args[0]), RealArgument(args[1])));
 }
 

@@ -15,56 +15,23 @@
 #include "platform/Platform.h"
 #include "platform/WindowHandle.h"
 
-#include "resources/Object_Main.h"
-#include "runtime/Event_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Function.h"
 #include "script/Function_External.h"
 #include "script/Function_Variable.h"
-#include "script/Event_Name.h"
+#include "script/Script_Host.h"
 
 namespace {
 
-DebugLineHook& Hook() {
-  static DebugLineHook hook = nullptr;
-  return hook;
-}
-
-void ShowDebugMessageFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ShowDebugMessageFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   ShowDebugMessage(StringArgument(args[0]));
-}
-
-// Event types and numbers are rounded; values beyond 32 bits name no event, so they are held at the edge.
-int32_t EventArgument(const RValue& value) {
-  return Int32Argument(value);
-}
-
-void EventInheritedFunction(CInstance* self, CInstance* other, int, RValue&, RValue*) {
-  const REventContext& context = CurrentEventContext();
-  if (context.type == kTimeLineEventType) return;
-  const int32_t parent = ObjectParent(context.object);
-  if (ObjectExists(parent)) PerformObjectEvent(self, other, parent, context.type, context.number);
-}
-
-void EventPerformFunction(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
-  PerformEvent(self, other, EventArgument(args[0]), EventArgument(args[1]));
-}
-
-void EventPerformObjectFunction(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
-  PerformObjectEvent(self, other, EventArgument(args[0]), EventArgument(args[1]), EventArgument(args[2]));
-}
-
-// User events are the other events 10 to 25.
-void EventUserFunction(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
-  const int32_t number = EventArgument(args[0]);
-  if (number <= INT32_MAX - kOtherUserDefined0) PerformEvent(self, other, kEventOther, kOtherUserDefined0 + number);
 }
 
 // Compiles `text` afresh and runs it for the caller's self and other with the further arguments in argument0
 // and up; the caller's arguments are back afterwards whatever happened. The code's result is the call's.
-void ExecuteText(CInstance* self, CInstance* other, std::string_view text, const char* compileHeading, int argc,
-                 RValue& result, RValue* args) {
+void ExecuteText(CVariableOwner* self, CVariableOwner* other, std::string_view text, const char* compileHeading,
+                 int argc, RValue& result, RValue* args) {
   CScriptArgumentScope arguments(args + 1, argc - 1);
   CCode code(text, false);
   if (!code.Compile()) {
@@ -75,7 +42,8 @@ void ExecuteText(CInstance* self, CInstance* other, std::string_view text, const
   RunCode(self, other, code, result);
 }
 
-void ExecuteStringFunction(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
+void ExecuteStringFunction(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result,
+                           RValue* args) {
   if (argc < 1) return;
   ExecuteText(self, other, StringArgument(args[0]), "COMPILATION ERROR in string to be executed", argc, result, args);
 }
@@ -95,7 +63,7 @@ std::string FileLines(std::istream& in) {
   return text;
 }
 
-void ExecuteFileFunction(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
+void ExecuteFileFunction(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result, RValue* args) {
   if (argc < 1) return;
   const std::string path = NativePath(StringArgument(args[0]));
   std::error_code error;
@@ -106,7 +74,7 @@ void ExecuteFileFunction(CInstance* self, CInstance* other, int argc, RValue& re
 }
 
 // The native handle of the game window; 0 for a headless window, which has none.
-void WindowHandleFunction(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void WindowHandleFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   SDL_Window* window = DesktopSdlWindow(Platform().Window());
   result.SetReal(window != nullptr ? static_cast<double>(NativeWindowHandle(window)) : 0);
 }
@@ -114,20 +82,22 @@ void WindowHandleFunction(CInstance*, CInstance*, int, RValue& result, RValue*) 
 // Priorities -3 (idle) to 3 as niceness. The top is the highest ordinary priority, never a real-time class:
 // a game must not be able to starve the system. Raising the priority needs a privilege or a nice limit;
 // without it nothing changes, as on a system that does not grant it.
-void SetProgramPriorityFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SetProgramPriorityFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   static constexpr int kNiceness[] = {19, 10, 5, 0, -5, -10, -15};
   int64_t priority = IntegerArgument(args[0]);
   if (priority < -3 || priority > 3) priority = 0;
   setpriority(PRIO_PROCESS, 0, kNiceness[priority + 3]);
 }
 
-void ClipboardHasTextFunction(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void ClipboardHasTextFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(ClipboardHasText() ? 1 : 0);
 }
 
-void ClipboardGetTextFunction(CInstance*, CInstance*, int, RValue& result, RValue*) { result = RValue(ClipboardText()); }
+void ClipboardGetTextFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  result = RValue(ClipboardText());
+}
 
-void ClipboardSetTextFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ClipboardSetTextFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetClipboardText(StringArgument(args[0]));
 }
 
@@ -140,10 +110,6 @@ constexpr FunctionDefinition kMiscFunctions[] = {
     {"execute_string", ExecuteStringFunction, -1},
     {"execute_file", ExecuteFileFunction, -1},
     {"show_debug_message", ShowDebugMessageFunction, 1},
-    {"event_inherited", EventInheritedFunction, 0},
-    {"event_perform", EventPerformFunction, 2},
-    {"event_perform_object", EventPerformObjectFunction, 3},
-    {"event_user", EventUserFunction, 1},
 };
 
 }  // namespace
@@ -153,8 +119,6 @@ void RegisterMiscFunctions() {
   RegisterExternalFunctions();
   RegisterVariableFunctions();
 }
-
-void SetDebugLineHook(DebugLineHook hook) { Hook() = hook; }
 
 void ShowDebugMessage(std::string_view text) {
   std::string line;
@@ -169,5 +133,5 @@ void ShowDebugMessage(std::string_view text) {
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
-  if (Hook() != nullptr) Hook()(text);
+  ScriptHost().DebugLine(text);
 }

@@ -137,7 +137,7 @@ void ForEachOccurrence(const std::string& text, const std::string& what, Visit v
 
 // ---- Built-in functions ----
 
-void Real(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Real(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (args[0].IsReal()) {
     result.SetReal(args[0].real);
     return;
@@ -150,11 +150,11 @@ void Real(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   result.SetReal(value);
 }
 
-void String(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void String(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, ValueToString(args[0]));
 }
 
-void StringFormat(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringFormat(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (args[0].IsString()) {
     SetText(result, args[0].string);
     return;
@@ -170,34 +170,34 @@ void StringFormat(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   SetText(result, std::move(text));
 }
 
-void Chr(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Chr(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, std::string(1, static_cast<char>(IntegerArgument(args[0]) & 0xFF)));
 }
 
-void Ord(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void Ord(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::string& text = StringArgument(args[0]);
   result.SetReal(text.empty() ? 0.0 : static_cast<unsigned char>(text[0]));
 }
 
-void StringLength(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringLength(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(StringArgument(args[0]).size()));
 }
 
-void StringPos(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringPos(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::string& what = StringArgument(args[0]);
   const size_t at = what.empty() ? std::string::npos : StringArgument(args[1]).find(what);
   result.SetReal(at == std::string::npos ? 0.0 : static_cast<double>(at + 1));
 }
 
-void StringCopy(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringCopy(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, CopyText(StringArgument(args[0]), IntegerArgument(args[1]), IntegerArgument(args[2])));
 }
 
-void StringCharAt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringCharAt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, CopyText(StringArgument(args[0]), IntegerArgument(args[1]), 1));
 }
 
-void StringDelete(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringDelete(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   std::string text = StringArgument(args[0]);
   const int64_t index = IntegerArgument(args[1]);
   const int64_t count = IntegerArgument(args[2]);
@@ -208,7 +208,7 @@ void StringDelete(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   SetText(result, std::move(text));
 }
 
-void StringInsert(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringInsert(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::string& inserted = StringArgument(args[0]);
   if (!TextFits(result, uint64_t{StringArgument(args[1]).size()} + inserted.size())) return;
   std::string text = StringArgument(args[1]);
@@ -217,26 +217,26 @@ void StringInsert(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   SetText(result, std::move(text));
 }
 
-void StringLower(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringLower(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, CaseChanged<'A', 'a'>(StringArgument(args[0])));
 }
 
-void StringUpper(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringUpper(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, CaseChanged<'a', 'A'>(StringArgument(args[0])));
 }
 
-void StringRepeat(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringRepeat(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   std::string text;
   if (!RepeatText(StringArgument(args[0]), IntegerArgument(args[1]), text)) ShowRuntimeError(kMessageStringTooLong);
   SetText(result, std::move(text));
 }
 
 template <bool (*Keep)(char)>
-void StringFilter(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringFilter(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, Filtered<Keep>(StringArgument(args[0])));
 }
 
-void StringReplace(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringReplace(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   std::string text = StringArgument(args[0]);
   const std::string& what = StringArgument(args[1]);
   const size_t at = what.empty() ? std::string::npos : text.find(what);
@@ -247,7 +247,7 @@ void StringReplace(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   SetText(result, std::move(text));
 }
 
-void StringReplaceAll(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringReplaceAll(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::string& text = StringArgument(args[0]);
   const std::string& what = StringArgument(args[1]);
   const std::string& replacement = StringArgument(args[2]);
@@ -266,7 +266,7 @@ void StringReplaceAll(CInstance*, CInstance*, int, RValue& result, RValue* args)
   SetText(result, std::move(out));
 }
 
-void StringCount(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void StringCount(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   double count = 0;
   ForEachOccurrence(StringArgument(args[1]), StringArgument(args[0]), [&count](size_t) { ++count; });
   result.SetReal(count);

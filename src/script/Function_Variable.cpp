@@ -1,6 +1,6 @@
 #include "script/Function_Variable.h"
 
-#include "runtime/Instance_Class.h"
+#include "script/Variable_Class.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Variable.h"
@@ -28,7 +28,7 @@ bool ArrayIndex(const RValue* first, const RValue* second, int& index) {
 enum class Scope { Global, Local };
 
 template <Scope S>
-void Get(CInstance* self, const RValue& name, int index, RValue& result) {
+void Get(CVariableOwner* self, const RValue& name, int index, RValue& result) {
   const int id = FindVariableId(StringArgument(name));
   const bool found = S == Scope::Global ? GetGlobalVariable(id, index, result)
                                         : self != nullptr && GetInstanceVariable(self, id, index, result);
@@ -37,13 +37,13 @@ void Get(CInstance* self, const RValue& name, int index, RValue& result) {
 
 // A read-only built-in variable, or one whose setter refuses the value, stays as it was.
 template <Scope S>
-void Set(CInstance* self, const RValue& name, int index, const RValue& value) {
+void Set(CVariableOwner* self, const RValue& name, int index, const RValue& value) {
   const int id = FindVariableId(StringArgument(name));
   if (S == Scope::Global) SetGlobalVariable(id, index, value);
   else if (self != nullptr) SetInstanceVariable(self, id, index, value);
 }
 
-void GlobalExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void GlobalExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int id = FindVariableId(StringArgument(args[0]));
   RValue value;
   const bool exists = UninitializedAsZero() ||
@@ -52,7 +52,7 @@ void GlobalExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 // Built-in names belong to every instance.
-void LocalExists(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void LocalExists(CVariableOwner* self, CVariableOwner*, int, RValue& result, RValue* args) {
   const int id = FindVariableId(StringArgument(args[0]));
   const bool exists = id < kUserVariableIdBase || (self != nullptr && self->locals.Find(id) >= 0);
   result.SetReal(exists ? 1 : 0);
@@ -61,14 +61,14 @@ void LocalExists(CInstance* self, CInstance*, int, RValue& result, RValue* args)
 // The get and set forms for no index, one index and two indices: the indices follow the name, the value
 // comes last.
 template <Scope S, int Indices>
-void GetFunction(CInstance* self, CInstance*, int, RValue& result, RValue* args) {
+void GetFunction(CVariableOwner* self, CVariableOwner*, int, RValue& result, RValue* args) {
   int index = 0;
   if (ArrayIndex(Indices > 0 ? &args[1] : nullptr, Indices > 1 ? &args[2] : nullptr, index))
     Get<S>(self, args[0], index, result);
 }
 
 template <Scope S, int Indices>
-void SetFunction(CInstance* self, CInstance*, int, RValue&, RValue* args) {
+void SetFunction(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue* args) {
   int index = 0;
   if (ArrayIndex(Indices > 0 ? &args[1] : nullptr, Indices > 1 ? &args[2] : nullptr, index))
     Set<S>(self, args[0], index, args[1 + Indices]);

@@ -66,9 +66,10 @@ std::string RealToString(double x);
 // A value as string() shows it: a string unchanged, a real through RealToString.
 std::string ValueToString(const RValue& value);
 
-class CInstance;
+class CVariableOwner;
 
 // A built-in function: reads its arguments from the 16-slot array (the first `argc` are the evaluated
 // arguments, the rest the zero value), writes its result (the zero value when it writes nothing) and reports
 // its own errors through the error reporting without stopping the calling code.
-using BuiltinFunction = void (*)(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args);
+using BuiltinFunction = void (*)(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result,
+                                 RValue* args);

@@ -1,8 +1,10 @@
-// The getters and setters of the built-in variables, and their registration in the built-in table.
+// The built-in variable table's names and ids, and the variables of the language itself.
 #pragma once
 
-// Registers the 151 built-in variables, once at program start: the 49 rows of the running instance's fields
-// first, then the 102 global rows (argument_relative, the script arguments, the room, the game values, the
-// input, the clock, the event being performed and the error state). Global rows ignore the instance they
-// are given, so other.room_speed is room_speed.
+// Registers the 151 built-in variables by name, once at program start, in the order that gives them their ids:
+// the 49 fields of the running instance first, then argument_relative, argument and argument0 to argument15,
+// then the 84 global rows (the room, the game values, the input, the clock, the event being performed and the
+// error state). Defines the language's own: the arguments, the event, the errors, the folders and the clock.
+// Every other row is defined by the unit that owns its state (DefineBuiltinVariables). Global rows ignore the
+// owner they are given, so other.room_speed is room_speed.
 void RegisterBuiltinVariables();

@@ -120,6 +120,20 @@ class CVariableList {
   mutable size_t indexed_ = 0;
 };
 
+// What game code runs for (self and other): something with variables of its own. The language reaches an
+// owner's user variables directly and everything else about it through the built-in variable rows and
+// functions its owner registers; the runtime's instances are owners.
+class CVariableOwner {
+ public:
+  CVariableOwner() = default;
+  CVariableOwner(const CVariableOwner&) = default;
+  CVariableOwner& operator=(const CVariableOwner&) = default;
+  virtual ~CVariableOwner() = default;
+
+  // The owner's own variables.
+  CVariableList locals;
+};
+
 // The value record: Integer kind, Real real, String string (all three always written; the half the kind
 // does not select as 0 or "").
 void WriteValueRecord(CStream& stream, const RValue& value);

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "runtime/Instance_Class.h"
 #include "script/Code_Main.h"
+#include "script/Script_Host.h"
 #include "script/Variable_Class.h"
 #include "base/Option_Main.h"
+#include "base/Support_Check.h"
 #include "base/Support_Reset.h"
 #include "base/Support_Stream.h"
 
@@ -33,6 +34,14 @@ void RegisterBuiltinVariable(std::string_view name, BuiltinGetter getter, Builti
     return;
   }
   table.push_back({std::string(name.substr(0, 64)), getter, setter, writable});
+}
+
+void DefineBuiltinVariables(std::span<const RBuiltinVariableRow> rows) {
+  for (const RBuiltinVariableRow& row : rows) {
+    const int id = FindBuiltinVariable(row.name);
+    RUNNER_CHECK(id >= 0 && BuiltinTable()[id].getter == nullptr);
+    BuiltinTable()[id] = {row.name, row.getter, row.setter, row.setter != nullptr};
+  }
 }
 
 int FindBuiltinVariable(std::string_view name) {
@@ -70,13 +79,14 @@ GlobalState& Globals() {
 
 bool UninitializedAsZero() { return GameSettings().UninitializedAsZero; }
 
-bool GetInstanceVariable(CInstance* instance, int id, int index, RValue& value) {
+bool GetInstanceVariable(CVariableOwner* instance, int id, int index, RValue& value) {
   if (id >= kUserVariableIdBase) return instance->locals.GetValue(id, index, value);
   if (id < 0 || id >= BuiltinVariableCount()) return false;
-  return BuiltinTable()[id].getter(instance, index, value);
+  const BuiltinVariable& entry = BuiltinTable()[id];
+  return entry.getter != nullptr && entry.getter(instance, index, value);
 }
 
-bool SetInstanceVariable(CInstance* instance, int id, int index, const RValue& value) {
+bool SetInstanceVariable(CVariableOwner* instance, int id, int index, const RValue& value) {
   if (id >= kUserVariableIdBase) {
     instance->locals.SetValue(id, index, value);
     return true;
@@ -150,41 +160,19 @@ void InstallGlobalVariables(RGlobalState state) {
 }
 
 bool GetVariableByOwner(int owner, int id, int index, RValue& value) {
-  CRoomInstances* room = CurrentInstances();
-  if (room == nullptr) return false;
-  CInstance* instance = nullptr;
-  if (owner == Owner::All) {
-    instance = room->FirstLive();
-  } else if (owner >= kInstanceIdBase) {
-    instance = room->FindById(owner);
-    if (instance != nullptr && instance->destroyed) instance = nullptr;
-  } else if (owner >= 0) {
-    instance = room->FirstOfFamily(owner);
-  }
+  if (owner != Owner::All && owner < 0) return false;
+  CVariableOwner* instance = ScriptHost().InstanceToRead(owner);
   return instance != nullptr && GetInstanceVariable(instance, id, index, value);
 }
 
 bool SetVariableByOwner(int owner, int id, int index, const RValue& value) {
-  CRoomInstances* room = CurrentInstances();
   if (owner >= kInstanceIdBase) {
-    CInstance* instance = room != nullptr ? room->FindById(owner) : nullptr;
-    if (instance == nullptr || instance->destroyed) return true;
-    return SetInstanceVariable(instance, id, index, value);
+    CVariableOwner* instance = ScriptHost().InstanceToRead(owner);
+    return instance == nullptr || SetInstanceVariable(instance, id, index, value);
   }
   if (owner != Owner::All && owner < 0) return false;
-  if (room == nullptr) return true;
   bool result = true;
-  if (owner == Owner::All) {
-    int count = room->Count();
-    for (int i = 0; i < count; ++i) {
-      CInstance* instance = room->At(i);
-      if (!instance->destroyed) result = SetInstanceVariable(instance, id, index, value);
-    }
-    return result;
-  }
-  // A copy: a setter may not change the room's tables while they are walked.
-  std::vector<CInstance*> family = room->Family(owner);
-  for (CInstance* instance : family)
-    if (!instance->destroyed) result = SetInstanceVariable(instance, id, index, value);
+  ScriptHost().ForEachInstanceToWrite(
+      owner, [&](CVariableOwner& instance) { result = SetInstanceVariable(&instance, id, index, value); });
   return result;
 }

@@ -1,6 +1,7 @@
 // The built-in variable table, the global variable state and variable access by owner code.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,18 +9,25 @@
 #include "script/RValue.h"
 #include "script/Variable_Class.h"
 
-class CInstance;
-
 constexpr int kBuiltinVariableCapacity = 500;
 constexpr int kUserVariableIdBase = 100000;
 
-// A built-in variable's getter and setter receive the instance and the combined array index.
-using BuiltinGetter = bool (*)(CInstance* instance, int index, RValue& result);
-using BuiltinSetter = bool (*)(CInstance* instance, int index, const RValue& value);
+// A built-in variable's getter and setter receive the owner the code runs for and the combined array index.
+using BuiltinGetter = bool (*)(CVariableOwner* owner, int index, RValue& result);
+using BuiltinSetter = bool (*)(CVariableOwner* owner, int index, const RValue& value);
 
 // Appends an entry; with 500 entries already it shows "INTERNAL ERROR: Adding too many variables" and adds
 // nothing.
 void RegisterBuiltinVariable(std::string_view name, BuiltinGetter getter, BuiltinSetter setter, bool writable);
+// One built-in variable as its owner describes it: the getter and setter of a name the table already holds.
+struct RBuiltinVariableRow {
+  const char* name;
+  BuiltinGetter getter;
+  BuiltinSetter setter;  // nullptr for a read-only variable
+};
+// Gives each row's getter and setter to the entry of its name, which keeps its id. Every name must be in
+// the table and be defined once.
+void DefineBuiltinVariables(std::span<const RBuiltinVariableRow> rows);
 // Exact, case-sensitive, first entry first; -1 when there is none.
 int FindBuiltinVariable(std::string_view name);
 int BuiltinVariableCount();
@@ -33,10 +41,10 @@ class CVariableList;
 // UninitializedAsZero).
 bool UninitializedAsZero();
 
-// Variables of one instance: user ids (kUserVariableIdBase and up) in its own list, built-in ids through the
+// Variables of one owner: user ids (kUserVariableIdBase and up) in its own list, built-in ids through the
 // table's getter and setter. A set of a read-only built-in, or one its setter refuses, fails.
-bool GetInstanceVariable(CInstance* instance, int id, int index, RValue& value);
-bool SetInstanceVariable(CInstance* instance, int id, int index, const RValue& value);
+bool GetInstanceVariable(CVariableOwner* instance, int id, int index, RValue& value);
+bool SetInstanceVariable(CVariableOwner* instance, int id, int index, const RValue& value);
 
 // The global variable list and the globalvar marks.
 CVariableList& GlobalVariables();
@@ -60,8 +68,8 @@ struct RGlobalState {
 bool ReadGlobalVariables(CStream& stream, RGlobalState& state);
 void InstallGlobalVariables(RGlobalState state);
 
-// Access through the owner codes that name instances of the room (the executor itself handles self, other,
-// noone, global, local and the unprefixed name; the codes are in Code_Main.h).
+// Access through the owner codes that name instances of the room, which the script host finds (the executor
+// itself handles self, other, noone, global, local and the unprefixed name; the codes are in Code_Main.h).
 // Reading through owner `all` (the first live instance), an object index (the first live instance of the
 // object's family) or an instance id (that instance when it is live); any other owner fails.
 bool GetVariableByOwner(int owner, int id, int index, RValue& value);

@@ -18,51 +18,53 @@ int32_t ExistingSound(const RValue* args) {
 }
 
 template <void (*Operation)(int32_t)>
-void OnSound(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void OnSound(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0) Operation(sound);
 }
 
 void Play(int32_t sound) { PlaySound(sound, false); }
 void Loop(int32_t sound) { PlaySound(sound, true); }
 
-void SoundStopAll(CInstance*, CInstance*, int, RValue&, RValue*) { StopAllSounds(); }
+void SoundStopAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { StopAllSounds(); }
 
-void SoundIsPlayingFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void SoundIsPlayingFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int32_t sound = Int32Argument(args[0]);
   result.SetReal(SoundExists(sound) && SoundIsPlaying(sound) ? 1.0 : 0.0);
 }
 
-void SoundVolume(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundVolume(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0) SetSoundVolume(sound, RealArgument(args[1]), 0);
 }
 
-void SoundFade(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundFade(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0)
     SetSoundVolume(sound, RealArgument(args[1]), RealArgument(args[2]));
 }
 
-void SoundPan(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundPan(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0) SetSoundPan(sound, RealArgument(args[1]));
 }
 
-void SoundBackgroundTempo(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundBackgroundTempo(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetBackgroundTempo(RealArgument(args[0]));
 }
 
-void SoundGlobalVolume(CInstance*, CInstance*, int, RValue&, RValue* args) { SetGlobalVolume(RealArgument(args[0])); }
+void SoundGlobalVolume(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  SetGlobalVolume(RealArgument(args[0]));
+}
 
-void SoundSetSearchDirectory(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundSetSearchDirectory(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   SetSoundSearchDirectory(StringArgument(args[0]));
 }
 
-void SoundEffectSet(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundEffectSet(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0)
     SetSoundEffects(sound, static_cast<int32_t>(IntegerArgument(args[1])));
 }
 
 // An effect's parameter function: the sound, then the effect's parameters in order.
 template <Effect E>
-void SoundEffectParameters(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SoundEffectParameters(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int32_t sound = ExistingSound(args);
   if (sound < 0) return;
   std::array<double, kMaxEffectParameters> values{};
@@ -71,24 +73,24 @@ void SoundEffectParameters(CInstance*, CInstance*, int, RValue&, RValue* args) {
 }
 
 template <Sound3D What>
-void Sound3DVector(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void Sound3DVector(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0)
     SetSound3DVector(sound, What, RealArgument(args[1]), RealArgument(args[2]), RealArgument(args[3]));
 }
 
-void Sound3DDistance(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void Sound3DDistance(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0)
     SetSound3DDistance(sound, RealArgument(args[1]), RealArgument(args[2]));
 }
 
-void Sound3DCone(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void Sound3DCone(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (const int32_t sound = ExistingSound(args); sound >= 0)
     SetSound3DCone(sound, RealArgument(args[1]), RealArgument(args[2]), RealArgument(args[3]),
                    RealArgument(args[4]), RealArgument(args[5]), RealArgument(args[6]));
 }
 
 // The kind the sound plays as: a sound the engine could not play has become the multimedia kind.
-void SoundGetKind(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void SoundGetKind(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const CSound* sound = GetSound(Int32Argument(args[0]));
   result.SetReal(sound != nullptr ? sound->Kind() : -1);
 }

@@ -114,37 +114,43 @@ void CdDoor(std::string_view state) {
 
 double Truth(bool b) { return b ? 1.0 : 0.0; }
 
-void CdInitFunction(CInstance*, CInstance*, int, RValue&, RValue*) {
+void CdInitFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   Send("close cdaudio");
   OpenDevice();
 }
 
 template <bool (*Query)()>
-void TruthQuery(CInstance*, CInstance*, int, RValue& result, RValue*) { result.SetReal(Truth(Query())); }
+void TruthQuery(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
+  result.SetReal(Truth(Query()));
+}
 
 template <int64_t (*Query)()>
-void NumberQuery(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void NumberQuery(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(static_cast<double>(Query()));
 }
 
 template <void (*Operation)()>
-void Command(CInstance*, CInstance*, int, RValue&, RValue*) { Operation(); }
+void Command(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
+  Operation();
+}
 
 template <void (*Operation)(int64_t)>
-void CommandWith(CInstance*, CInstance*, int, RValue&, RValue* args) { Operation(IntegerArgument(args[0])); }
+void CommandWith(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  Operation(IntegerArgument(args[0]));
+}
 
-void CdTrackLengthFunction(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void CdTrackLengthFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(CdTrackLength(IntegerArgument(args[0]))));
 }
 
-void CdPlayFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void CdPlayFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CdPlay(IntegerArgument(args[0]), IntegerArgument(args[1]));
 }
 
 void OpenDoor() { CdDoor("open"); }
 void CloseDoor() { CdDoor("closed"); }
 
-void MciCommand(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void MciCommand(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result = RValue(Reply(StringArgument(args[0]), kCommandReplyLength));
 }
 

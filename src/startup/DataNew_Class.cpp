@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/GamePath.h"
-#include "runtime/Run_Main.h"
+#include "base/Option_Main.h"
 #include "script/Code_Error.h"
 #include "base/Support_File.h"
 #include "base/Support_Sync.h"
@@ -78,13 +78,13 @@ bool CDataFile::WriteTo(const std::string& path) const {
 bool CDataFile::Export() {
   if (!hasData) return false;
   if (exportMode == kNoExport) return true;
-  if (RunState().secureMode && HasFolderPart(fileName)) {
+  if (LoadedGame().secureMode && HasFolderPart(fileName)) {
     // Refused before anything is decided about the contents, which therefore stay.
     ShowError("In secure mode you cannot export a data file to " + fileName, false);
     return false;
   }
   bool written = false;
-  if (exportMode == kToExportFolder && RunState().secureMode) {
+  if (exportMode == kToExportFolder && LoadedGame().secureMode) {
     ShowError("In secure mode you cannot export a data file to an indicated directory.", false);
   } else if (exportMode >= kToTempFolder && exportMode <= kToExportFolder) {
     if (exportMode == kToExportFolder) MakeExportFolder();
@@ -104,7 +104,7 @@ void CDataFile::Discard() {
 
 bool CDataFile::Remove() const {
   if (!removeAtEnd || !exported_) return true;
-  if (RunState().secureMode && (HasFolderPart(fileName) || exportMode == kToExportFolder)) return false;
+  if (LoadedGame().secureMode && (HasFolderPart(fileName) || exportMode == kToExportFolder)) return false;
   const std::string path = ExportPath(*this);
   if (path.empty()) return true;
   std::error_code ec;

@@ -2,7 +2,7 @@
 
 #include "platform/GamePath.h"
 #include "resources/Resource_List.h"
-#include "runtime/Run_Main.h"
+#include "base/Option_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "base/Support_Reset.h"
@@ -44,19 +44,20 @@ CDataFile* IncludedFileNamed(const RValue& name) {
   return index >= 0 ? &IncludedFiles()[index] : nullptr;
 }
 
-void ExportIncludeFile(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExportIncludeFile(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CDataFile* file = IncludedFileNamed(args[0])) file->Export();
   else ShowRuntimeError("Trying to export non-existing file.");
 }
 
-void ExportIncludeFileLocation(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExportIncludeFileLocation(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CDataFile* file = IncludedFileNamed(args[0]);
   if (file == nullptr) ShowRuntimeError("Trying to export non-existing file.");
-  else if (RunState().secureMode) ShowRuntimeError("In secure mode you cannot export a file to a location.");
+  else if (LoadedGame().secureMode)
+    ShowRuntimeError("In secure mode you cannot export a file to a location.");
   else file->WriteTo(NativePath(StringArgument(args[1])));
 }
 
-void DiscardIncludeFile(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DiscardIncludeFile(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (CDataFile* file = IncludedFileNamed(args[0])) file->Discard();
   else ShowRuntimeError("Trying to discard non-existing file.");
 }

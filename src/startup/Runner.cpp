@@ -13,7 +13,7 @@
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Load.h"
 #include "startup/Runner_Options.h"
-#include "startup/Runner_Signals.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool ScriptFitsTheRun(const InputScript& script, const RRunnerOptions& options, 
 bool InstallRunnerPlatform(const RRunnerOptions& options) {
   RPlatformSetup setup;
   if (!options.gamePath.empty()) setup.title = std::filesystem::path(options.gamePath).stem().string();
-  setup.stepsDone = [] { return RunState().framesRun; };
+  setup.stepsDone = [] { return GameFlow().framesRun; };
   setup.drawing = true;
   setup.framesFolder = options.framesFolder;
   setup.cdDrive = options.headless ? CdDriveChoice::kNamed : CdDriveChoice::kMachine;

@@ -33,7 +33,7 @@ int RunRunner(const RRunnerOptions& options) {
   static const bool removalRegistered = std::atexit(RemoveTempDir) == 0;
   (void)removalRegistered;
   TempDirRemoval removal;
-  RunState().secureMode = options.secure || ReadSecureMode(Platform().Registry());
+  LoadedGame().secureMode = options.secure || ReadSecureMode(Platform().Registry());
   try {
     switch (LoadAndRunGame(options.gamePath)) {
       case GameOutcome::Ended:

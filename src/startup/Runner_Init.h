@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+
 // Puts every piece of run-time state back to its start (ResetRunnerState), seeds the random generator (with
 // `seed` when given, so that a run repeats exactly, else from the clock) and registers everything game code
-// can name. The registrations happen once, however often it is called.
+// can name. The registrations happen once, however often it is called; the runtime's script host is installed
+// anew at every call.
 void InitializeProgram(std::optional<int64_t> seed);

@@ -29,8 +29,8 @@
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Main.h"
 #include "startup/DataNew_Main.h"
-#include "startup/Extension_Main.h"
-#include "startup/Help_Main.h"
+#include "runtime/Extension_Main.h"
+#include "runtime/Help_Main.h"
 #include "startup/Runner_Options.h"
 #include "base/Option_Main.h"
 #include "base/Support_Reset.h"
@@ -136,11 +136,6 @@ constexpr RPreparationStep kPreparationSteps[] = {
 };
 
 }  // namespace
-
-RLoadedGame& LoadedGame() {
-  static CRunnerState<RLoadedGame> game;
-  return *game;
-}
 
 std::span<const RGameSection> GameSections() { return kGameSections; }
 

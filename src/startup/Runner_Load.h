@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Option_Main.h"
 #include "platform/LoadWindow.h"
 
 class CBitmap32;
@@ -20,14 +21,6 @@ struct RGameSettings;
 constexpr size_t kGameDataOffset = 1980000;  // where the game data begins in a game file
 constexpr int32_t kGameMagic = 1234321;
 constexpr int32_t kGameVersion = 700;
-
-// What the loading sequence keeps of the game for the whole run.
-struct RLoadedGame {
-  bool debugMode = false;
-  int32_t gameId = 0;
-  std::array<uint8_t, 16> guid{};
-};
-RLoadedGame& LoadedGame();
 
 // One progress step shown on the loading window.
 struct RLoadProgress {

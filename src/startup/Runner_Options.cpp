@@ -135,8 +135,3 @@ std::string UsageText() {
          "Exit status: 0 the game ended, 1 start-up failed, 2 usage error,\n"
          "3 the game was aborted by a fatal error.\n";
 }
-
-RRunnerOptions& RunnerOptions() {
-  static RRunnerOptions options;
-  return options;
-}

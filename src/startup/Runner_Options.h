@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Option_Main.h"
+
 // Exit statuses of the runner.
 constexpr int kExitNormal = 0;         // the game ended normally
 constexpr int kExitStartupFailed = 1;  // start-up failed; its message was shown
 constexpr int kExitUsage = 2;          // the command line was wrong
 constexpr int kExitFatal = 3;          // the game was aborted by a fatal error while running
-
-struct RRunnerOptions {
-  bool headless = false;                // no window at all; messages go to standard error
-  bool secure = false;                  // play in secure mode
-  std::optional<int64_t> steps;         // end the game after this many steps
-  std::optional<int64_t> seed;          // fixed start seed of the random generator
-  std::string inputFile;                // scripted input, keyed by step
-  std::string framesFolder;             // every presented frame is written here as a PNG; empty: nowhere
-  std::string recordFile;               // the session's input is written here as an input script; empty: not
-  std::string gamePath;                 // absolute path of GAME; empty when none was given
-  std::vector<std::string> gameArguments;
-};
 
 enum class CommandLineAction { Run, Help, Version, UsageError };
 
@@ -39,5 +29,3 @@ struct RCommandLine {
 RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame = false);
 std::string UsageText();
 
-// The options of this run, set once at start.
-RRunnerOptions& RunnerOptions();

@@ -62,7 +62,7 @@ class Pacing : public GameRunTest {
     RPlatformParts parts = TestPlatformParts();
     parts.clock = std::move(clock);
     InstallTestPlatform(std::move(parts));
-    RunState().framesRun = 0;
+    GameFlow().framesRun = 0;
     RunnerOptions().steps = frames;
     RunGame();
     return waits;
@@ -75,13 +75,13 @@ TEST_F(Pacing, AStepShorterThanTheFrameIsWaitedOut) {
   const std::vector<int64_t> waits = Play(10000, 75);
   ASSERT_EQ(waits.size(), 75u);
   EXPECT_EQ(std::set<int64_t>(waits.begin(), waits.end()), std::set<int64_t>{23333});
-  EXPECT_EQ(RunState().fps, 30);
+  EXPECT_EQ(GameFlow().fps, 30);
 }
 
 TEST_F(Pacing, ASlowStepIsNotMadeUpFor) {
   const std::vector<int64_t> waits = Play(50000, 45);
   EXPECT_EQ(std::set<int64_t>(waits.begin(), waits.end()), std::set<int64_t>{0});
-  EXPECT_EQ(RunState().fps, 20);
+  EXPECT_EQ(GameFlow().fps, 20);
 }
 
 }  // namespace

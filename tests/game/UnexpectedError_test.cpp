@@ -14,6 +14,7 @@
 #include "startup/Runner_Form.h"
 #include "startup/Runner_Init.h"
 #include "startup/Runner_Options.h"
+#include "support/DebugLines.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 
@@ -35,7 +36,7 @@ class UnexpectedError : public GameRunTest {
     DebugLines() = 0;
   }
   void TearDown() override {
-    SetDebugLineHook(nullptr);
+    ReceiveDebugLines(nullptr);
     RunnerOptions() = RRunnerOptions{};
     GameRunTest::TearDown();
   }
@@ -44,7 +45,7 @@ class UnexpectedError : public GameRunTest {
 
 TEST_F(UnexpectedError, InsideAStepEndsTheGameWithTheFatalStatus) {
   // Every step writes a line; the third line fails in a way no part of the runner expects.
-  SetDebugLineHook([](std::string_view) {
+  ReceiveDebugLines([](std::string_view) {
     if (++DebugLines() == 3) throw std::runtime_error("unexpected");
   });
   RRunnerOptions& options = RunnerOptions();
@@ -60,7 +61,7 @@ TEST_F(UnexpectedError, InsideAStepEndsTheGameWithTheFatalStatus) {
   EXPECT_EQ(messages, std::vector<std::string>{"Unexpected error occured when running the game."});
   EXPECT_EQ(DebugLines(), 3) << "no step after the failure";
   EXPECT_TRUE(GameAbortedByError());
-  EXPECT_FALSE(RunState().running);
+  EXPECT_FALSE(GameFlow().running);
 }
 
 }  // namespace

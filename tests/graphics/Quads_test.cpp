@@ -4,7 +4,7 @@
 
 #include "GraphicsFixture.h"
 #include "graphics/Graphics_Draw.h"
-#include "resources/Room_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 
 namespace {
@@ -172,11 +172,11 @@ TEST_F(Quads, TiledSpriteCoversTheCurrentRoomWithTheSpriteOrigin) {
   // Without a room there is nothing to cover.
   Do("draw_sprite_tiled(0, 0, 0, 0)");
   EXPECT_EQ(device->DrawCount(), 0u);
-  auto room = std::make_unique<CRoom>();
+  auto room = std::make_unique<CLiveRoom>();
   room->width = 25;
   room->height = 10;
-  RunState().roomStates.push_back(std::move(room));
-  RunState().currentRoomIndex = 0;
+  GameFlow().roomStates.push_back(std::move(room));
+  GameFlow().currentRoomIndex = 0;
   // Tiles at x -7, 3, 13, 23 and y 0, each drawn with the origin (3, 4) at that point.
   Do("draw_sprite_tiled(0, 0, 3, 0)");
   EXPECT_EQ(TileCorners(*device), (Points{{-10, -4}, {0, -4}, {10, -4}, {20, -4}}));

@@ -46,14 +46,18 @@ std::string Text(const RValue& v) {
 }
 
 // action_log(...): records its arguments.
-void LogFunction(CInstance* self, CInstance* other, int argc, RValue&, RValue* args) {
+void LogFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int argc, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   std::string text;
   for (int i = 0; i < argc; ++i) text += Text(args[i]) + " ";
   const REventContext& c = CurrentEventContext();
   Calls().push_back({text, self->id, other->id, c.argumentRelative, c.action});
 }
 // action_answer(value): records "?" and gives its argument back.
-void AnswerFunction(CInstance* self, CInstance* other, int, RValue& result, RValue* args) {
+void AnswerFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   Calls().push_back({"? " + Text(args[0]) + " ", self->id, other->id, CurrentEventContext().argumentRelative,
                      CurrentEventContext().action});
   result = args[0];
@@ -291,7 +295,7 @@ TEST_F(ActionList, VariableAndCodeActions) {
   withArguments.argumentKinds = {0, 1};
   withArguments.argumentTexts = {"global.total * 2", "two"};
   static const bool registered = (RegisterFunction("argument_relative_seen",
-      [](CInstance*, CInstance*, int, RValue& result, RValue*) {
+      [](CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
         result = RValue(CurrentEventContext().argumentRelative ? 1.0 : 0.0);
       }, 0), true);
   (void)registered;

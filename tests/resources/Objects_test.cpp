@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "GamePack_Objects.h"
 #include "Project_Text.h"
@@ -10,7 +11,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 #include "resources/Object_Main.h"
-#include "resources/Resource_Names.h"
+#include "runtime/Run_Script_Host.h"
 #include "script/Event_Name.h"
 #include "script/Code_Function.h"
 
@@ -18,7 +19,7 @@ using namespace gamepack;
 
 namespace {
 
-void DoNothing(CInstance*, CInstance*, int, RValue&, RValue*) {}
+void DoNothing(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {}
 
 class ObjectSection : public testing::Test {
  protected:
@@ -256,7 +257,7 @@ TEST_F(ObjectSection, AnUnknownActionFunctionIsReportedAndLeftWithoutId) {
 TEST(EventNames, DisplayNames) {
   Objects().Clear();
   Objects().NewSlot();
-  InstallEventResourceNames();
+  InstallScriptHost(std::make_unique<CRunScriptHost>());
   const struct {
     int32_t type, number;
     const char* name;

@@ -15,8 +15,8 @@
 #include "resources/TimeLine_Class.h"
 #include "sound/Sound_Class.h"
 #include "startup/DataNew_Class.h"
-#include "startup/Extension_Class.h"
-#include "startup/Help_Main.h"
+#include "runtime/Extension_Class.h"
+#include "runtime/Help_Main.h"
 #include "base/Option_Main.h"
 #include "base/Support_Sync.h"
 

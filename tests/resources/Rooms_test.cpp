@@ -16,6 +16,7 @@
 #include "resources/Object_Main.h"
 #include "resources/Room_Main.h"
 #include "resources/Sprite_Main.h"
+#include "runtime/Room_Live.h"
 #include "startup/Runner_Load.h"
 
 using namespace gamepack;
@@ -261,7 +262,8 @@ TEST_F(RoomSection, AHandLaidRoomIsReadFieldByField) {
 
 TEST_F(RoomSection, PlacedInstancesTakeTheirObjectsDefaults) {
   ASSERT_TRUE(ReadSection(LoadProjectText(kProject)));
-  const CRoomInstances& instances = GetRoom(0)->instances;
+  const CLiveRoom live(*GetRoom(0));
+  const CRoomInstances& instances = live.instances;
   ASSERT_EQ(instances.Count(), 3);
 
   const CInstance& wall = *instances.At(0);
@@ -304,7 +306,7 @@ TEST_F(RoomSection, PlacedInstancesTakeTheirObjectsDefaults) {
   EXPECT_EQ(instances.Family(0), (std::vector<CInstance*>{instances.At(0), instances.At(1)}));
   EXPECT_EQ(instances.Family(1), std::vector<CInstance*>{instances.At(1)});
   EXPECT_EQ(instances.Exact(2), std::vector<CInstance*>{instances.At(2)});
-  EXPECT_EQ(GetRoom(2)->instances.At(0)->id, 100010);
+  EXPECT_EQ(GetRoom(2)->placed.at(0).id, 100010);
 }
 
 TEST(InstanceBox, ScaleAndAngle) {

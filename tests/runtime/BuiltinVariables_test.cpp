@@ -13,6 +13,8 @@
 
 #include "GamePack_Background.h"
 #include "InstanceSprites.h"
+#include "graphics/Graphics_Transition.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Background_Main.h"
 #include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
@@ -20,7 +22,9 @@
 #include "resources/Room_Order.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "script/Code_Function.h"
 #include "script/Event_Name.h"
 #include "script/LanguageFixture.h"
@@ -41,9 +45,9 @@ class BuiltinVariables : public LanguageFixture {
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
     RunnerOptions().gamePath.clear();
     for (int i = 0; i < 3; ++i) NewRoomSlot();
-    RRunState& run = RunState();
+    RGameFlow& run = GameFlow();
     run.roomStates.resize(3);
-    run.roomStates[1] = std::make_unique<CRoom>();
+    run.roomStates[1] = std::make_unique<CLiveRoom>();
     run.currentRoomIndex = 1;
     LoadTestSprites({{32, 16, 4, 2, {0, 0, 31, 15}, 3, false}});
     CStream s;
@@ -55,7 +59,7 @@ class BuiltinVariables : public LanguageFixture {
     s.SetPosition(0);
     ASSERT_TRUE(ReadBackgroundSection(s));
   }
-  CRoom& LiveRoom() { return *CurrentRoom(); }
+  CLiveRoom& LiveRoom() { return *CurrentRoom(); }
 
   static int Id(const std::string& name) {
     const int id = FindBuiltinVariable(name);
@@ -273,7 +277,7 @@ TEST_F(BuiltinVariables, RowsReachTheirState) {
   EXPECT_EQ(LiveRoom().backgrounds[7].hspeed, 2);
   EXPECT_EQ(LiveRoom().views[6].followedObject, 3);
   EXPECT_EQ(LiveRoom().views[6].angle, 90);
-  EXPECT_EQ(RunState().cursorSprite, 4);
+  EXPECT_EQ(RoomDrawing().cursorSprite, 4);
   EXPECT_EQ(InputState().typed, "abc");
   EXPECT_EQ(CurrentErrorState().last, "bad");
   // Global rows ignore the instance: other.room_caption is the room's caption.
@@ -377,7 +381,7 @@ TEST_F(BuiltinVariables, RoomSpeedRefusesZeroAndBelow) {
 
 // Without a current room the room rows read 0 or "" and writes change nothing, yet succeed.
 TEST_F(BuiltinVariables, RoomRowsWithoutRoom) {
-  RunState().roomStates.clear();
+  GameFlow().roomStates.clear();
   ASSERT_EQ(CurrentRoom(), nullptr);
   for (const char* name : {"room_width", "room_speed", "background_x", "view_xview", "view_enabled",
                            "background_width"})
@@ -401,8 +405,8 @@ TEST_F(BuiltinVariables, RoomRowsFollowTheRoomOrderAndRequests) {
   EXPECT_EQ(Get("room_last").real, 0);
   EXPECT_EQ(Get("room").real, 1);
   EXPECT_EQ(Real("room = 2.4; return room;"), 1);  // the room changes between steps
-  EXPECT_EQ(RunState().roomChangeRequest, 2);
-  EXPECT_EQ(RunState().transitionKind, 0);
+  EXPECT_EQ(GameFlow().roomChangeRequest, 2);
+  EXPECT_EQ(Transitions().kind, 0);
 }
 
 TEST_F(BuiltinVariables, InstanceListRows) {
@@ -482,10 +486,9 @@ TEST_F(BuiltinVariables, RowsThatLimitTheirValues) {
 
 // The rows that read state owned elsewhere show it as it is now.
 TEST_F(BuiltinVariables, StateRowsReadTheirOwners) {
-  RRunState& run = RunState();
-  run.fps = 57;
-  run.viewCurrent = 3;
-  run.secureMode = true;
+  GameFlow().fps = 57;
+  RoomDrawing().viewCurrent = 3;
+  LoadedGame().secureMode = true;
   LoadedGame().gameId = 424242;
   REventContext& event = CurrentEventContext();
   event = {.object = 4, .type = 2, .number = 7, .action = 3, .argumentRelative = true};
@@ -529,12 +532,12 @@ TEST_F(BuiltinVariables, ClockRows) {
 
 // show_score left alone shows the score only once it is above 0; assigning it marks the score as asked for.
 TEST_F(BuiltinVariables, ShowScoreMarksTheScoreAsAskedFor) {
-  EXPECT_FALSE(RunState().scoreAskedFor);
+  EXPECT_FALSE(Scoreboard().scoreAskedFor);
   ASSERT_TRUE(Set("show_lives", 0, 1));
-  EXPECT_FALSE(RunState().scoreAskedFor);
+  EXPECT_FALSE(Scoreboard().scoreAskedFor);
   ASSERT_TRUE(Set("show_score", 0, 1));
-  EXPECT_TRUE(RunState().scoreAskedFor);
-  EXPECT_TRUE(RunState().showScore);
+  EXPECT_TRUE(Scoreboard().scoreAskedFor);
+  EXPECT_TRUE(Scoreboard().showScore);
 }
 
 // Both instances of the room count the no more lives and no more health events they receive.

@@ -411,7 +411,7 @@ TEST_F(Collisions, BoundaryAndViewEventsComeInTheirOrder) {
     Traced(o, kOther, kOtherBoundaryView0 + 1, name + "boundary view 1");
   }
   Enter();
-  CRoom& r = *CurrentRoom();
+  CLiveRoom& r = *CurrentRoom();
   r.viewsEnabled = true;
   r.views[1] = CView{};
   r.views[1].visible = true;

@@ -8,6 +8,7 @@
 #include "resources/Event_Action.h"
 #include "resources/Object_Main.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "script/Code_Nesting.h"
@@ -30,32 +31,35 @@ std::vector<RVisit>& Visits() {
 }
 
 // dispatch_log(tag)
-void LogFunction(CInstance* self, CInstance* other, int, RValue&, RValue* args) {
+void LogFunction(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue&, RValue* args) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   const REventContext& c = CurrentEventContext();
   Visits().push_back({StringArgument(args[0]), self->id, other->id, c.object, c.type, c.number});
 }
 // dispatch_create(object): a new instance in the current room.
-void CreateFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void CreateFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CurrentInstances()->AddInstance(static_cast<int32_t>(IntegerArgument(args[0])));
 }
 // dispatch_destroy(id)
-void DestroyFunction(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DestroyFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CurrentInstances()->FindById(static_cast<int32_t>(IntegerArgument(args[0])))->destroyed = true;
 }
 // dispatch_deactivate_others(): every other instance leaves the active list at once.
-void DeactivateOthersFunction(CInstance* self, CInstance*, int, RValue&, RValue*) {
+void DeactivateOthersFunction(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
   CRoomInstances& room = *CurrentInstances();
   for (int i = 0; i < room.Count(); ++i) room.At(i)->deactivated = room.At(i) != self;
   room.ApplyActivation();
 }
 // dispatch_once(): true the first time after `onceArmed` is set.
 bool onceArmed = false;
-void OnceFunction(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void OnceFunction(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result = RValue(onceArmed ? 1.0 : 0.0);
   onceArmed = false;
 }
 // dispatch_request_room(): asks for a room change.
-void RequestRoomFunction(CInstance*, CInstance*, int, RValue&, RValue*) { RunState().roomChangeRequest = 0; }
+void RequestRoomFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { GameFlow().roomChangeRequest = 0; }
 
 class Dispatch : public GameFixture {
  protected:
@@ -274,7 +278,7 @@ TEST_F(Dispatch, ARoomChangeRequestStopsTheEventAndEveryEventAfterIt) {
 
   DispatchPass(kEventStep, 0);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"before", "after"}));
-  RunState().roomChangeRequest = kRequestNone;
+  GameFlow().roomChangeRequest = kRequestNone;
   Visits().clear();
   PerformEventForAll(kEventOther, 4);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"room start"}));

@@ -16,6 +16,7 @@
 #include "resources/Room_Main.h"
 #include "resources/Room_Order.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Room_Live.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
@@ -28,6 +29,7 @@
 #include "startup/Runner_Load.h"
 #include "base/Support_Reset.h"
 #include "base/Support_Stream.h"
+#include "support/DebugLines.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestPlatform.h"
 
@@ -50,11 +52,11 @@ class GameWorld : public testing::Test {
     InitializeProgram(0);
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&errors));
     Trace().clear();
-    SetDebugLineHook([](std::string_view text) { Trace().emplace_back(text); });
+    ReceiveDebugLines([](std::string_view text) { Trace().emplace_back(text); });
     ResetWorld();
   }
   void TearDown() override {
-    SetDebugLineHook(nullptr);
+    ReceiveDebugLines(nullptr);
   }
 
   // No game loaded but the test game's id, errors shown; for each case of a table as for each test.
@@ -89,11 +91,11 @@ class GameWorld : public testing::Test {
     GetRoom(index)->persistent = persistent;
     return index;
   }
-  // Places an instance in the room resource with the next id of the game data.
-  static CInstance& Place(int32_t room, int32_t object, double x, double y, std::string_view creationCode = "") {
-    auto instance = std::make_unique<CInstance>(++RoomIds().lastInstanceId, object, x, y);
-    instance->creation_code = creationCode;
-    return GetRoom(room)->instances.AdoptInstance(std::move(instance));
+  // Places an instance in the room resource with the next id of the game data; returns the id.
+  static int32_t Place(int32_t room, int32_t object, int32_t x, int32_t y, std::string_view creationCode = "") {
+    const int32_t id = ++RoomIds().lastInstanceId;
+    GetRoom(room)->placed.push_back({x, y, object, id, std::string(creationCode)});
+    return id;
   }
   static void SetRoomOrder(const std::vector<int32_t>& order) {
     CStream s;

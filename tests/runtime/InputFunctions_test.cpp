@@ -11,6 +11,7 @@
 #include "runtime/Event_Main.h"
 #include "runtime/Object_Lists.h"
 #include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Run_Main.h"
 #include "support/RecordingSink.h"
 #include "support/TextFile.h"
 
@@ -131,7 +132,7 @@ TEST_F(InputFunctions, WaitsWaitForANewKeyOrClickUnlessTheGameIsEnding) {
   Call("keyboard_wait", {});
   EXPECT_EQ(input.lastKey, 'C');
   // A game asked to end stops waiting for a click that may never come.
-  RunState().roomChangeRequest = kRequestEndGame;
+  GameFlow().roomChangeRequest = kRequestEndGame;
   MouseDown(1);
   Call("mouse_wait", {});
   EXPECT_EQ(input.lastButton, 0);

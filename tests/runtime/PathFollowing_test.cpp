@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Path_Main.h"
 #include "runtime/Motion_Path.h"
+#include "runtime/Run_Main.h"
 
 namespace {
 
@@ -119,9 +121,9 @@ TEST_F(PathFollowing, TheMotionPassGivesTheEndOfPathEventOnceAndMovesByTheSpeedA
   CInstance& i = Live().AddInstance(object, 0, 0);
   PathStart(i, {.path = path, .speed = 16});
   // Single steps as the debugger makes them, without drawing.
-  RRunState& state = RunState();
+  RGameFlow& state = GameFlow();
   state.running = state.paused = true;
-  state.automaticDraw = false;
+  RoomDrawing().automaticDraw = false;
   for (int n = 0; n < 6; ++n) StepGame();
   // The event comes in the fourth step at 64; the speed it sets moves the instance in the same step.
   EXPECT_EQ(Trace(), (std::vector<std::string>{"64"}));

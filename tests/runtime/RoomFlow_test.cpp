@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(RoomFlow, GameStartRunsCreationThenCreateEventsThenGameStartThenRoomCodeT
   EXPECT_EQ(CurrentInstances(), &Live());
   ASSERT_EQ(Live().Count(), 3) << testing::PrintToString(errors);
   EXPECT_EQ(Live().At(2)->id, kInstanceIdBase + 3) << "new ids continue after the game data's last id";
-  EXPECT_EQ(GetRoom(room)->instances.Count(), 2) << "the room resource is never changed";
+  EXPECT_EQ(GetRoom(room)->placed.size(), 2u) << "the room resource is never changed";
   EXPECT_TRUE(errors.empty());
 }
 
@@ -68,7 +69,7 @@ TEST_F(RoomFlow, GameEndInTheFirstCreateEventStopsTheGameStartAndRoomStartEvents
   RoomStart(room, true);
 
   EXPECT_TRUE(Trace().empty());
-  EXPECT_EQ(RunState().roomChangeRequest, kRequestEndGame);
+  EXPECT_EQ(GameFlow().roomChangeRequest, kRequestEndGame);
 }
 
 // A persistent instance placed in room 0 travels to room 1 and back. Room 0 is made afresh, and its placed copy
@@ -79,7 +80,7 @@ TEST_F(RoomFlow, PersistentInstanceTravelsKeepingItsIdAndStateWithoutCreateEvent
   Traced(traveller, kOther, kRoomStart, "traveller room start");
   Traced(stay, kCreate, 0, "stay create");
   const int32_t first = AddRoom(), second = AddRoom();
-  const int32_t id = Place(first, traveller, 10, 10).id;
+  const int32_t id = Place(first, traveller, 10, 10);
   Place(first, stay, 0, 0);
   SetRoomOrder({first, second});
   RoomStart(first, true);
@@ -92,7 +93,7 @@ TEST_F(RoomFlow, PersistentInstanceTravelsKeepingItsIdAndStateWithoutCreateEvent
   GoTo(second);
   ASSERT_EQ(LiveInstances().size(), 1u);
   EXPECT_EQ(LiveInstances()[0]->id, id);
-  EXPECT_EQ(RunState().persistentCarry.size(), 0u);
+  EXPECT_EQ(GameFlow().persistentCarry.size(), 0u);
 
   GoTo(first);
   const auto live = LiveInstances();
@@ -136,7 +137,7 @@ TEST_F(RoomFlow, PersistentRoomIsKeptUntilItStopsBeingPersistent) {
     CurrentRoom()->persistent = c.persistentWhenLeft;
 
     GoTo(other);
-    EXPECT_EQ(RunState().roomStates[kept] != nullptr, c.persistentWhenLeft);
+    EXPECT_EQ(GameFlow().roomStates[kept] != nullptr, c.persistentWhenLeft);
     Trace().clear();
     GoTo(kept);
 
@@ -160,7 +161,7 @@ TEST_F(RoomFlow, RequestsMadeByRoomEndAndGameEndEventsAreLost) {
 
   RequestRoom(second);
   RoomEnd(true);
-  EXPECT_EQ(RunState().roomChangeRequest, second);
+  EXPECT_EQ(GameFlow().roomChangeRequest, second);
 }
 
 TEST_F(RoomFlow, AFatalErrorInARoomEndEventStillEndsTheGame) {
@@ -173,7 +174,7 @@ TEST_F(RoomFlow, AFatalErrorInARoomEndEventStillEndsTheGame) {
 
   RequestRoom(second);
   RoomEnd(false);
-  EXPECT_EQ(RunState().roomChangeRequest, kRequestEndAfterError);
+  EXPECT_EQ(GameFlow().roomChangeRequest, kRequestEndAfterError);
   EXPECT_EQ(errors, (Lines{"Unexisting room number: 99"}));
 }
 
@@ -209,7 +210,7 @@ TEST_F(RoomFlow, RoomRequestsFollowTheRoomOrder) {
     SetRoomOrder({3, 1, 2});
     RoomStart(c.current, false);
     Call(c.call, c.args);
-    EXPECT_EQ(RunState().roomChangeRequest, c.expectedRequest);
+    EXPECT_EQ(GameFlow().roomChangeRequest, c.expectedRequest);
     EXPECT_EQ(errors, c.error ? Lines{c.error} : Lines{});
   }
 }
@@ -221,7 +222,7 @@ TEST_F(RoomFlow, LaterRequestsDoNotReplaceTheEndAfterAFatalError) {
   Call("room_goto", {5.0});
   Call("room_goto", {static_cast<double>(room)});
   Call("game_restart", {});
-  EXPECT_EQ(RunState().roomChangeRequest, kRequestEndAfterError);
+  EXPECT_EQ(GameFlow().roomChangeRequest, kRequestEndAfterError);
 }
 
 TEST_F(RoomFlow, NeighbourRoomsInTheRoomOrder) {

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "DataStructureTestSupport.h"
+#include "graphics/Graphics_Transition.h"
+#include "graphics/Room_Draw.h"
 #include "resources/Object_Main.h"
 #include "resources/Script_Main.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "runtime/Support_Slot_Table.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Variable.h"
@@ -69,7 +72,12 @@ TEST(RunnerState, TheResetPutsEveryPieceBack) {
       {"script seed", [] { SetScriptSeed(kScriptSeed + 1); }, [] { return ScriptSeed() == kScriptSeed; }},
       {"game settings", [] { GameSettings().UninitializedAsZero = true; },
        [] { return !GameSettings().UninitializedAsZero; }},
-      {"run state", [] { RunState().score = 10; }, [] { return RunState().score == 0; }},
+      {"game flow", [] { GameFlow().stepCounter = 10; }, [] { return GameFlow().stepCounter == 0; }},
+      {"scoreboard", [] { Scoreboard().captionScore = "Points: "; },
+       [] { return Scoreboard().captionScore == "Score: "; }},
+      {"transitions", [] { Transitions().steps = 5; }, [] { return Transitions().steps == 80; }},
+      {"room drawing", [] { RoomDrawing().automaticDraw = false; }, [] { return RoomDrawing().automaticDraw; }},
+      {"secure mode", [] { LoadedGame().secureMode = true; }, [] { return !LoadedGame().secureMode; }},
       {"objects", [] { NewObjectSlot(); }, [] { return ObjectCount() == 0; }},
       {"global variables", [] { SetGlobalVariable(FindVariableId("reset_test_global"), 0, RValue(1.0)); },
        [] {

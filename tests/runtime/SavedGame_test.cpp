@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "base/Option_Main.h"
+#include "graphics/Graphics_Transition.h"
+#include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "script/Code_Variable.h"
 
 namespace fs = std::filesystem;
@@ -70,12 +74,12 @@ class SavedGame : public GameWorld {
     blocks[0]->SetHspeed(3);
     Run("globalvar counter; counter = 9; global.table[2] = \"t\";", blocks[1]);
     Call("instance_deactivate_object", {RValue(double(Owner::Self))}, blocks[2]);
-    RunState().score = 120;
-    RunState().health = 42.5;
+    Scoreboard().score = 120;
+    Scoreboard().health = 42.5;
     GoTo(current);
-    RunState().transitionKind = 3;
+    Transitions().kind = 3;
     Run("instance_create(5, 6, " + std::to_string(block) + ")", LiveInstances()[0]);
-    RunState().stepCounter = 17;
+    GameFlow().stepCounter = 17;
     KeepFewGlobalVarMarks();
   }
 
@@ -112,8 +116,8 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
   const int32_t lastId = Live().lastInstanceId;
 
   // Play on: leave for the other room, change values, ids and globals.
-  RunState().score = 5;
-  RunState().health = 1;
+  Scoreboard().score = 5;
+  Scoreboard().health = 1;
   Run("counter = 1", LiveInstances()[0]);
   LiveInstances()[0]->SetPosition(300, 0);
   GoTo(0);
@@ -123,11 +127,11 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
   LoadGame(file);
   EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(Snapshot(), first);
-  EXPECT_EQ(RunState().currentRoomIndex, 1);
-  EXPECT_EQ(RunState().score, 120);
-  EXPECT_EQ(RunState().health, 42.5);
-  EXPECT_EQ(RunState().transitionKind, 3);
-  EXPECT_EQ(RunState().stepCounter, 17);
+  EXPECT_EQ(GameFlow().currentRoomIndex, 1);
+  EXPECT_EQ(Scoreboard().score, 120);
+  EXPECT_EQ(Scoreboard().health, 42.5);
+  EXPECT_EQ(Transitions().kind, 3);
+  EXPECT_EQ(GameFlow().stepCounter, 17);
   EXPECT_EQ(CurrentInstances(), &Live());
   CInstance* traveller = LiveInstances()[0];
   EXPECT_EQ(traveller->id, travellerId);
@@ -136,7 +140,7 @@ TEST_F(SavedGame, RoundTripRestoresEverythingAndSavesTheSameBytesAgain) {
   EXPECT_EQ(Value("counter", traveller).real, 9);
   EXPECT_EQ(Value("global.table[2]", traveller).string, "t");
 
-  const CRoom& kept = *RunState().roomStates[0];
+  const CLiveRoom& kept = *GameFlow().roomStates[0];
   EXPECT_EQ(kept.instances.Count(), 3) << "the traveller that left is stored too, flagged destroyed";
   EXPECT_TRUE(kept.instances.At(2)->destroyed);  // last: the list was sorted by depth
   ASSERT_EQ(kept.instances.DeactivatedCount(), 1);
@@ -168,7 +172,7 @@ TEST_F(SavedGame, AnEarlierFileLoadsAndSavesToTheSameBytes) {
   const Bytes stored = ReadBytes(fixture);
   ASSERT_FALSE(stored.empty());
   // The running game moves away from the stored one, so that only a complete load brings it back.
-  RunState().score = 5;
+  Scoreboard().score = 5;
   GoTo(0);
   ResetGlobalVariables();
   ASSERT_NE(Snapshot(), stored);
@@ -218,7 +222,7 @@ TEST_F(SavedGame, FileCutAtAnyByteIsRefusedWithoutChange) {
   const Bytes good = ReadBytes(file);
   const Bytes before = Snapshot();
   // The running game differs from the saved one, so that a partial load would show.
-  RunState().score = 1;
+  Scoreboard().score = 1;
   const Bytes changed = Snapshot();
   ASSERT_NE(changed, before);
   for (size_t length = 0; length < good.size(); ++length) {
@@ -228,7 +232,7 @@ TEST_F(SavedGame, FileCutAtAnyByteIsRefusedWithoutChange) {
     ASSERT_EQ(errors, std::vector<std::string>{"Failed to load game from file " + file}) << "cut at " << length;
     // A load that went through would have brought the saved score back; the whole state is compared now and
     // then, since saving it every time costs more than the rest of the loop.
-    ASSERT_EQ(RunState().score, 1) << "cut at " << length;
+    ASSERT_EQ(Scoreboard().score, 1) << "cut at " << length;
     if (length % 101 == 0 || length + 1 == good.size()) {
       ASSERT_EQ(Snapshot(), changed) << "cut at " << length;
     }
@@ -238,7 +242,7 @@ TEST_F(SavedGame, FileCutAtAnyByteIsRefusedWithoutChange) {
 TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
   SaveGame(file);
   const Bytes old = ReadBytes(file);
-  RunState().score = 999;
+  Scoreboard().score = 999;
   // The new file is written beside the old one first; a folder in its way makes the write fail.
   fs::create_directory(file + ".new");
   Call("game_save", {RValue(file)});
@@ -247,7 +251,7 @@ TEST_F(SavedGame, AFailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(SavedGame, SecureModeRefusesPathsButSavesPlainNames) {
-  RunState().secureMode = true;
+  LoadedGame().secureMode = true;
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
   fs::create_directory(dir / "sub");
@@ -272,8 +276,8 @@ TEST_F(SavedGame, LoadingAMissingFileDoesNothingAndGameLoadWaitsForTheNextStep) 
   EXPECT_EQ(Snapshot(), before);
 
   Call("game_load", {RValue(file)});
-  EXPECT_EQ(RunState().roomChangeRequest, kRequestLoadGame);
-  EXPECT_EQ(RunState().loadFileName, file);
+  EXPECT_EQ(GameFlow().roomChangeRequest, kRequestLoadGame);
+  EXPECT_EQ(GameFlow().loadFileName, file);
 }
 
 }  // namespace

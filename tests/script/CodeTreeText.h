@@ -127,8 +127,8 @@ inline std::string Compiled(const std::string& text, bool isExpression = false) 
 // Built-in functions the compiler tests call: one taking any number of arguments, one taking exactly two.
 inline void RegisterTestFunctions() {
   static const bool registered = [] {
-    RegisterFunction("test_any", [](CInstance*, CInstance*, int, RValue&, RValue*) {}, -1);
-    RegisterFunction("test_two", [](CInstance*, CInstance*, int, RValue&, RValue*) {}, 2);
+    RegisterFunction("test_any", [](CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {}, -1);
+    RegisterFunction("test_two", [](CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {}, 2);
     return true;
   }();
   (void)registered;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "CodeTreeText.h"
 #include "script/Code_Constant.h"
+#include "script/Script_Host.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_Main.h"
 
@@ -11,14 +14,35 @@ namespace {
 
 using codetext::Compiled;
 
+using NameLookup = std::function<bool(std::string_view name, int& index)>;
+
+// A host that knows only the names a test gives it.
+struct NamesHost : CScriptHost {
+  NameLookup resources, scripts, extensions;
+  std::function<int(int)> extensionArgumentCount;
+
+  bool FindResourceName(std::string_view name, int& index) override { return resources && resources(name, index); }
+  bool FindScript(std::string_view name, int& index) override { return scripts && scripts(name, index); }
+  bool FindExtensionFunction(std::string_view name, int& number) override {
+    return extensions && extensions(name, number);
+  }
+  int ExtensionArgumentCount(int number) override {
+    return extensionArgumentCount ? extensionArgumentCount(number) : -100;
+  }
+};
+
 class CompiledCode : public ::testing::Test {
  protected:
-  void SetUp() override { codetext::RegisterTestFunctions(); }
-  void TearDown() override {
-    SetResourceNameLookup(nullptr);
-    SetScriptNameLookup(nullptr);
-    SetExtensionFunctionLookup(nullptr, nullptr);
+  void SetUp() override {
+    codetext::RegisterTestFunctions();
+    auto names = std::make_unique<NamesHost>();
+    host = names.get();
+    previous = InstallScriptHost(std::move(names));
   }
+  void TearDown() override { InstallScriptHost(std::move(previous)); }
+
+  NamesHost* host = nullptr;
+  std::unique_ptr<CScriptHost> previous;
 };
 
 TEST_F(CompiledCode, KindsAndConstantExpressions) {
@@ -138,11 +162,11 @@ TEST_F(CompiledCode, TextRoundTripsEveryByte) {
 }
 
 TEST_F(CompiledCode, ResourceNamesComeBeforeConstantsAndVariables) {
-  SetResourceNameLookup([](std::string_view name, int& index) {
+  host->resources = [](std::string_view name, int& index) {
     if (name != "obj_test" && name != "true") return false;
     index = name == "true" ? 9 : 3;
     return true;
-  });
+  };
   EXPECT_EQ(Compiled("obj_test.x = true + noone"), "{3.x := 5}");
 }
 
@@ -162,12 +186,11 @@ TEST_F(CompiledCode, LanguageConstants) {
 }
 
 TEST_F(CompiledCode, ScriptsHideExtensionsWhichHideBuiltins) {
-  SetExtensionFunctionLookup(
-      [](std::string_view name, int& index) {
-        index = 7;
-        return name == "test_two" || name == "test_ext";
-      },
-      [](int number) { return number == 7 ? 1 : -100; });
+  host->extensions = [](std::string_view name, int& index) {
+    index = 7;
+    return name == "test_two" || name == "test_ext";
+  };
+  host->extensionArgumentCount = [](int number) { return number == 7 ? 1 : -100; };
   int id = 0;
   ASSERT_TRUE(FindFunction("test_two", id));
   EXPECT_EQ(id, kExtensionIdBase + 7);
@@ -176,10 +199,10 @@ TEST_F(CompiledCode, ScriptsHideExtensionsWhichHideBuiltins) {
             "error: Error in code at line 1:\r   test_ext(1, 2)\r\rat position 14: Wrong number of arguments to "
             "function or script.");
 
-  SetScriptNameLookup([](std::string_view name, int& index) {
+  host->scripts = [](std::string_view name, int& index) {
     index = 4;
     return name == "test_two";
-  });
+  };
   ASSERT_TRUE(FindFunction("test_two", id));
   EXPECT_EQ(id, kScriptIdBase + 4);
   CCode call("test_two(1, 2, 3)", false);  // scripts take any number of arguments

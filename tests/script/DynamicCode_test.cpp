@@ -10,6 +10,7 @@
 
 #include "BuiltinCall.h"
 #include "LanguageFixture.h"
+#include "base/Option_Main.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
 #include "script/Code_Nesting.h"
@@ -198,7 +199,7 @@ TEST_F(DynamicCodeTest, DefinitionFailures) {
 TEST_F(DynamicCodeTest, SecureModeRefusesEveryExternalFunctionAndLoadsNothing) {
   // The fixture's start released every library earlier tests loaded.
   ASSERT_EQ(dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-  RunState().secureMode = true;
+  LoadedGame().secureMode = true;
   for (const std::string& program : std::vector<std::string>{
            "return external_define0(" + Lib() + ", 'no_arguments', ty_real);",
         "return external_define(" + Lib() + ", 'no_arguments', 0, 0, 0);", "return external_call(0);",
@@ -211,7 +212,7 @@ TEST_F(DynamicCodeTest, SecureModeRefusesEveryExternalFunctionAndLoadsNothing) {
     EXPECT_EQ(Shown(), "In secure mode you cannot use DLLs");
   }
   EXPECT_EQ(dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-  RunState().secureMode = false;
+  LoadedGame().secureMode = false;
 }
 
 TEST_F(DynamicCodeTest, ExecuteStringResultsAndErrors) {

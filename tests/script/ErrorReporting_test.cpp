@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "script/Code_Error.h"
 #include "script/Event_Name.h"
+#include "script/Script_Host.h"
 #include "base/Option_Main.h"
 #include "support/TestPlatform.h"
 
@@ -57,6 +59,20 @@ std::string Names(NamedResource kind, int index) {
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "<undefined>";
 }
 
+// A host that names resources from Names and writes down the room change requests and input clears errors
+// ask for (into `steps` when given).
+struct StepsHost : CScriptHost {
+  explicit StepsHost(std::vector<std::string>* steps = nullptr) : steps(steps) {}
+  std::string ResourceName(NamedResource kind, int index) override { return Names(kind, index); }
+  void ClearInput() override {
+    if (steps != nullptr) steps->push_back("clear input");
+  }
+  void RequestRoomChange(int request) override {
+    if (steps != nullptr) steps->push_back("request " + std::to_string(request));
+  }
+  std::vector<std::string>* steps;
+};
+
 // Every piece of state the display reads or writes, set up fresh and given back afterwards; the test runs
 // in a folder of its own, where the log is written.
 class ErrorDisplayTest : public ::testing::Test {
@@ -72,9 +88,7 @@ class ErrorDisplayTest : public ::testing::Test {
     fs::current_path(folder_);
     CurrentErrorState() = {};
     CurrentEventContext() = {};
-    SetEventResourceNames(Names);
-    ErrorHooks().clearInput = [this] { steps.push_back("clear input"); };
-    ErrorHooks().requestRoomChange = [this](int request) { steps.push_back("request " + std::to_string(request)); };
+    previousHost_ = InstallScriptHost(std::make_unique<StepsHost>(&steps));
     auto dialogs = std::make_unique<ErrorWindowDialogs>(&steps);
     dialogs_ = dialogs.get();
     InstallTestPlatform(std::move(dialogs));
@@ -82,8 +96,7 @@ class ErrorDisplayTest : public ::testing::Test {
 
   void TearDown() override {
     InstallTestPlatform();
-    ErrorHooks() = {};
-    SetEventResourceNames(nullptr);
+    InstallScriptHost(std::move(previousHost_));
     CurrentEventContext() = {};
     CurrentErrorState() = {};
     fs::current_path(savedFolder_);
@@ -108,11 +121,12 @@ class ErrorDisplayTest : public ::testing::Test {
 
  private:
   std::array<bool, 3> savedSettings_{};
+  std::unique_ptr<CScriptHost> previousHost_;
   fs::path savedFolder_, folder_;
 };
 
 TEST(EventNameTest, EveryTypeAndTheEdgesOfTheNameTables) {
-  SetEventResourceNames(Names);
+  std::unique_ptr<CScriptHost> previous = InstallScriptHost(std::make_unique<StepsHost>());
   struct Case {
     int type, number;
     const char* name;
@@ -208,8 +222,9 @@ TEST(EventNameTest, EveryTypeAndTheEdgesOfTheNameTables) {
       {7, 58, "Other Event: <unknown>"},
   };
   for (const Case& c : cases) EXPECT_EQ(EventName(c.type, c.number), c.name) << c.type << "/" << c.number;
-  SetEventResourceNames(nullptr);
+  InstallScriptHost(nullptr);
   EXPECT_EQ(EventName(4, 0), "Collision Event with object <undefined>");
+  InstallScriptHost(std::move(previous));
 }
 
 TEST_F(ErrorDisplayTest, RuntimeErrorsCarryTheHeadingOfTheRunningEvent) {
@@ -324,8 +339,8 @@ TEST_F(ErrorDisplayTest, AfterAFatalErrorLaterErrorsAreNeitherShownNorLoggedNorS
   EXPECT_TRUE(GameAbortedByError());
 }
 
-TEST_F(ErrorDisplayTest, WithoutHooksAFatalErrorStillMarksTheGameAborted) {
-  ErrorHooks() = {};
+TEST_F(ErrorDisplayTest, WithoutAGameAFatalErrorStillMarksTheGameAborted) {
+  InstallScriptHost(nullptr);
   Settings(false, false, true);
   ShowRuntimeError("Stop.");
   EXPECT_TRUE(GameAbortedByError());

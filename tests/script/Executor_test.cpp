@@ -340,7 +340,9 @@ TEST_F(Executor, OnlyTheFirstErrorOfARunIsRecorded) {
 // Runs the code in the test's static slot again, nesting one more run each time.
 const CCode* nestedCode = nullptr;
 std::string deepestError;
-void RunNested(CInstance* self, CInstance* other, int, RValue& result, RValue*) {
+void RunNested(CVariableOwner* selfOwner, CVariableOwner* otherOwner, int, RValue& result, RValue*) {
+  CInstance* self = AsInstance(selfOwner);
+  CInstance* other = AsInstance(otherOwner);
   if (!ExecuteCode(self, other, *nestedCode, result) && deepestError.empty()) deepestError = RecordedCodeError();
 }
 
@@ -416,11 +418,11 @@ namespace {
 
 // A built-in variable of the instance, backed by a test field, for the access rules of built-in names.
 double builtinField = 0;
-bool GetBuiltin(CInstance*, int, RValue& value) {
+bool GetBuiltin(CVariableOwner*, int, RValue& value) {
   value = RValue(builtinField);
   return true;
 }
-bool SetBuiltin(CInstance*, int, const RValue& value) {
+bool SetBuiltin(CVariableOwner*, int, const RValue& value) {
   if (value.IsString()) return false;
   builtinField = value.real;
   return true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BuiltinCall.h"
+#include "support/DebugLines.h"
 
 namespace {
 
@@ -176,13 +177,13 @@ struct DebugLines {
 
 TEST(DebugMessages, WrittenAsOneLineAndHandedToTheDebugger) {
   DebugLines::Received().clear();
-  SetDebugLineHook(DebugLines::Hook);
+  ReceiveDebugLines(DebugLines::Hook);
   testing::internal::CaptureStdout();
   CallBuiltin("show_debug_message", {Text("a\r\nb\rc")});
   CallBuiltin("show_debug_message", {Text("")});
   CallBuiltin("show_debug_message", {Text("end\r")});
   const std::string out = testing::internal::GetCapturedStdout();
-  SetDebugLineHook(nullptr);
+  ReceiveDebugLines(nullptr);
   EXPECT_EQ(out, "a\nb\nc\n\nend\n\n");
   EXPECT_EQ(DebugLines::Received(), (std::vector<std::string>{"a\r\nb\rc", "", "end\r"}));
 }

@@ -1,9 +1,8 @@
-// ExecFixture with the whole language registered as at program start, scripts callable and resource names
-// resolved.
+// ExecFixture with the whole language registered and the runner's script host installed, as at program start:
+// scripts callable and resource names resolved.
 #pragma once
 
 #include "ExecFixture.h"
-#include "resources/Resource_Names.h"
 #include "resources/ScriptPack.h"
 #include "script/Code_Constant.h"
 #include "base/Option_Main.h"
@@ -14,8 +13,5 @@ class LanguageFixture : public ExecFixture {
   void SetUp() override {
     InitializeProgram(std::nullopt);
     ExecFixture::SetUp();
-    // Other tests of this program take the look-ups away; scripts and resources must be found here.
-    InstallScriptCalls();
-    SetResourceNameLookup(FindResourceName);
   }
 };

@@ -10,6 +10,7 @@
 
 #include "GamePack_Extension.h"
 #include "TestGameData.h"
+#include "base/Option_Main.h"
 #include "resources/Script_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Main.h"
@@ -17,7 +18,7 @@
 #include "script/Code_Function.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_Main.h"
-#include "startup/Extension_Main.h"
+#include "runtime/Extension_Main.h"
 #include "startup/Runner_Init.h"
 #include "base/Support_File.h"
 #include "support/RecordingDialogs.h"
@@ -32,13 +33,12 @@ class ExtensionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitializeProgram(std::nullopt);
-    InstallScriptCalls();
     base_ = FreshTestFolder("extensions");
     ASSERT_TRUE(CreateTempDirIn({base_.string()}));
     InstallTestPlatform(std::make_unique<RecordingDialogs>(&messages));
   }
   void TearDown() override {
-    RunState().secureMode = false;
+    LoadedGame().secureMode = false;
     InstallTestPlatform();
     RemoveTempDir();
     fs::remove_all(base_);
@@ -178,7 +178,7 @@ TEST_F(ExtensionTest, SecureModeRefusesCallsAndInitializationAndLoadsNoLibrary) 
   add.externalName = "add2";
   library.functions = {add};
   Read({Package("p", {library, CodeFile("a", 1, "a_init", "a_final")})});
-  RunState().secureMode = true;
+  LoadedGame().secureMode = true;
   ASSERT_TRUE(PrepareExtensions());
   const std::string copied = TempDir() + "/p/native.so";
   EXPECT_EQ(dlopen(copied.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);

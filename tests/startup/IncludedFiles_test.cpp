@@ -77,7 +77,7 @@ TEST_F(IncludedFileTest, AFailedExportStillFreesTheContents) {
 }
 
 TEST_F(IncludedFileTest, SecureModeRefusesFolderPartsAndTheExportFolder) {
-  RunState().secureMode = true;
+  LoadedGame().secureMode = true;
   CDataFile folder = File("sub\\file.txt", CDataFile::kToWorkingFolder);
   EXPECT_FALSE(folder.Export());
   EXPECT_TRUE(folder.hasData);  // refused before the contents are looked at

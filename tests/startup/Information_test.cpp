@@ -7,7 +7,7 @@
 
 #include "platform/RichText.h"
 #include "script/LanguageFixture.h"
-#include "startup/Help_Main.h"
+#include "runtime/Help_Main.h"
 
 namespace {
 

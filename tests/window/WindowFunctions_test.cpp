@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/Graphics_Window.h"
+#include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "runtime/Run_Main.h"
 #include "script/LanguageFixture.h"
@@ -132,9 +133,9 @@ TEST_F(WindowFunctions, AbsurdArgumentsEndInASaneWindow) {
 
 TEST_F(WindowFunctions, AutomaticDrawing) {
   Real("set_automatic_draw(0); return 0;");
-  EXPECT_FALSE(RunState().automaticDraw);
+  EXPECT_FALSE(RoomDrawing().automaticDraw);
   Real("set_automatic_draw(true); return 0;");
-  EXPECT_TRUE(RunState().automaticDraw);
+  EXPECT_TRUE(RoomDrawing().automaticDraw);
 }
 
 TEST_F(WindowFunctions, TheVerticalBlankWaitEndsAtTheNextSixtiethOfASecond) {

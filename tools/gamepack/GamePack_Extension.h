@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "startup/Extension_Class.h"
+#include "runtime/Extension_Class.h"
 #include "base/Support_Stream.h"
 
 namespace gamepack {

@@ -22,7 +22,7 @@
 #include "GamePack_Scripts.h"
 #include "GamePack_Sound.h"
 #include "GamePack_Sprite.h"
-#include "startup/Help_Main.h"
+#include "runtime/Help_Main.h"
 #include "base/Option_Main.h"
 
 namespace gamepack {

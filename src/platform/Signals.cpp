@@ -1,4 +1,4 @@
-#include "startup/Runner_Signals.h"
+#include "platform/Signals.h"
 
 #include <pthread.h>
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/Extension_Class.h"
+#include "runtime/Extension_Class.h"
 
-class CInstance;
+class CVariableOwner;
 struct RValue;
 
 std::vector<std::unique_ptr<CExtensionPackage>>& ExtensionPackages();
@@ -37,7 +37,7 @@ bool PrepareExtensions();
 // Calls the extension function with that number: its compiled code with the arguments in argument0 and up,
 // or its external function (a code-file function without code gives 0). False, with the message recorded,
 // when the number is not callable, the game runs in secure mode or the code fails.
-bool CallExtension(int number, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc);
+bool CallExtension(int number, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args, int argc);
 // At game start: the initialization function of every file that names one, in order. The first failure is
 // shown as a fatal error and stops the rest; only the files initialized before it are finalized later.
 bool InitializeExtensions();

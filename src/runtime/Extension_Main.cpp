@@ -1,4 +1,4 @@
-#include "startup/Extension_Main.h"
+#include "runtime/Extension_Main.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "resources/Resource_List.h"
 #include "runtime/Instance_Class.h"
-#include "runtime/Run_Main.h"
+#include "base/Option_Main.h"
 #include "script/Code_Constant.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
@@ -73,11 +73,6 @@ const CExtensionFunction* FirstInPackage(const CExtensionPackage& package, int n
   return nullptr;
 }
 
-bool FindByName(std::string_view name, int& number) {
-  number = FindExtensionFunction(name);
-  return number >= 0;
-}
-
 RExternalSignature SignatureOf(const CExtensionFunction& function) {
   RExternalSignature signature;
   signature.stdcall = function.callingConvention != CExtensionFunction::kCdecl;
@@ -96,7 +91,7 @@ bool PrepareFunction(const CExtensionPackage& package, const CExtensionFile& fil
   RPreparedFunction& prepared = found->second;
   if (file.kind == CExtensionFile::kLibrary) {
     // In secure mode no library is loaded at all: every call is refused anyway.
-    if (RunState().secureMode) return true;
+    if (LoadedGame().secureMode) return true;
     const std::string path = TempDir() + "/" + package.folderName + "/" + file.fileName;
     prepared.external = DefineExternal(path, function.externalName, SignatureOf(function));
     prepared.isCode = false;
@@ -119,7 +114,7 @@ bool PrepareFunction(const CExtensionPackage& package, const CExtensionFile& fil
 
 // Runs the function of `file` named `name` for a temporary instance; false after a fatal error.
 bool RunFileFunction(const CExtensionFile& file, const std::string& name, const char* missing) {
-  if (RunState().secureMode) {
+  if (LoadedGame().secureMode) {
     ShowError(kSecureMessage, true);
     return false;
   }
@@ -153,7 +148,6 @@ std::vector<std::unique_ptr<CExtensionPackage>>& ExtensionPackages() {
 bool ReadExtensionPackages(CStream& stream) {
   auto& packages = ExtensionPackages();
   packages.clear();
-  SetExtensionFunctionLookup(FindByName, ExtensionArgumentCount);
   IndexFunctions();
   const int32_t count = stream.ReadInteger();
   if (!CountFits(stream, count, MinBytes<RExtensionPackageRecord>())) return false;
@@ -198,14 +192,14 @@ bool PrepareExtensions() {
   return true;
 }
 
-bool CallExtension(int number, CInstance* self, CInstance* other, RValue& result, const RValue* args, int argc) {
+bool CallExtension(int number, CVariableOwner* self, CVariableOwner* other, RValue& result, const RValue* args, int argc) {
   ExtensionTables& tables = Tables();
   auto found = tables.byNumber.find(number);
   if (found == tables.byNumber.end()) {
     SetRecordedCodeError("Unknown extension function number " + std::to_string(number) + ".");
     return false;
   }
-  if (RunState().secureMode) {
+  if (LoadedGame().secureMode) {
     SetRecordedCodeError(kSecureMessage);
     return false;
   }

@@ -1,4 +1,4 @@
-#include "startup/Help_Main.h"
+#include "runtime/Help_Main.h"
 
 #include <algorithm>
 #include <fstream>
@@ -196,8 +196,8 @@ bool LoadGameInformation(const std::string& fileName) {
 
 namespace {
 
-void ShowInfo(CInstance*, CInstance*, int, RValue&, RValue*) { ShowGameInformation(); }
-void LoadInfo(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ShowInfo(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { ShowGameInformation(); }
+void LoadInfo(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(LoadGameInformation(StringArgument(args[0])) ? 1 : 0);
 }
 

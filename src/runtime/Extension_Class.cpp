@@ -1,4 +1,4 @@
-#include "startup/Extension_Class.h"
+#include "runtime/Extension_Class.h"
 
 #include <filesystem>
 
