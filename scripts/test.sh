@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the runner and runs every test, then does it again with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs every fuzz target for a bounded time. Expects the packages of
-# scripts/deps.sh.
+# UndefinedBehaviorSanitizer, then runs every fuzz target for a bounded time. First it checks the layer order
+# of src/'s folders (scripts/layers.sh). Expects the packages of scripts/deps.sh.
 #
 # Each test program runs whole with its tests in a random order, so that a test that passes only after (or
 # before) another shows; both builds play the same order, whose seed is printed (RUNNER_TEST_SEED=N bash
@@ -52,6 +52,9 @@ run_tests() {
     END { printf "%s: %d passed, %d failed, %d skipped (%d not expected)\n", dir, passed, failed, skipped, unexpected }'
   [ "$status" -eq 0 ] && [ "$unexpected" -eq 0 ]
 }
+
+# No folder of src/ includes one above it.
+bash scripts/layers.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

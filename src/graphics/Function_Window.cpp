@@ -7,8 +7,8 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "graphics/Room_Draw.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Function.h"
+#include "script/Script_Host.h"
 #include "base/Option_Main.h"
 
 namespace {
@@ -177,7 +177,7 @@ void ScreenWaitVsync(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   const int64_t now = std::max<int64_t>(Platform().Clock().Now(), 0);
   const int64_t nextFrame = now * kFramesPerSecond / kMicrosecondsPerSecond + 1;
   const int64_t start = (nextFrame * kMicrosecondsPerSecond + kFramesPerSecond - 1) / kFramesPerSecond;
-  WaitMicroseconds(start - now);
+  ScriptHost().Wait(start - now);
 }
 
 constexpr FunctionDefinition kWindowFunctions[] = {

@@ -19,15 +19,15 @@ RParticleSystem* SystemArgument(const RValue* args) { return ParticleSystem(Inte
 
 // ---- Types ----
 
-void TypeCreate(CInstance*, CInstance*, int, RValue& result, RValue*) { result.SetReal(CreateParticleType()); }
-void TypeDestroy(CInstance*, CInstance*, int, RValue&, RValue* args) { DestroyParticleType(IntegerArgument(args[0])); }
-void TypeExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void TypeCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) { result.SetReal(CreateParticleType()); }
+void TypeDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { DestroyParticleType(IntegerArgument(args[0])); }
+void TypeExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(Truth(TypeArgument(args) != nullptr));
 }
 
 // A setter of a type's fields from the arguments after the type id.
 template <void (*Set)(RParticleType&, const RValue*)>
-void OnType(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void OnType(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (RParticleType* t = TypeArgument(args)) Set(*t, args);
 }
 
@@ -110,16 +110,16 @@ void Blend(RParticleType& t, const RValue* a) { t.additive = Flag(a[1]); }
 
 // ---- Systems ----
 
-void SystemCreate(CInstance*, CInstance*, int, RValue& result, RValue*) { result.SetReal(CreateParticleSystem()); }
-void SystemDestroy(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void SystemCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) { result.SetReal(CreateParticleSystem()); }
+void SystemDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   DestroyParticleSystem(IntegerArgument(args[0]));
 }
-void SystemExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void SystemExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(Truth(SystemArgument(args) != nullptr));
 }
 
 template <void (*Operation)(RParticleSystem&, const RValue*)>
-void OnSystem(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void OnSystem(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (RParticleSystem* s = SystemArgument(args)) Operation(*s, args);
 }
 
@@ -144,7 +144,7 @@ void CreateColor(RParticleSystem& s, const RValue* a) {
   CreateParticles(s, Real(a, 1), Real(a, 2), Int(a, 3), IntegerArgument(a[5]), RoundToInt32(Real(a, 4)));
 }
 void ParticlesClear(RParticleSystem& s, const RValue*) { s.particles.clear(); }
-void ParticlesCount(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ParticlesCount(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const RParticleSystem* s = SystemArgument(args);
   result.SetReal(s != nullptr ? static_cast<double>(s->particles.size()) : 0.0);
 }
@@ -161,29 +161,29 @@ T* ElementArgument(const RValue* args) {
 }
 
 template <class T, Elements<T> Table>
-void ElementCreate(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ElementCreate(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   RParticleSystem* s = SystemArgument(args);
   result.SetReal(s != nullptr ? (s->*Table).Create() : -1);
 }
 template <class T, Elements<T> Table>
-void ElementDestroy(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ElementDestroy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (RParticleSystem* s = SystemArgument(args)) (s->*Table).Destroy(IntegerArgument(args[1]));
 }
 template <class T, Elements<T> Table>
-void ElementDestroyAll(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ElementDestroyAll(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (RParticleSystem* s = SystemArgument(args)) (s->*Table).Clear();
 }
 template <class T, Elements<T> Table>
-void ElementExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ElementExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(Truth(ElementArgument<T, Table>(args) != nullptr));
 }
 template <class T, Elements<T> Table>
-void ElementClear(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ElementClear(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (T* e = ElementArgument<T, Table>(args)) *e = T{};
 }
 // A setter of an element's fields from the arguments after the system and element ids.
 template <class T, Elements<T> Table, void (*Set)(T&, RParticleSystem&, const RValue*)>
-void OnElement(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void OnElement(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RParticleSystem* s = SystemArgument(args);
   if (T* e = ElementArgument<T, Table>(args)) Set(*e, *s, args);
 }
@@ -232,11 +232,11 @@ void ChangerTypes(RChanger& e, RParticleSystem&, const RValue* a) {
 // ---- Effects ----
 
 template <bool Above>
-void EffectCreate(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void EffectCreate(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   CreateEffect(Above, IntegerArgument(args[0]), Real(args, 1), Real(args, 2), IntegerArgument(args[3]),
                RoundToInt32(Real(args, 4)));
 }
-void EffectClear(CInstance*, CInstance*, int, RValue&, RValue*) { ClearEffects(); }
+void EffectClear(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { ClearEffects(); }
 
 constexpr auto kEmitters = &RParticleSystem::emitters;
 constexpr auto kAttractors = &RParticleSystem::attractors;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/Option_Main.h"
 #include "base/Support_File.h"
 #include "base/Support_Reset.h"
 #include "platform/GamePath.h"
@@ -102,7 +103,7 @@ void SetText(RValue& result, std::string text) {
   result.string = std::move(text);
 }
 
-bool Secure() { return RunState().secureMode; }
+bool Secure() { return LoadedGame().secureMode; }
 
 // The Linux path of a name from game code; none for a name no file can have (a byte 0 in it).
 std::optional<std::string> PathOf(std::string_view name) {
@@ -142,7 +143,7 @@ UniqueFd* BinaryFile(const RValue& id, const char* message = kNotOpenedMessage) 
   return nullptr;
 }
 
-void FileBinOpen(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileBinOpen(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(-1);
   const std::string& name = StringArgument(args[0]);
   const int64_t mode = IntegerArgument(args[1]);
@@ -162,18 +163,18 @@ void FileBinOpen(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   result.SetReal(slot);
 }
 
-void FileBinRewrite(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileBinRewrite(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   UniqueFd* file = BinaryFile(args[0], "Trying to rewrite unopened file.");
   if (file && (::ftruncate(file->Get(), 0) != 0 || ::lseek(file->Get(), 0, SEEK_SET) != 0))
     ShowRuntimeError("Error rewriting file.");
 }
 
-void FileBinClose(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileBinClose(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   UniqueFd* file = BinaryFile(args[0], "Trying to close unopened file.");
   if (file && !file->Close()) ShowRuntimeError("Error closing file.");
 }
 
-void FileBinSize(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileBinSize(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   UniqueFd* file = BinaryFile(args[0]);
   struct stat info;
   if (!file) return;
@@ -181,7 +182,7 @@ void FileBinSize(CInstance*, CInstance*, int, RValue& result, RValue* args) {
   result.SetReal(static_cast<double>(info.st_size));
 }
 
-void FileBinPosition(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileBinPosition(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   UniqueFd* file = BinaryFile(args[0]);
   if (!file) return;
   const off_t position = ::lseek(file->Get(), 0, SEEK_CUR);
@@ -189,7 +190,7 @@ void FileBinPosition(CInstance*, CInstance*, int, RValue& result, RValue* args) 
   result.SetReal(static_cast<double>(position));
 }
 
-void FileBinSeek(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileBinSeek(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   UniqueFd* file = BinaryFile(args[0]);
   if (!file) return;
   const int64_t position = IntegerArgument(args[1]);
@@ -197,7 +198,7 @@ void FileBinSeek(CInstance*, CInstance*, int, RValue&, RValue* args) {
     ShowRuntimeError("Error seeking.");
 }
 
-void FileBinReadByte(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileBinReadByte(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   UniqueFd* file = BinaryFile(args[0]);
   if (!file) return;
   unsigned char byte = 0;
@@ -208,7 +209,7 @@ void FileBinReadByte(CInstance*, CInstance*, int, RValue& result, RValue* args) 
   result.SetReal(byte);
 }
 
-void FileBinWriteByte(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileBinWriteByte(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   UniqueFd* file = BinaryFile(args[0]);
   if (!file) return;
   const unsigned char byte = static_cast<unsigned char>(IntegerArgument(args[1]) & 0xff);
@@ -260,7 +261,7 @@ void CloseText(int slot) {
 }
 
 template <TextOpen How>
-void FileTextOpen(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileTextOpen(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(-1);
   int slot = 1;
   while (slot <= kFileSlots && Files().text[slot].state != kClosed) ++slot;
@@ -269,18 +270,18 @@ void FileTextOpen(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 template <TextOpen How>
-void FileOpen(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileOpen(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   if (Files().text[kLegacyFile].state != kClosed) CloseText(kLegacyFile);
   OpenText(kLegacyFile, StringArgument(args[0]), How);
 }
 
-void FileTextClose(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileTextClose(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int32_t slot = Int32Argument(args[0]);
   if (slot < 1 || slot > kFileSlots) return ShowRuntimeError("Trying to close unexisting text file.");
   if (Files().text[slot].state != kClosed) CloseText(slot);
 }
 
-void FileClose(CInstance*, CInstance*, int, RValue&, RValue*) {
+void FileClose(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   if (Files().text[kLegacyFile].state != kClosed) CloseText(kLegacyFile);
 }
 
@@ -379,16 +380,16 @@ bool ReadNumber(FILE* file, double& value) {
   return true;
 }
 
-void FileTextEof(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileTextEof(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (FILE* file = NumberedText(args[0], kReading, kNotReadingMessage)) result.SetReal(AtEnd(file) ? 1 : 0);
 }
 
-void FileEof(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void FileEof(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   if (FILE* file = LegacyText(kReading, kNotReadingMessage)) result.SetReal(AtEnd(file) ? 1 : 0);
 }
 
 template <bool Legacy>
-void FileReadString(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileReadString(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, "");
   FILE* file = Legacy ? LegacyText(kReading, "File not opened for reading.")
                       : NumberedText(args[0], kReading, kNotReadingMessage);
@@ -396,7 +397,7 @@ void FileReadString(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 template <bool Legacy>
-void FileReadReal(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileReadReal(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   FILE* file = Legacy ? LegacyText(kReading, "File not opened for reading.")
                       : NumberedText(args[0], kReading, kNotReadingMessage);
   double value = 0;
@@ -405,7 +406,7 @@ void FileReadReal(CInstance*, CInstance*, int, RValue& result, RValue* args) {
 }
 
 template <bool Legacy>
-void FileReadln(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileReadln(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   FILE* file = Legacy ? LegacyText(kReading, "File not opened for reading.")
                       : NumberedText(args[0], kReading, kNotReadingMessage);
   if (file && !SkipLine(file)) ShowRuntimeError("Error reading line.");
@@ -415,42 +416,42 @@ void FileReadln(CInstance*, CInstance*, int, RValue&, RValue* args) {
 void Write(FILE* file, std::string_view text) { std::fwrite(text.data(), 1, text.size(), file); }
 
 template <bool Legacy>
-void FileWriteString(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileWriteString(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   FILE* file = Legacy ? LegacyText(kWriting, kNotWritingMessage) : NumberedText(args[0], kWriting, kNotWritingMessage);
   if (file) Write(file, StringArgument(args[Legacy ? 0 : 1]));
 }
 
 template <bool Legacy>
-void FileWriteReal(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileWriteReal(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   FILE* file = Legacy ? LegacyText(kWriting, kNotWritingMessage) : NumberedText(args[0], kWriting, kNotWritingMessage);
   if (file) Write(file, " " + FixedRealText(RealArgument(args[Legacy ? 0 : 1])));
 }
 
 template <bool Legacy>
-void FileWriteln(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileWriteln(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   FILE* file = Legacy ? LegacyText(kWriting, kNotWritingMessage) : NumberedText(args[0], kWriting, kNotWritingMessage);
   if (file) Write(file, "\r\n");
 }
 
 // ---- Files and folders ----
 
-void FileExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   struct stat info;
   result.SetReal(StatOf(StringArgument(args[0]), info) && !S_ISDIR(info.st_mode) ? 1 : 0);
 }
 
-void DirectoryExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void DirectoryExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   struct stat info;
   result.SetReal(StatOf(StringArgument(args[0]), info) && S_ISDIR(info.st_mode) ? 1 : 0);
 }
 
-void FileDelete(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileDelete(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& name = StringArgument(args[0]);
   if (Secure() && NameHasPath(name)) return ShowRuntimeError("In Secure mode you cannot delete file " + name);
   if (const std::optional<std::string> path = PathOf(name)) ::unlink(path->c_str());
 }
 
-void FileRename(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileRename(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string &from = StringArgument(args[0]), &to = StringArgument(args[1]);
   if (Secure() && (NameHasPath(from) || NameHasPath(to)))
     return ShowRuntimeError("In Secure mode you cannot rename file " + from + " into " + to);
@@ -492,7 +493,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
   return ok;
 }
 
-void FileCopy(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void FileCopy(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string &from = StringArgument(args[0]), &to = StringArgument(args[1]);
   if (Secure() && (NameHasPath(from) || NameHasPath(to)))
     return ShowRuntimeError("In Secure mode you cannot copy file " + from + " to " + to);
@@ -500,7 +501,7 @@ void FileCopy(CInstance*, CInstance*, int, RValue&, RValue* args) {
   if (source && target) CopyFile(*source, *target);
 }
 
-void DirectoryCreate(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void DirectoryCreate(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& name = StringArgument(args[0]);
   if (Secure() && NameHasPath(name)) return ShowRuntimeError("In Secure mode you cannot create directory " + name);
   std::error_code error;
@@ -519,7 +520,7 @@ std::optional<int> AttributesOf(const std::string& path, std::string_view name) 
   return attributes;
 }
 
-void FileAttributes(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FileAttributes(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(-1);
   const std::string& name = StringArgument(args[0]);
   const std::optional<std::string> path = PathOf(name);
@@ -578,12 +579,12 @@ std::vector<std::string> FindFiles(std::string_view mask, int attributes) {
   return names;
 }
 
-void FileFindNext(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void FileFindNext(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   RFileState& files = Files();
   SetText(result, files.searching && files.next < files.found.size() ? files.found[files.next++] : "");
 }
 
-void FileFindFirst(CInstance* self, CInstance* other, int argc, RValue& result, RValue* args) {
+void FileFindFirst(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result, RValue* args) {
   RFileState& files = Files();
   files.found = FindFiles(StringArgument(args[0]), static_cast<int>(IntegerArgument(args[1])));
   files.next = 0;
@@ -591,7 +592,7 @@ void FileFindFirst(CInstance* self, CInstance* other, int argc, RValue& result, 
   FileFindNext(self, other, argc, result, args);
 }
 
-void FileFindClose(CInstance*, CInstance*, int, RValue&, RValue*) {
+void FileFindClose(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
   RFileState& files = Files();
   files.searching = false;
   files.found.clear();
@@ -643,11 +644,11 @@ std::string ChangeExt(std::string_view name, std::string_view ext) {
 }
 
 template <std::string (*Part)(std::string_view)>
-void FilenamePart(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FilenamePart(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, Part(StringArgument(args[0])));
 }
 
-void FilenameChangeExt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void FilenameChangeExt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::string &name = StringArgument(args[0]), &ext = StringArgument(args[1]);
   if (TextFits(result, uint64_t{name.size()} + ext.size())) SetText(result, ChangeExt(name, ext));
 }
@@ -670,7 +671,7 @@ bool RefusedProgram(const std::string& program) {
   return true;
 }
 
-void ExecuteProgram(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExecuteProgram(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& program = StringArgument(args[0]);
   if (RefusedProgram(program)) return;
   const std::optional<std::string> path = ProgramPath(program);
@@ -680,7 +681,7 @@ void ExecuteProgram(CInstance*, CInstance*, int, RValue&, RValue* args) {
     ShowRuntimeError("Cannot execute " + program);
 }
 
-void ExecuteShell(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void ExecuteShell(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& program = StringArgument(args[0]);
   if (RefusedProgram(program)) return;
   const bool address = program.find("://") != std::string::npos || program.starts_with("mailto:");
@@ -690,11 +691,11 @@ void ExecuteShell(CInstance*, CInstance*, int, RValue&, RValue* args) {
     ShowRuntimeError("Cannot execute " + program);
 }
 
-void ParameterCount(CInstance*, CInstance*, int, RValue& result, RValue*) {
+void ParameterCount(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*) {
   result.SetReal(static_cast<double>(CommandLine().arguments.size()));
 }
 
-void ParameterString(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void ParameterString(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const int64_t n = IntegerArgument(args[0]);
   const RCommandLineSeen& commandLine = CommandLine();
   if (n == 0) SetText(result, ToGamePath(commandLine.program));
@@ -702,7 +703,7 @@ void ParameterString(CInstance*, CInstance*, int, RValue& result, RValue* args) 
   else SetText(result, "");
 }
 
-void EnvironmentGetVariable(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void EnvironmentGetVariable(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   const std::string& name = StringArgument(args[0]);
   const char* value = name.find('\0') == std::string::npos ? std::getenv(name.c_str()) : nullptr;
   SetText(result, value != nullptr ? value : "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/Option_Main.h"
 #include "base/Support_Reset.h"
 #include "platform/FileReplace.h"
 #include "platform/GamePath.h"
@@ -120,56 +121,56 @@ void Exists(RegistryRoot root, const std::string& key, const std::string& name, 
   result.SetReal(ReadValue(root, key, name) ? 1 : 0);
 }
 
-void RegistryWriteString(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void RegistryWriteString(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   WriteValue(RegistryRoot::CurrentUser, GameKey(), {StringArgument(args[0]), RegistryKind::String, StringArgument(args[1])});
 }
 
-void RegistryWriteReal(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void RegistryWriteReal(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   WriteValue(RegistryRoot::CurrentUser, GameKey(), RealValue(StringArgument(args[0]), RealArgument(args[1])));
 }
 
-void RegistryReadString(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RegistryReadString(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ReadString(RegistryRoot::CurrentUser, GameKey(), StringArgument(args[0]), result);
 }
 
-void RegistryReadReal(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RegistryReadReal(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ReadReal(RegistryRoot::CurrentUser, GameKey(), StringArgument(args[0]), result);
 }
 
-void RegistryExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RegistryExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   Exists(RegistryRoot::CurrentUser, GameKey(), StringArgument(args[0]), result);
 }
 
-void RegistrySetRoot(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void RegistrySetRoot(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const int64_t root = IntegerArgument(args[0]);
   Stores().root = root >= 0 && root <= 3 ? static_cast<RegistryRoot>(root) : RegistryRoot::CurrentUser;
 }
 
-void RegistryReadStringExt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RegistryReadStringExt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ReadString(Stores().root, StringArgument(args[0]), StringArgument(args[1]), result);
 }
 
-void RegistryReadRealExt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RegistryReadRealExt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   ReadReal(Stores().root, StringArgument(args[0]), StringArgument(args[1]), result);
 }
 
-void RegistryExistsExt(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void RegistryExistsExt(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   Exists(Stores().root, StringArgument(args[0]), StringArgument(args[1]), result);
 }
 
 bool RefusedRegistryWrite(const std::string& key) {
-  if (!RunState().secureMode) return false;
+  if (!LoadedGame().secureMode) return false;
   ShowRuntimeError("In Secure mode you cannot write registry entries in " + key);
   return true;
 }
 
-void RegistryWriteStringExt(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void RegistryWriteStringExt(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& key = StringArgument(args[0]);
   if (!RefusedRegistryWrite(key))
     WriteValue(Stores().root, key, {StringArgument(args[1]), RegistryKind::String, StringArgument(args[2])});
 }
 
-void RegistryWriteRealExt(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void RegistryWriteRealExt(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& key = StringArgument(args[0]);
   if (!RefusedRegistryWrite(key)) WriteValue(Stores().root, key, RealValue(StringArgument(args[1]), RealArgument(args[2])));
 }
@@ -200,7 +201,7 @@ void Save(RIniObject& ini) {
   else ini.seen.reset();
 }
 
-void IniOpen(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void IniOpen(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   const std::string& name = StringArgument(args[0]);
   if (NameHasPath(name)) return ShowRuntimeError("INI files must be located in the same directory as the program");
   std::error_code error;
@@ -211,16 +212,16 @@ void IniOpen(CInstance*, CInstance*, int, RValue&, RValue* args) {
   Stores().ini = std::move(ini);
 }
 
-void IniClose(CInstance*, CInstance*, int, RValue&, RValue*) { Stores().ini.reset(); }
+void IniClose(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { Stores().ini.reset(); }
 
-void IniReadString(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IniReadString(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   SetText(result, "");
   if (RIniObject* ini = Ini(kIniReadMessage))
     SetText(result, std::string(ini->file.Read(StringArgument(args[0]), StringArgument(args[1]))
                                     .value_or(StringArgument(args[2]))));
 }
 
-void IniReadReal(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IniReadReal(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   RIniObject* ini = Ini(kIniReadMessage);
   if (!ini) return;
   const std::optional<std::string_view> text = ini->file.Read(StringArgument(args[0]), StringArgument(args[1]));
@@ -234,29 +235,29 @@ void Store(const RValue& section, const RValue& key, std::string_view value) {
   Save(*ini);
 }
 
-void IniWriteString(CInstance*, CInstance*, int, RValue&, RValue* args) { Store(args[0], args[1], StringArgument(args[2])); }
+void IniWriteString(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) { Store(args[0], args[1], StringArgument(args[2])); }
 
-void IniWriteReal(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void IniWriteReal(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   Store(args[0], args[1], GeneralRealText(RealArgument(args[2]), 15));
 }
 
-void IniKeyExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IniKeyExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (RIniObject* ini = Ini(kIniReadMessage))
     result.SetReal(ini->file.Read(StringArgument(args[0]), StringArgument(args[1])) ? 1 : 0);
 }
 
-void IniSectionExists(CInstance*, CInstance*, int, RValue& result, RValue* args) {
+void IniSectionExists(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   if (RIniObject* ini = Ini(kIniReadMessage)) result.SetReal(ini->file.SectionExists(StringArgument(args[0])) ? 1 : 0);
 }
 
-void IniKeyDelete(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void IniKeyDelete(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RIniObject* ini = Ini(kIniChangeMessage);
   if (!ini || !ini->readable || !ini->file.Read(StringArgument(args[0]), StringArgument(args[1]))) return;
   ini->file.DeleteKey(StringArgument(args[0]), StringArgument(args[1]));
   Save(*ini);
 }
 
-void IniSectionDelete(CInstance*, CInstance*, int, RValue&, RValue* args) {
+void IniSectionDelete(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
   RIniObject* ini = Ini(kIniChangeMessage);
   if (!ini || !ini->readable || !ini->file.SectionExists(StringArgument(args[0]))) return;
   ini->file.DeleteSection(StringArgument(args[0]));

@@ -107,3 +107,4 @@ std::string CRunScriptHost::ResourceName(NamedResource kind, int index) {
 void CRunScriptHost::RequestRoomChange(int request) { GameFlow().roomChangeRequest = request; }
 
 void CRunScriptHost::ClearInput() { ::ClearInput(); }
+void CRunScriptHost::Wait(int64_t microseconds) { WaitMicroseconds(microseconds); }

@@ -21,4 +21,5 @@ class CRunScriptHost : public CScriptHost {
   std::string ResourceName(NamedResource kind, int index) override;
   void RequestRoomChange(int request) override;
   void ClearInput() override;
+  void Wait(int64_t microseconds) override;
 };

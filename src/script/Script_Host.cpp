@@ -1,5 +1,6 @@
 #include "script/Script_Host.h"
 
+#include "platform/Platform.h"
 #include "script/Code_Error.h"
 #include "script/Variable_Class.h"
 
@@ -23,6 +24,9 @@ bool CScriptHost::FindResourceName(std::string_view, int&) { return false; }
 std::string CScriptHost::ResourceName(NamedResource, int) { return "<undefined>"; }
 void CScriptHost::RequestRoomChange(int) {}
 void CScriptHost::ClearInput() {}
+void CScriptHost::Wait(int64_t microseconds) {
+  if (microseconds > 0) Platform().Clock().Wait(microseconds, [] {});
+}
 void CScriptHost::DebugLine(std::string_view) {}
 
 namespace {

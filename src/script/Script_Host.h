@@ -80,6 +80,9 @@ class CScriptHost {
   virtual void RequestRoomChange(int request);
   // Clears the keyboard and mouse state, as io_clear does (every shown error does it).
   virtual void ClearInput();
+  // Waits `microseconds` on the runner's clock with the window's messages serviced, as the functions that
+  // wait do (screen_wait_vsync); without a game, only the clock waits.
+  virtual void Wait(int64_t microseconds);
 
   // ---- Debugger ----
   // Receives every debug message for the debugger's message list.

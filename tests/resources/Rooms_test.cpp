@@ -243,13 +243,13 @@ TEST_F(RoomSection, AHandLaidRoomIsReadFieldByField) {
                               view.hspeed, view.vspeed, view.followedObject};
     for (int32_t v = 1; v <= 13; ++v) EXPECT_EQ(fields[v - 1], v * 10 + v) << "view field " << v;
 
-    ASSERT_EQ(room.instances.Count(), 1);
-    const CInstance& ball = *room.instances.At(0);
+    ASSERT_EQ(room.placed.size(), 1u);
+    const RRoomInstanceRecord& ball = room.placed[0];
     EXPECT_EQ(ball.x, 7);
     EXPECT_EQ(ball.y, 9);
-    EXPECT_EQ(ball.object_index, 1);
+    EXPECT_EQ(ball.object, 1);
     EXPECT_EQ(ball.id, 100003);
-    EXPECT_EQ(ball.creation_code, "i = 2;");
+    EXPECT_EQ(ball.code, "i = 2;");
 
     ASSERT_EQ(room.tiles.size(), 1u);
     const RTile& tile = room.tiles[0];

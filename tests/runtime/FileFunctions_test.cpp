@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/Platform.h"
+#include "base/Option_Main.h"
 #include "base/Support_Reset.h"
 #include "runtime/Function_File.h"
 #include "script/Code_Function.h"
@@ -325,7 +326,7 @@ TEST(RealTexts, FixedGeneralAndIniReadings) {
 }
 
 TEST_F(FileFunctions, SecureModeRefusesBeforeTouchingAnything) {
-  RunState().secureMode = true;
+  LoadedGame().secureMode = true;
   std::ofstream("keep.txt") << "k";
   const struct {
     const char* function;

@@ -122,7 +122,7 @@ TEST_F(IncludedFileTest, ATemporaryFolderExportStaysInsideTheFolder) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name + (secure ? " in secure mode" : ""));
       ASSERT_TRUE(CreateTempDirIn({(scratch / "base").string()}));
-      RunState().secureMode = secure;
+      LoadedGame().secureMode = secure;
       messages.clear();
       CDataFile file = File(c.name, CDataFile::kToTempFolder, "in");
       file.removeAtEnd = true;
