@@ -145,8 +145,9 @@ constexpr RBuiltinVariableRow kLanguageRows[] = {
 
 }  // namespace
 
+std::span<const char* const> BuiltinVariableNames() { return kBuiltinVariableNames; }
+
 void RegisterBuiltinVariables() {
-  for (const char* name : kBuiltinVariableNames) RegisterBuiltinVariable(name, nullptr, nullptr, false);
   DefineBuiltinVariables(kLanguageRows);
   DefineBuiltinVariables(ArgumentSlotRows(std::make_integer_sequence<int, kMaxArguments>()));
 }

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "script/Code_Main.h"
 #include "script/Script_Host.h"
+#include "script/Variable_BuiltIn.h"
 #include "script/Variable_Class.h"
 #include "base/Option_Main.h"
 #include "base/Support_Check.h"
@@ -20,8 +21,14 @@ struct BuiltinVariable {
   bool writable;
 };
 
+// The language's names come first, from the table's first use, so that their ids are their positions whatever
+// is added after them.
 std::vector<BuiltinVariable>& BuiltinTable() {
-  static std::vector<BuiltinVariable> table;
+  static std::vector<BuiltinVariable> table = [] {
+    std::vector<BuiltinVariable> names;
+    for (const char* name : BuiltinVariableNames()) names.push_back({name, nullptr, nullptr, false});
+    return names;
+  }();
   return table;
 }
 

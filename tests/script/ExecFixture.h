@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/Instance_Class.h"
+#include "runtime/Run_Script_Host.h"
 #include "script/Code_Error.h"
 #include "script/Code_Exec.h"
 #include "script/Code_Main.h"
@@ -25,6 +26,8 @@ struct RunOutcome {
 class ExecFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Owner codes reach the instances through the runtime's host, whatever the test before installed.
+    InstallScriptHost(std::make_unique<CRunScriptHost>());
     SetCurrentInstances(&room);
     self = &room.AddInstance(0);
     other = &room.AddInstance(1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "runtime/Instance_Class.h"
+#include "runtime/Run_Script_Host.h"
 #include "script/Code_Main.h"
 #include "script/Variable_Class.h"
 #include "script/Variable_Main.h"
@@ -237,6 +239,7 @@ TEST_F(GlobalState, SavedStateRoundTripsAndDamageChangesNothing) {
 class OwnerAccess : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallScriptHost(std::make_unique<CRunScriptHost>());
     SetParentLookup([](int32_t object) { return object == 1 ? 0 : -1; });
     SetCurrentInstances(&room);
     for (int object : {0, 1, 2}) room.AddInstance(object);
