@@ -29,21 +29,14 @@
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "base/Support_Reset.h"
+#include "BenchTiming.h"
 
 namespace {
 
 constexpr int kFrames = 15, kWarmUp = 3;
 
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using benchtiming::Median;
+using benchtiming::Seconds;
 
 int32_t SolidTexture(uint32_t color) {
   return TextureFromImage(CBitmap32(32, 32, std::vector<uint32_t>(32 * 32, color)));

@@ -20,21 +20,14 @@
 #include "platform/GraphicsDevice_GL.h"
 #include "platform/Platform.h"
 #include "script/Support_Random.h"
+#include "BenchTiming.h"
 
 namespace {
 
 constexpr int kLife = 100, kSamples = 21;
 
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using benchtiming::Median;
+using benchtiming::Seconds;
 
 // A system whose stream keeps about `live` particles alive.
 RParticleSystem& MakeSystem(int live) {

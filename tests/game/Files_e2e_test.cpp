@@ -158,23 +158,6 @@ TEST_F(Files, SecureModeRefusesWritesElsewhereAndPrograms) {
   EXPECT_EQ(Lines(r.out).back(), "1");
 }
 
-}  // namespace
-
-namespace {
-
-// The address space a sanitizer reserves and its slower memory make gigabyte strings a matter for plain builds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A string of the full 1 GiB is written whole; a line one character longer reads as "String too long." and
 // the game goes on.
 TEST_F(Files, AGigabyteLineIsWrittenAndReadWithinTheStringLimit) {

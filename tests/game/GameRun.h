@@ -17,6 +17,20 @@ struct GameRunResult {
   std::string out, err;
 };
 
+// Whether this test program is built with AddressSanitizer: the address space it reserves up front does not
+// fit under a memory limit, and its slower memory makes gigabyte strings a matter for plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override;

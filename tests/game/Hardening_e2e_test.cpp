@@ -17,19 +17,6 @@ namespace {
 
 using Hardening = GameRunTest;
 
-// The address space a sanitizer reserves up front does not fit under a limit, so limited runs are skipped
-// in such builds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 
