@@ -677,7 +677,9 @@ int ExecReturn(const ExecNode& n, Context& ctx, RValue& out);
 // What a loop does once its body ran with `status`: go on after Normal and Continue; else end with `result`,
 // Normal after a break and the status itself after an error or exit. The one rule of every loop and of with.
 [[gnu::always_inline]] inline bool BodyEndsLoop(int status, int& result) {
-  if (status == Normal || status == Continue) return false;
+  if (status == Normal) [[likely]]
+    return false;
+  if (status == Continue) return false;
   result = status == Break ? Normal : status;
   return true;
 }
