@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "graphics/Function_Draw.h"
+#include "graphics/Function_Surface.h"
 #include "graphics/Function_Text.h"
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Window.h"
@@ -112,6 +113,7 @@ void RegisterLanguage() {
   RegisterFileFunctions();
   RegisterTextureFunctions();
   RegisterDrawFunctions();
+  RegisterSurfaceFunctions();
   RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterFontFunctions();
