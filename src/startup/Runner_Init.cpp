@@ -7,10 +7,12 @@
 
 #include "graphics/Function_Draw.h"
 #include "graphics/Function_Surface.h"
+#include "graphics/Function_Tile.h"
 #include "graphics/Function_Text.h"
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "particles/Function_Particle.h"
@@ -114,6 +116,8 @@ void RegisterLanguage() {
   RegisterTextureFunctions();
   RegisterDrawFunctions();
   RegisterSurfaceFunctions();
+  RegisterTileFunctions();
+  RegisterTransitionFunctions();
   RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterFontFunctions();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GraphicsFixture.h"
+#include "GLFixture.h"
 #include "base/Graphics_Bitmap32.h"
 #include "base/Support_Color.h"
 #include "graphics/Graphics_Surface.h"
@@ -19,18 +19,8 @@ namespace {
 
 constexpr double kRed = 255, kBlue = 0xFF0000, kLime = 0xFF00;
 
-class Surfaces : public GraphicsFixture {
+class Surfaces : public GLGraphicsFixture {
  protected:
-  void SetUp() override {
-    LanguageFixture::SetUp();
-    std::unique_ptr<GLDevice> made = MakeTestGLDevice();
-    if (made == nullptr) GTEST_SKIP() << "no GL context can be made here";
-    gl = made.get();
-    InstallTestPlatform(std::move(made), std::make_unique<RecordingDialogs>(&messages));
-    ASSERT_TRUE(CreateDevice(64, 64, false));
-    BeginFrame();
-  }
-
   // A back-buffer pixel as a game colour.
   double ScreenAt(int x, int y) {
     uint32_t pixel = 0;
@@ -47,8 +37,6 @@ class Surfaces : public GraphicsFixture {
     Do("s = surface_create(12, 10); surface_set_target(s); draw_clear(c_blue);"
        "draw_rectangle_color(0, 0, 5, 9, c_red, c_red, c_red, c_red, false); surface_reset_target()");
   }
-
-  GLDevice* gl = nullptr;
 };
 
 TEST_F(Surfaces, DrawingLandsInTheSurfaceAndReadsBack) {
