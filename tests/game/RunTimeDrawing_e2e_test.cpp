@@ -72,7 +72,12 @@ TEST_F(RunTimeDrawing, TilesAddedMovedHiddenAndRemovedWhileTheRoomPlays) {
       Say("string(tile_find(45, 21, false) == a) + string(tile_find(48, 21, false) == b) +"
           "string(tile_find(61, 1, true) == f) + string(tile_find(61, 1, false)) +"
           "string(tile_find(12, 12, true)) + string(tile_find(12, 12, false) == t) +"
-          "string(tile_layer_find(100, 47, 27) == a) + string(tile_get_y(b)) + string(tile_exists(t))");
+          "string(tile_layer_find(100, 47, 27) == a) + string(tile_get_y(b)) + string(tile_exists(t))") +
+      // Removing at a point takes the right and bottom edges and depth 0 as both foreground and background.
+      "d = tile_add(0, 0, 0, 8, 8, 0, 30, 0); e = tile_add(0, 0, 0, 8, 8, 20, 30, 5);"
+      "tile_delete_at(8, 38, true); tile_delete_at(20, 30, true); tile_layer_delete_at(5, 28, 30);" +
+      Say("string(tile_exists(d)) + string(tile_exists(e))") + "tile_layer_delete(5);" +
+      Say("string(tile_exists(e))");
   const std::string step =
       "n += 1; if (n == 2) { tile_delete(t); tile_layer_hide(100); tile_layer_shift(-5, 10, 0);" +
       Say("string(tile_exists(t)) + ' ' + string(tile_get_x(f)) + ' ' + string(tile_get_visible(a))") +
@@ -84,7 +89,7 @@ TEST_F(RunTimeDrawing, TilesAddedMovedHiddenAndRemovedWhileTheRoomPlays) {
            "\"sprites\":[" + Sprite(Solid("red.bmp", 8, kRed)) + "," + Sprite(Solid("blue.bmp", 8, kBlue)) +
                "],\"backgrounds\":[{\"name\":\"g\",\"image\":\"" + Solid("green.bmp", 8, kGreen) + "\"}]");
   PlayFrames(project, 2);
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"111-1-111201", "0 70 0"})) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"111-1-111201", "01", "0", "0 70 0"})) << run.err;
   EXPECT_NE(run.err.find("Tile does not exist."), std::string::npos) << run.err;
   const std::unique_ptr<CBitmap32> first = Frame(1), second = Frame(2);
   ASSERT_NE(first, nullptr);
