@@ -86,4 +86,16 @@ TEST_F(Transitions, GivenUpWhenTheNewRoomIsLeftBeforeItIsDrawnAndPlayedInTheNext
   EXPECT_TRUE(errors.empty());
 }
 
+// Fewer steps than 1 are stored as 1: the first and the last picture, two frames.
+TEST_F(Transitions, StepsBelowOneAreStoredAsOne) {
+  MakeDevice();
+  MakeRooms();
+  RoomStart(rooms[0], true);
+  Run("transition_kind = 20; transition_steps = -4", Live().At(0));
+  EXPECT_EQ(Value("transition_steps", Live().At(0)).real, 1);
+  GoTo(rooms[1]);
+  EXPECT_EQ(frames, 2);
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
