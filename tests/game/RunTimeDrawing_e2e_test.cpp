@@ -102,6 +102,32 @@ TEST_F(RunTimeDrawing, TilesAddedMovedHiddenAndRemovedWhileTheRoomPlays) {
                "second frame");
 }
 
+// ---- Surfaces in a view ----
+
+// A draw event in the second view draws into a surface and then, with the target reset, at its own place
+// in the room: that lands in the view's port, and the surface is drawn there after it.
+TEST_F(RunTimeDrawing, ResettingTheTargetInAViewDrawsThroughTheViewAgain) {
+  const std::string draw =
+      "if (!surface_exists(0)) surface_create(4, 4); surface_set_target(0); draw_clear(c_lime);"
+      "surface_reset_target(); draw_rectangle_color(x, y, x + 3, y + 3, c_red, c_red, c_red, c_red, false);"
+      "draw_surface(0, x + 4, y)";
+  const std::string project =
+      Game({Obj("painter", {Ev(kDraw, 0, draw)})},
+           {Room("r", {At(0, 110, 10)}, "",
+                 "\"width\":200,\"height\":60,\"backgroundColor\":0,\"viewsEnabled\":true,\"views\":["
+                 "{\"visible\":true,\"viewX\":0,\"viewY\":0,\"viewWidth\":50,\"viewHeight\":50,"
+                 "\"portX\":0,\"portY\":0,\"portWidth\":50,\"portHeight\":50},"
+                 "{\"visible\":true,\"viewX\":100,\"viewY\":0,\"viewWidth\":50,\"viewHeight\":50,"
+                 "\"portX\":60,\"portY\":10,\"portWidth\":50,\"portHeight\":50}]")});
+  PlayFrames(project, 2);
+  const std::unique_ptr<CBitmap32> frame = Frame(2);
+  ASSERT_NE(frame, nullptr);
+  // Room (110, 10) is seen at (70, 20).
+  ExpectPixels(*frame, {{70, 20, kRed}, {73, 23, kRed}, {74, 20, kGreen}, {77, 23, kGreen}, {78, 20, kBlack},
+                        {69, 20, kBlack}},
+               "second view");
+}
+
 // ---- Transitions ----
 
 // Room 0 is red with a yellow strip at x 30 to 39; room 1 is blue with a green strip at x 0 to 9. Both are
