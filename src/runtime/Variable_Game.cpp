@@ -1,5 +1,6 @@
 #include "runtime/Variable_Game.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/Option_Main.h"
@@ -50,6 +51,14 @@ bool SetInputCode(CVariableOwner*, int, const RValue& value) {
   return true;
 }
 
+// Fewer than 1 step is stored as 1: a transition always shows its first and its last picture.
+bool SetTransitionSteps(CVariableOwner*, int, const RValue& value) {
+  int32_t& steps = Transitions().steps;
+  Store(steps, value);
+  steps = std::max(steps, 1);
+  return true;
+}
+
 bool GetLastChar(CVariableOwner*, int, RValue& result) {
   Put(result, std::string(1, InputState().lastChar));
   return true;
@@ -64,7 +73,7 @@ bool SetLastChar(CVariableOwner*, int, const RValue& value) {
 
 constexpr RBuiltinVariableRow kGameRows[] = {
     Plain<Transition, &RTransitions::kind>("transition_kind"),
-    Plain<Transition, &RTransitions::steps>("transition_steps"),
+    {"transition_steps", GetField<Transition, &RTransitions::steps>, SetTransitionSteps},
     Plain<Score, &RScoreboard::score>("score"),
     {"lives", GetField<Score, &RScoreboard::lives>, SetCountdown<&RScoreboard::lives, kOtherNoMoreLives>},
     {"health", GetField<Score, &RScoreboard::health>, SetCountdown<&RScoreboard::health, kOtherNoMoreHealth>},
