@@ -11,7 +11,7 @@
 #include "base/Graphics_Bitmap32.h"
 
 // The largest side of a video decoded; a larger one (a damaged header's size, most likely) is no video.
-inline constexpr int kMaxVideoSide = 4096;
+inline constexpr int kMaxVideoSide = 2048;
 // The most sound kept for the caller to take: what a caller that takes none leaves behind is dropped.
 inline constexpr int64_t kMaxVideoSoundSeconds = 4;
 

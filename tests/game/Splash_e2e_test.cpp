@@ -117,6 +117,10 @@ TEST_F(SplashRun, EscapeAClickOrTheCloseButtonEndIt) {
       {"", "5 close\n19 key z\n", 20 - 5},
       {"splash_set_stop_key(0);", "5 key vk_escape\n9 key z\n", 20 - 9},
       {"splash_set_stop_mouse(0);", "5 click left\n9 key z\n", 20 - 9},
+      // In a window of its own: headless there is none, but the game waits for it all the same, unless it
+      // is to stay up beside the running game.
+      {"splash_set_main(0);", "5 click right\n19 key z\n", 20 - 5},
+      {"splash_set_main(0); splash_set_interrupt(0);", "5 click right\n19 key z\n", 20},
   };
   for (const auto& c : cases) {
     const GameRunResult r = PlayScript(Project("splash_show_image('pic.bmp', 0)", c.create), c.script, 20);
@@ -181,14 +185,10 @@ TEST_F(SplashRun, MissingAndDamagedFilesAreReportedAndShowNothing) {
   ASSERT_TRUE(WriteTestVideo((dir_ / "good.avi").string(), {"good.avi", "mpeg4", true}, colours));
   std::ifstream in(dir_ / "good.avi", std::ios::binary);
   std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Damaged copies: garbage in the middle of the pictures, the header's sizes overwritten, cut short.
-  std::string noisy = good, sized = good;
+  // Garbage in the middle of the pictures (the video files' own tests damage every part of them).
+  std::string noisy = good;
   for (size_t i = good.size() / 3; i < good.size() * 2 / 3; i += 7) noisy[i] = static_cast<char>(i * 31);
-  for (size_t i = 64; i < 200 && i < sized.size(); ++i) sized[i] = '\xFF';
   WriteFile("noisy.avi", noisy);
-  WriteFile("sized.avi", sized);
-  WriteFile("cut.avi", good.substr(0, good.size() / 2));
-  WriteFile("header.avi", good.substr(0, 40));
   WriteFile("text.avi", "not a video at all");
   WriteFile("bad.bmp", "BM\x7F\xFF\xFF\xFF" + std::string(100, '\xEE'));
   WriteFile("bad.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(60, '\x7F'));
@@ -203,12 +203,9 @@ TEST_F(SplashRun, MissingAndDamagedFilesAreReportedAndShowNothing) {
       {"show_image('bad.png', 0, 100)", "Image file not found."},
       {"splash_show_text('none.txt', 100)", "Text file not found."},
       {"splash_show_video('none.avi', 0)", video.c_str()},
-      {"show_video('header.avi', 0, 0)", video.c_str()},
-      {"splash_show_video('text.avi', 1)", video.c_str()},
+      {"show_video('text.avi', 0, 1)", video.c_str()},
       {"splash_show_video('" + longName + "', 0)", video.c_str()},
       {"splash_show_video('noisy.avi', 0)", nullptr},
-      {"splash_show_video('sized.avi', 0)", nullptr},
-      {"splash_show_video('cut.avi', 1)", nullptr},
   };
   for (const auto& c : cases) {
     const GameRunResult r = PlayScript(Project(c.call), "3 text abc\n19 key z\n", 20);
