@@ -173,14 +173,26 @@ void Tick(RSplash& s) {
 // Whether the splash closes without the player: by its timer or at the end of its video.
 bool ClosesByItself(const RSplash& s) { return s.closeAt >= 0 || (s.video != nullptr && !s.loop); }
 
+// The keys and the wheel scroll a text splash as they scroll the game information.
+void ScrollText(const InputEvent& event) {
+  RSplash& s = Splash();
+  if (s.text == nullptr) return;
+  const RClientSize size = PanelSize(s);
+  const RScrollStep step = TextScrollFor(event, size.height);
+  s.text->ScrollBy(step.dx, step.dy, size.width, size.height);
+  s.changed = true;
+}
+
 // The input while the game waits for the splash: the game sees none of it. Escape going up, a mouse button
-// going down or the close button close the splash as its settings say.
+// going down or the close button close the splash as its settings say; the keys and the wheel scroll a text.
 class CSplashInput final : public InputSink {
  public:
   CSplashInput() : modal_(*this) {}
   void Take(const InputEvent& event) override {
     const RSplashSettings& settings = SplashSettings();
     switch (event.kind) {
+      case InputKind::KeyDown:
+      case InputKind::Wheel: ScrollText(event); break;
       case InputKind::KeyUp:
         if (event.code == kKeyEscape && settings.stopKey) CloseSplash();
         break;

@@ -142,6 +142,21 @@ TEST_F(SplashRun, RichTextIsShownWithItsColoursOnWhite) {
   EXPECT_GT(Count(*f, 0x000000), 10);
 }
 
+TEST_F(SplashRun, TheKeysScrollAText) {
+  // Forty lines, the last one red: End shows it (the keys of frame n show in the file of frame n + 2).
+  std::string text = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}";
+  for (int i = 0; i < 40; ++i) text += (i == 39 ? "\\cf1 last" : "line " + std::to_string(i)) + std::string("\\par ");
+  WriteFile("long.rtf", text + "}");
+  const GameRunResult r =
+      PlayScript(Project("splash_show_text('long.rtf', 0)"), "3 key vk_end\n8 key vk_escape\n19 key z\n", 20);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (int frame : {3, 6}) {
+    const std::unique_ptr<CBitmap32> f = Frame(frame);
+    ASSERT_NE(f, nullptr) << frame;
+    EXPECT_EQ(Count(*f, kRed) > 10, frame == 6) << frame;
+  }
+}
+
 TEST_F(SplashRun, VideosPlayTheirPicturesInTimeAndCloseAtTheirEnd) {
   // 10 red pictures then 10 blue ones at 25 a second: 0.8 s, shown from frame 2 in frames of a 30th of a
   // second, red in the first 12, blue from the 14th, closed after 24 frames; a looping one plays on until
