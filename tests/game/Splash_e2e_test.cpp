@@ -103,6 +103,27 @@ TEST_F(SplashRun, AnImageCoversTheGameWindowForItsDelayWithNoStepAndNoInputReach
   }
 }
 
+TEST_F(SplashRun, TheScaleAndColourSettingsPlaceThePictureOverTheColour) {
+  // 40 x 20 red in the 160 x 120 window: scaled as set, centred, the rest in the splash colour (white).
+  WritePicture("pic.bmp", 40, 20, 0x0000FF);
+  const struct {
+    const char* scale;
+    int width, height;
+  } cases[] = {{"1", 40, 20}, {"2.5", 100, 50}, {"0", 160, 80}, {"1000000000", 160, 120}};
+  for (const auto& c : cases) {
+    const GameRunResult r = PlayScript(
+        Project("splash_show_image('pic.bmp', 100)", std::string("splash_set_color(c_white); splash_set_scale(") +
+                                                         c.scale + ");"),
+        "19 key z\n", 20);
+    ASSERT_EQ(r.status, 0) << c.scale << r.err;
+    const std::unique_ptr<CBitmap32> f = Frame(3);
+    ASSERT_NE(f, nullptr) << c.scale;
+    EXPECT_EQ(Count(*f, kRed), c.width * c.height) << c.scale;
+    EXPECT_EQ(Count(*f, 0xFFFFFF), 160 * 120 - c.width * c.height) << c.scale;
+    EXPECT_EQ(Near(f->Pixel(80 - c.width / 2, 60 - c.height / 2)), kRed) << c.scale;
+  }
+}
+
 TEST_F(SplashRun, EscapeAClickOrTheCloseButtonEndIt) {
   // Without a delay the splash waits for the player: shown from frame 2, closed by what the script sends
   // once 5 frames have run, it took 5 frames without a step (as the game information does). A closing the
