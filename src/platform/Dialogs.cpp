@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/RichText.h"
+#include "platform/SplashWindow.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ class HeadlessDialogs final : public Dialogs {
 void Dialogs::ShowInformation(const RRichText& text, const RInformationView&) {
   WriteStandardErrorLine("[info] ", text.PlainText());
 }
+
+std::unique_ptr<SplashWindow> Dialogs::OpenSplashWindow(const RSplashWindowSetup&) { return nullptr; }
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs(DialogAnswerSource answers) {
   return std::make_unique<HeadlessDialogs>(std::move(answers));

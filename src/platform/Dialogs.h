@@ -11,6 +11,8 @@
 #include <string_view>
 
 struct RRichText;
+struct RSplashWindowSetup;
+class SplashWindow;
 
 // How the game information is shown: its own window's caption, place and size on the screen, the
 // background colour (a game colour), whether it covers the game window instead, whether the game waits for it
@@ -50,6 +52,9 @@ class Dialogs {
   // itself and this only tells it where nobody sees the game window. Without a window to show it in, the
   // text goes to standard error as "[info] TEXT" (one line, line breaks shown as \n) and counts as closed.
   virtual void ShowInformation(const RRichText& text, const RInformationView& view);
+  // A window of its own for a splash; nullptr where windows cannot be shown (headless: the splash is then
+  // shown nowhere, and closes by its time or the input script's keys and clicks).
+  virtual std::unique_ptr<SplashWindow> OpenSplashWindow(const RSplashWindowSetup& setup);
   // Gives the windows left open beside the game (the game information that does not freeze it) their events
   // and their drawing; called whenever the runner processes the game window's messages.
   virtual void ServiceWindows() {}

@@ -9,6 +9,7 @@
 #include "platform/ErrorForm.h"
 #include "platform/FileBrowser.h"
 #include "platform/RichText.h"
+#include "platform/SplashWindow.h"
 #include "platform/UiWindow.h"
 #include "platform/TextEncoding.h"
 
@@ -222,6 +223,10 @@ class DesktopDialogs final : public Dialogs {
     auto window = InformationWindow(view);
     if (window == nullptr) return fallback_->ShowInformation(text, view);
     window->Run([&] { return InformationFrame(text, view.backgroundColor); });
+  }
+
+  std::unique_ptr<SplashWindow> OpenSplashWindow(const RSplashWindowSetup& setup) override {
+    return OpenDesktopSplashWindow(setup);
   }
 
   // The window beside the game is drawn a few dozen times a second at most, however often messages are

@@ -18,7 +18,7 @@ namespace {
 
 // The window as designed, and the size it keeps when the record asks for none.
 constexpr int32_t kDesignedWidth = 587, kDesignedHeight = 367;
-// Files larger than this are not game information texts.
+// Files larger than this are no texts to show.
 constexpr std::streamoff kMaxInformationFile = 64 << 20;
 
 // A size held to the screen's; none at all is the designed size.
@@ -69,14 +69,7 @@ RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t
 
 namespace {
 
-// What scrolling moves the text by: a line for an arrow key, three for a turn of the wheel.
-constexpr int kScrollLine = 20;
-constexpr int kWheelLines = 3;
-// Keys that scroll the text shown inside the game window.
-constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36;
-constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 constexpr int kKeyEscape = 27;
-constexpr int kFarAway = 1 << 30;
 
 // The text while it is shown inside the game window, with the last image drawn of it.
 struct REmbeddedView {
@@ -107,25 +100,11 @@ void DrawEmbedded() {
   PresentCovering(e.image, {0, 0, client.width, client.height});
 }
 
-void ScrollEmbedded(int dx, int dy) {
+void ScrollEmbedded(const InputEvent& event) {
   if (EmbeddedView().view == nullptr) return;
   const RClientSize size = EmbeddedSize();
-  EmbeddedView().view->ScrollBy(dx, dy, size.width, size.height);
-}
-
-// The arrow, page, Home and End keys scroll the text.
-void ScrollByKey(int key) {
-  const int page = std::max(EmbeddedSize().height - kRichTextScrollBar - kScrollLine, kScrollLine);
-  struct RScrollKey {
-    int key, dx, dy;
-  };
-  const RScrollKey keys[] = {
-      {kKeyUp, 0, -kScrollLine},   {kKeyDown, 0, kScrollLine},  {kKeyLeft, -kScrollLine, 0},
-      {kKeyRight, kScrollLine, 0}, {kKeyPageUp, 0, -page},      {kKeyPageDown, 0, page},
-      {kKeyHome, 0, -kFarAway},    {kKeyEnd, 0, kFarAway},
-  };
-  for (const RScrollKey& k : keys)
-    if (k.key == key) ScrollEmbedded(k.dx, k.dy);
+  const RScrollStep step = TextScrollFor(event, size.height);
+  EmbeddedView().view->ScrollBy(step.dx, step.dy, size.width, size.height);
 }
 
 // The input while the text covers the game window: the game sees none of it. The keys and the wheel scroll
@@ -137,11 +116,11 @@ class CEmbeddedInput final : public InputSink {
   void Take(const InputEvent& event) override {
     if (!open_) return;
     switch (event.kind) {
-      case InputKind::KeyDown: ScrollByKey(event.code); break;
+      case InputKind::KeyDown:
+      case InputKind::Wheel: ScrollEmbedded(event); break;
       case InputKind::KeyUp:
         if (event.code == kKeyEscape) Close();
         break;
-      case InputKind::Wheel: ScrollEmbedded(0, (event.code != 0 ? -1 : 1) * kWheelLines * kScrollLine); break;
       case InputKind::Close: Close(); break;
       default: break;
     }
@@ -181,16 +160,45 @@ void ShowGameInformation() {
   if (info.showInGameWindow) ShowEmbedded(std::move(text));
 }
 
-bool LoadGameInformation(const std::string& fileName) {
+std::optional<std::string> ReadRichTextFile(const std::string& fileName) {
   std::ifstream in(NativePath(fileName), std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxInformationFile) return false;
+  if (size < 0 || size > kMaxInformationFile) return std::nullopt;
   in.seekg(0);
   std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), size)) return false;
-  GameInformation().text = std::move(text);
+  if (!in.read(text.data(), size)) return std::nullopt;
+  return text;
+}
+
+RScrollStep TextScrollFor(const InputEvent& event, int viewHeight) {
+  // What scrolling moves the text by: a line for an arrow key, three for a turn of the wheel.
+  constexpr int kScrollLine = 20, kWheelLines = 3;
+  constexpr int kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36;
+  constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+  constexpr int kFarAway = 1 << 30;
+  if (event.kind == InputKind::Wheel) return {0, (event.code != 0 ? -1 : 1) * kWheelLines * kScrollLine};
+  if (event.kind != InputKind::KeyDown) return {};
+  const int page = std::max(viewHeight - kRichTextScrollBar - kScrollLine, kScrollLine);
+  struct RScrollKey {
+    int key;
+    RScrollStep step;
+  };
+  const RScrollKey keys[] = {
+      {kKeyUp, {0, -kScrollLine}},   {kKeyDown, {0, kScrollLine}},  {kKeyLeft, {-kScrollLine, 0}},
+      {kKeyRight, {kScrollLine, 0}}, {kKeyPageUp, {0, -page}},      {kKeyPageDown, {0, page}},
+      {kKeyHome, {0, -kFarAway}},    {kKeyEnd, {0, kFarAway}},
+  };
+  for (const RScrollKey& k : keys)
+    if (k.key == event.code) return k.step;
+  return {};
+}
+
+bool LoadGameInformation(const std::string& fileName) {
+  std::optional<std::string> text = ReadRichTextFile(fileName);
+  if (!text) return false;
+  GameInformation().text = std::move(*text);
   return true;
 }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CStream;
+struct InputEvent;
 class CSync;
 
 struct RGameInformation {
@@ -45,6 +47,16 @@ RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t
 // the player closes it (the call returns then), or in a window of its own, modal when the game is to freeze,
 // else left open beside the running game.
 void ShowGameInformation();
+// How far the keys and the wheel scroll rich text shown inside the game window (the game information, text
+// splashes), in content pixels: an arrow key a line, Page Up and Down a page of a view `viewHeight` high, Home
+// and End to either end, a turn of the wheel three lines; nothing for any other input.
+struct RScrollStep {
+  int dx = 0, dy = 0;
+};
+RScrollStep TextScrollFor(const InputEvent& event, int viewHeight);
+// The bytes of a text file to show (rich or plain text; game path); nothing when it cannot be read or is too
+// large to be one.
+std::optional<std::string> ReadRichTextFile(const std::string& fileName);
 // Replaces the text with the rich text of a file; false (the text as it was) when it cannot be read.
 bool LoadGameInformation(const std::string& fileName);
 // show_info and load_info.

@@ -25,6 +25,7 @@
 #include "resources/TimeLine_Main.h"
 #include "runtime/Function_File.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Splash.h"
 #include "script/Code_Constant.h"
 #include "sound/Sound_Class.h"
 #include "sound/Sound_Main.h"
@@ -329,6 +330,8 @@ GameOutcome LoadAndRunGame(const std::string& path) {
 }
 
 void ReleaseGame() {
+  // A splash left up beside the game goes with it, its window while the desktop is still there.
+  CloseSplash();
   ReleaseDevice();
   CloseSoundEngine();
   RemoveAtEnd();

@@ -155,3 +155,32 @@ TEST_F(SoundTest, MidiNoteSoundsAtItsPitchAndTempoTwoHalvesItsLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A video's sound plays after what was queued before, mixed with the sounds, at the global volume; stopping drops
+// what has not been played, and nothing is queued while the engine is not running.
+TEST_F(SoundTest, VideoSoundPlaysInTheOrderQueuedUntilStopped) {
+  QueueVideoSound(std::vector<float>(200, 0.5f));
+  Start();
+  EXPECT_EQ(Render(0.01)[0], 0.0f);
+  std::vector<float> first(kRate / 10 * 2), second(kRate / 10 * 2);
+  for (size_t i = 0; i < first.size(); i += 2) first[i] = 0.25f, first[i + 1] = -0.25f;
+  std::fill(second.begin(), second.end(), 0.125f);
+  QueueVideoSound(first);
+  QueueVideoSound(second);
+  const std::vector<float> out = Render(0.25);
+  EXPECT_EQ(out[0], 0.25f);
+  EXPECT_EQ(out[1], -0.25f);
+  EXPECT_EQ(out[first.size()], 0.125f);
+  EXPECT_EQ(out[first.size() + second.size() - 1], 0.125f);
+  EXPECT_EQ(out[first.size() + second.size()], 0.0f);
+  Call("sound_global_volume", {N(0.5)});  // -45 dB
+  QueueVideoSound(second);
+  EXPECT_NEAR(Db(Render(0.01)[0] / 0.125), -45, 0.1);
+  QueueVideoSound(second);
+  StopVideoSound();
+  EXPECT_EQ(Render(0.01)[0], 0.0f);
+}
+
+}  // namespace
