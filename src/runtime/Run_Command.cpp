@@ -169,7 +169,7 @@ CRoomInstances* InstancesWithRoom() {
 
 }  // namespace
 
-CInstance* CreateInstance(int32_t object, double x, double y) {
+CInstance* CreateInstance(int32_t object, double x, double y, const RInitialMotion* motion) {
   if (!ObjectExists(object)) {
     ShowRuntimeError("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
@@ -177,6 +177,10 @@ CInstance* CreateInstance(int32_t object, double x, double y) {
   CRoomInstances* instances = InstancesWithRoom();
   if (instances == nullptr) return nullptr;
   CInstance& created = instances->AddInstance(object, x, y);
+  if (motion != nullptr) {
+    created.SetSpeed(motion->speed);
+    created.SetDirection(motion->direction);
+  }
   PerformEvent(&created, &created, kEventCreate, 0);
   return &created;
 }

@@ -19,6 +19,7 @@
 #include "resources/Room_Class.h"
 #include "resources/Room_Order.h"
 #include "resources/Script_Main.h"
+#include "runtime/Function_Action.h"
 #include "runtime/Function_Data_Structures.h"
 #include "runtime/Function_Event.h"
 #include "runtime/Function_File.h"
@@ -120,6 +121,7 @@ void RegisterLanguage() {
   RegisterSoundFunctions();
   RegisterCdFunctions();
   RegisterParticleFunctions();
+  RegisterActionFunctions();
   RegisterVariables();
   SetRoomDrawSource(&LiveRoomDrawSource());
   ConnectParticles();
