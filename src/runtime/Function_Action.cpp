@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/Option_Main.h"
 #include "base/Support_File.h"
@@ -692,11 +693,14 @@ int32_t TypeOfSlot(const RValue* a, int i) {
   return slot >= 0 ? ActionParticles().types[slot] : -1;
 }
 
+// The types and emitters the slots held are freed with them, so that a game that makes its particles anew
+// in every room does not pile up types, nor leave streams running that no slot reaches.
 void PartsystCreate(Args a) {
-  ActionSystem().depth = Real(a, 0);
+  RParticleSystem& system = ActionSystem();
+  system.depth = Real(a, 0);
   RActionParticles& actions = ActionParticles();
-  actions.types.fill(-1);
-  actions.emitters.fill(-1);
+  for (int32_t& type : actions.types) DestroyParticleType(std::exchange(type, -1));
+  for (int32_t& emitter : actions.emitters) system.emitters.Destroy(std::exchange(emitter, -1));
 }
 void PartsystDestroy(Args) {
   RActionParticles& actions = ActionParticles();
