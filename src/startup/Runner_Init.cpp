@@ -20,6 +20,7 @@
 #include "resources/Room_Order.h"
 #include "resources/Script_Main.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_Dialog.h"
 #include "runtime/Function_Event.h"
 #include "runtime/Function_File.h"
 #include "runtime/Function_Game.h"
@@ -120,6 +121,7 @@ void RegisterLanguage() {
   RegisterSoundFunctions();
   RegisterCdFunctions();
   RegisterParticleFunctions();
+  RegisterDialogFunctions();
   RegisterVariables();
   SetRoomDrawSource(&LiveRoomDrawSource());
   ConnectParticles();
