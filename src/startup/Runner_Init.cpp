@@ -21,6 +21,7 @@
 #include "resources/Script_Main.h"
 #include "runtime/Function_Action.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_Dialog.h"
 #include "runtime/Function_Event.h"
 #include "runtime/Function_File.h"
 #include "runtime/Function_Game.h"
@@ -121,6 +122,7 @@ void RegisterLanguage() {
   RegisterSoundFunctions();
   RegisterCdFunctions();
   RegisterParticleFunctions();
+  RegisterDialogFunctions();
   RegisterActionFunctions();
   RegisterVariables();
   SetRoomDrawSource(&LiveRoomDrawSource());
