@@ -9,6 +9,8 @@ packages=(
   libimgui-dev libepoxy-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   # sound and music, CD audio, native library calls
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libffi-dev
+  # video splashes
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # GL without a GPU (llvmpipe), also for the offscreen video driver
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   # tests and benchmarks

@@ -6,6 +6,7 @@
 
 #include "platform/ModalForm.h"
 #include "platform/RichText.h"
+#include "platform/SplashWindow.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ std::optional<std::string> Dialogs::ChoosePath(const RPathChoice&) { return std:
 void Dialogs::ShowInformation(const RRichText& text, const RInformationView&) {
   WriteStandardErrorLine("[info] ", text.PlainText());
 }
+
+std::unique_ptr<SplashWindow> Dialogs::OpenSplashWindow(const RSplashWindowSetup&) { return nullptr; }
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs(DialogAnswerSource answers) {
   return std::make_unique<HeadlessDialogs>(std::move(answers));

@@ -13,6 +13,8 @@
 
 struct RRichText;
 class ModalForm;
+struct RSplashWindowSetup;
+class SplashWindow;
 
 // How the game information is shown: its own window's caption, place and size on the screen, the
 // background colour (a game colour), whether it covers the game window instead, whether the game waits for it
@@ -78,6 +80,9 @@ class Dialogs {
   virtual std::optional<std::string> ChoosePath(const RPathChoice& choice);
   // The next scripted answer that has arrived, for a dialog the runner shows over the game window.
   virtual std::optional<std::string> TakeAnswer() { return std::nullopt; }
+  // A window of its own for a splash; nullptr where windows cannot be shown (headless: the splash is then
+  // shown nowhere, and closes by its time or the input script's keys and clicks).
+  virtual std::unique_ptr<SplashWindow> OpenSplashWindow(const RSplashWindowSetup& setup);
   // Gives the windows left open beside the game (the game information that does not freeze it) their events
   // and their drawing; called whenever the runner processes the game window's messages.
   virtual void ServiceWindows() {}

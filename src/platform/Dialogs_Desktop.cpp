@@ -14,6 +14,7 @@
 #include "platform/GameWindow_Desktop.h"
 #include "platform/ModalForm.h"
 #include "platform/RichText.h"
+#include "platform/SplashWindow.h"
 #include "platform/UiWindow.h"
 #include "platform/TextEncoding.h"
 
@@ -438,6 +439,10 @@ class DesktopDialogs final : public Dialogs {
     auto window = InformationWindow(view);
     if (window == nullptr) return fallback_->ShowInformation(text, view);
     window->Run([&] { return InformationFrame(text, view.backgroundColor); });
+  }
+
+  std::unique_ptr<SplashWindow> OpenSplashWindow(const RSplashWindowSetup& setup) override {
+    return OpenDesktopSplashWindow(setup);
   }
 
   // The window beside the game is drawn a few dozen times a second at most, however often messages are

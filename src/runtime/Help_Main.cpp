@@ -18,7 +18,7 @@ namespace {
 
 // The window as designed, and the size it keeps when the record asks for none.
 constexpr int32_t kDesignedWidth = 587, kDesignedHeight = 367;
-// Files larger than this are not game information texts.
+// Files larger than this are no texts to show.
 constexpr std::streamoff kMaxInformationFile = 64 << 20;
 
 // A size held to the screen's; none at all is the designed size.
@@ -181,16 +181,22 @@ void ShowGameInformation() {
   if (info.showInGameWindow) ShowEmbedded(std::move(text));
 }
 
-bool LoadGameInformation(const std::string& fileName) {
+std::optional<std::string> ReadRichTextFile(const std::string& fileName) {
   std::ifstream in(NativePath(fileName), std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxInformationFile) return false;
+  if (size < 0 || size > kMaxInformationFile) return std::nullopt;
   in.seekg(0);
   std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), size)) return false;
-  GameInformation().text = std::move(text);
+  if (!in.read(text.data(), size)) return std::nullopt;
+  return text;
+}
+
+bool LoadGameInformation(const std::string& fileName) {
+  std::optional<std::string> text = ReadRichTextFile(fileName);
+  if (!text) return false;
+  GameInformation().text = std::move(*text);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CStream;
@@ -45,6 +46,9 @@ RWindowPlace PlaceInformationWindow(const RGameInformation& information, int32_t
 // the player closes it (the call returns then), or in a window of its own, modal when the game is to freeze,
 // else left open beside the running game.
 void ShowGameInformation();
+// The bytes of a text file to show (rich or plain text; game path); nothing when it cannot be read or is too
+// large to be one.
+std::optional<std::string> ReadRichTextFile(const std::string& fileName);
 // Replaces the text with the rich text of a file; false (the text as it was) when it cannot be read.
 bool LoadGameInformation(const std::string& fileName);
 // show_info and load_info.

@@ -1,4 +1,5 @@
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Splash.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -140,8 +141,8 @@ void ScrollBackgrounds(CLiveRoom& room) {
 // One step of the game in its fixed order. A room change request made by any pass abandons the rest of the
 // step at the next check.
 void Step() {
-  // A shown game information, a splash inside the game window, or a frozen game whose window lost the focus
-  // skip the whole step; those come with their issues.
+  // The game information or a splash shown inside the game window runs frames without steps until it is
+  // closed (RunFramesWithoutSteps); a frozen game whose window lost the focus comes with its issue.
   RunnerKeys();
   CRoomInstances* instances = Instances();
   if (instances == nullptr) return;
@@ -190,6 +191,7 @@ void ProcessMessages() {
   if (EndSignalled()) RequestChange(kRequestEndGame);
   PumpInput();
   Platform().Dialogs().ServiceWindows();
+  ServiceSplash();
 }
 
 // Acts on the room change request; true when the game has ended.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,8 @@ struct RSoundEngine {
   std::vector<RSoundSample> samples;
   std::vector<RVoice> voices;
   RPlayer player;
+  // The sound of the video splash shown, queued ahead of the mix by what its pictures have reached.
+  std::deque<float> videoSound;
   uint64_t nextSerial = 0;
   int masterMb = 0;
   double tempo = 1;
@@ -266,6 +269,9 @@ void MixBlock(RSoundEngine& e, std::span<float> mix) {
     AddVoice(mix, voice, rampOf(i), s, RPlacement{}, master);
   }
   MixPlayer(e.player, mix, voice);
+  const size_t fromVideo = std::min(mix.size(), e.videoSound.size());
+  for (size_t i = 0; i < fromVideo; ++i) mix[i] += e.videoSound[i] * master;
+  e.videoSound.erase(e.videoSound.begin(), e.videoSound.begin() + static_cast<std::ptrdiff_t>(fromVideo));
 }
 
 // Tails of filters and delay lines fading out reach numbers so small that the processor slows down many times
@@ -484,8 +490,23 @@ void CloseSoundEngine() {
   e.voices.clear();
   e.samples.clear();
   e.player = RPlayer{};
+  e.videoSound.clear();
   for (int32_t i = 0; i < Sounds().Count(); ++i)
     if (CSound* s = GetSound(i)) s->SetSample(-1);
+}
+
+void QueueVideoSound(std::span<const float> stereo) {
+  CLocked e;
+  if (e->output == nullptr) return;
+  e->videoSound.insert(e->videoSound.end(), stereo.begin(), stereo.end());
+  const size_t limit = static_cast<size_t>(kMaxQueuedVideoSeconds) * AudioOutput::kSampleRate * 2;
+  if (e->videoSound.size() > limit)
+    e->videoSound.erase(e->videoSound.begin(), e->videoSound.end() - static_cast<std::ptrdiff_t>(limit));
+}
+
+void StopVideoSound() {
+  CLocked e;
+  e->videoSound.clear();
 }
 
 bool LoadSound(int32_t sound) {

@@ -37,6 +37,13 @@ void SetSound3DDistance(int32_t sound, double minimum, double maximum);
 void SetSound3DCone(int32_t sound, double x, double y, double z, double angleIn, double angleOut,
                     double outsideVolume);
 
+// The sound of a video splash (stereo floats at the output's rate): played after what was queued before, at the
+// global volume, while the engine runs. StopVideoSound drops what has not been played.
+void QueueVideoSound(std::span<const float> stereo);
+void StopVideoSound();
+
 // The engine's own clamps and limits.
 constexpr int kMaxVoicesPerSample = 32;
 constexpr int kMaxVoices = 128;
+// The most video sound waiting to be played; the oldest goes beyond it.
+constexpr int kMaxQueuedVideoSeconds = 8;

@@ -29,6 +29,7 @@
 #include "runtime/Function_Motion.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_Splash.h"
 #include "runtime/Run_Script_Host.h"
 #include "runtime/Variable_Game.h"
 #include "runtime/Variable_Instance.h"
@@ -119,6 +120,7 @@ void RegisterLanguage() {
   RegisterFontFunctions();
   RegisterTextFunctions();
   RegisterInformationFunctions();
+  RegisterSplashFunctions();
   RegisterSoundFunctions();
   RegisterCdFunctions();
   RegisterParticleFunctions();
