@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 #include "base/Option_Main.h"
@@ -32,6 +34,7 @@
 #include "runtime/Run_Handle_Interaction.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Score.h"
+#include "runtime/Support_Message.h"
 #include "base/Support_Reset.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
@@ -492,10 +495,43 @@ void EndSound(Args a) {
   StopSound(Int(a, 0));
 }
 
-void ShowInfo(CVariableOwner* self, CVariableOwner* other, int, RValue& result, RValue* args) {
-  Call<"show_info">(self, other, 0, result, args);
+// An action that shows something to the player through a function; what was typed or clicked meanwhile does
+// not reach the game.
+template <FunctionName name>
+void ShowThenClear(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result, RValue* args) {
+  Call<name>(self, other, argc, result, args);
   ClearInput();
 }
+
+// The message form clears the input once it closes.
+void Message(Args a) { ShowMessageForm(StringArgument(a[0]), "OK", "", ""); }
+bool Question(Args a) { return ShowMessageForm(StringArgument(a[0]), "Yes", "No", "") == 1; }
+
+// A font as the font argument of an action describes it: its name (in quotes or not), then its size, colour,
+// bold and italic flags, separated by commas; missing parts keep what the form had.
+void TakeFontDescription(RHighscoreLook& look, std::string_view description) {
+  std::vector<std::string> parts(1);
+  for (char c : description) {
+    if (c == ',') parts.emplace_back();
+    else if (c != '"' && c != '\'') parts.back() += c;
+  }
+  if (!parts[0].empty()) look.fontName = parts[0];
+  const auto number = [&](size_t i) { return i < parts.size() ? std::atoi(parts[i].c_str()) : 0; };
+  if (parts.size() > 1 && number(1) > 0) look.fontSize = std::min(number(1), 1000);
+  if (parts.size() > 3) look.fontStyle = (number(3) != 0 ? 1 : 0) + (number(4) != 0 ? 2 : 0);
+}
+
+// Arguments background, border, new colour, other colour, font.
+void HighscoreShow(Args a) {
+  RHighscoreSettings& settings = HighscoreSettings();
+  settings.background = Int(a, 0);
+  settings.look.border = IntegerArgument(a[1]) == 1;
+  settings.look.newColor = RoundToInt32(Real(a, 2));
+  settings.look.otherColor = RoundToInt32(Real(a, 3));
+  TakeFontDescription(settings.look, StringArgument(a[4]));
+  ShowHighscores(Scoreboard().score);
+}
+void HighscoreClear(Args) { ClearHighscores(); }
 
 // ---- Drawing ----------------------------------------------------------------------------------------------------
 
@@ -873,7 +909,12 @@ constexpr FunctionDefinition kActionFunctions[] = {
     {"action_draw_health", DrawHealth, 6},
     {"action_set_caption", OnGame<SetCaption>, 6},
     // Messages, sound and CD.
-    {"action_show_info", ShowInfo, 0},
+    {"action_message", OnGame<Message>, 1},
+    {"action_if_question", AskGame<Question>, 1},
+    {"action_show_info", ShowThenClear<"show_info">, 0},
+    {"action_show_video", ShowThenClear<"show_video">, 3},
+    {"action_highscore_show", OnGame<HighscoreShow>, 5},
+    {"action_highscore_clear", OnGame<HighscoreClear>, 0},
     {"action_sound", OnGame<SoundAction>, 2},
     {"action_end_sound", OnGame<EndSound>, 1},
     {"action_cd_play", Shell<"cd_play">, 2},
