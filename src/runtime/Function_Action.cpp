@@ -536,11 +536,23 @@ void HighscoreClear(Args) { ClearHighscores(); }
 // ---- Drawing ----------------------------------------------------------------------------------------------------
 
 // Draws the text at the point (x, y) given by the arguments from `at` on, moved when relative.
-void DrawTextAt(CVariableOwner* self, CVariableOwner* other, const std::string& text, RValue* args, int at) {
+void DrawTextAt(CVariableOwner* self, CVariableOwner* other, const RValue& text, RValue* args, int at) {
   RelativePoint(AsInstance(self), args, at);
-  RValue call[3] = {RValue(text), args[at], args[at + 1]};
+  RValue call[3] = {args[at], args[at + 1], text};
   RValue result;
   Call<"draw_text">(self, other, 3, result, call);
+}
+
+// Arguments text, x, y.
+void DrawTextAction(CVariableOwner* self, CVariableOwner* other, int, RValue&, RValue* args) {
+  DrawTextAt(self, other, args[0], args, 1);
+}
+
+// Arguments text, x, y, xscale, yscale, angle.
+void DrawTextTransformed(CVariableOwner* self, CVariableOwner* other, int, RValue& result, RValue* args) {
+  RelativePoint(AsInstance(self), args, 1);
+  RValue call[6] = {args[1], args[2], args[0], args[3], args[4], args[5]};
+  Call<"draw_text_transformed">(self, other, 6, result, call);
 }
 
 // Arguments sprite, x, y, subimage: the instance's image for a subimage below 0.
@@ -572,13 +584,13 @@ void DrawVariable(CVariableOwner* self, CVariableOwner* other, int, RValue&, RVa
   std::string text = value.string;
   if (value.IsReal())
     text = value.real != std::floor(value.real) ? FormatFixed(value.real, 2) : FormatFixed(value.real, 0);
-  DrawTextAt(self, other, text, args, 1);
+  DrawTextAt(self, other, RValue(std::move(text)), args, 1);
 }
 
 // Arguments x, y, caption: the caption followed by the counter.
 template <auto Field>
 void DrawCounter(CVariableOwner* self, CVariableOwner* other, int, RValue&, RValue* args) {
-  DrawTextAt(self, other, StringArgument(args[2]) + std::to_string(Scoreboard().*Field), args, 0);
+  DrawTextAt(self, other, RValue(StringArgument(args[2]) + std::to_string(Scoreboard().*Field)), args, 0);
 }
 
 // So many copies cover more than any window shows; the rest are not drawn.
@@ -926,8 +938,8 @@ constexpr FunctionDefinition kActionFunctions[] = {
     // Drawing.
     {"action_draw_sprite", DrawSpriteAction, 4},
     {"action_draw_background", DrawBackgroundAction, 4},
-    {"action_draw_text", Shell<"draw_text", 1>, 3},
-    {"action_draw_text_transformed", Shell<"draw_text_transformed", 1>, 6},
+    {"action_draw_text", DrawTextAction, 3},
+    {"action_draw_text_transformed", DrawTextTransformed, 6},
     {"action_draw_variable", DrawVariable, 3},
     {"action_draw_rectangle", DrawRectangleAction, 5},
     {"action_draw_ellipse", DrawEllipseAction, 5},

@@ -168,8 +168,10 @@ TEST_F(ActionGames, DrawingActionsReachThePixels) {
                     {Fn("action_color", {"c_red"}), Rel("action_draw_rectangle", {"0", "0", "9", "9", "1"}),
                      Fn("action_draw_gradient_vert", {"50", "0", "59", "19", "c_blue", "c_blue"}),
                      Fn("action_set_health", {"100"}), Fn("action_draw_health", {"0", "30", "39", "39", "1", "0"}),
-                     Fn("action_color", {"c_white"}), Fn("action_draw_rectangle", {"0", "50", "9", "59", "0"})})})},
-      {Room("r", {At(0, 20, 0)}, "", "\"width\":80,\"height\":80,\"backgroundColor\":0")});
+                     Fn("action_color", {"c_white"}), Fn("action_draw_rectangle", {"0", "50", "9", "59", "0"}),
+                     Rel("action_draw_text", {"'MMMM'", "0", "62"}), Fn("action_set_score", {"12345"}),
+                     Fn("action_draw_score", {"0", "80", "'S'"})})})},
+      {Room("r", {At(0, 20, 0)}, "", "\"width\":80,\"height\":100,\"backgroundColor\":0")});
   PlaySteps(project, 1, {"--frames", (dir_ / "frames").string()});
   const std::unique_ptr<CBitmap32> frame = LoadPictureFile((dir_ / "frames" / "frame_000001.png").string());
   ASSERT_NE(frame, nullptr);
@@ -180,6 +182,16 @@ TEST_F(ActionGames, DrawingActionsReachThePixels) {
   EXPECT_EQ(at(20, 35), 0xFF00FF00u);  // full health: all green
   EXPECT_EQ(at(0, 55), 0xFFFFFFFFu);   // an outline
   EXPECT_EQ(at(5, 55), 0xFF000000u);
+  // Text at the instance's place, and the score after its caption.
+  const auto lit = [&](int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) count += at(x, y) != 0xFF000000u;
+    return count;
+  };
+  EXPECT_GT(lit(20, 62, 80, 78), 20);
+  EXPECT_EQ(lit(0, 62, 20, 78), 0);
+  EXPECT_GT(lit(30, 80, 80, 96), 20);  // the digits after the caption
 }
 
 TEST_F(ActionGames, ParticleActionsMakeParticles) {
