@@ -221,4 +221,17 @@ TEST_F(ActionGames, SoundActionsPlayAndStop) {
   EXPECT_NE(r.err.find("Trying to play non-existing sound."), std::string::npos) << r.err;
 }
 
+// The input script answers the question (yes, then the default No) and closes the message.
+TEST_F(ActionGames, QuestionsAndMessagesAreAnsweredFromTheInputScript) {
+  const std::string ask = Ask("action_if_question", {"'Again?'"});
+  const std::string project = Game(
+      {Obj("o", {On(kCreate, 0,
+                    {ask, Code(Say("'yes'")), kElse, Code(Say("'no'")), Fn("action_message", {"'Hello#there'"}), ask,
+                     Code(Say("'yes'")), kElse, Code(Say("'no'"))})})},
+      {Room("r", {At(0)})});
+  const GameRunResult r = PlaySteps(project, 20, {"--input", WriteFile("input.txt", "0 answer yes\n").string()});
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"yes", "no"}));
+  EXPECT_NE(r.err.find("[message] Hello\\nthere"), std::string::npos) << r.err;
+}
+
 }  // namespace
