@@ -25,6 +25,7 @@
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
+#include "runtime/Function_Resource.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Script_Host.h"
@@ -115,6 +116,7 @@ void RegisterLanguage() {
   RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterFontFunctions();
+  RegisterResourceFunctions();
   RegisterTextFunctions();
   RegisterInformationFunctions();
   RegisterSoundFunctions();
