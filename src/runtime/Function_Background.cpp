@@ -3,6 +3,7 @@
 
 #include "base/Graphics_Bitmap32.h"
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Surface.h"
 #include "platform/PictureFile.h"
 #include "resources/Background_Main.h"
 #include "resources/Function_Resource.h"
@@ -24,12 +25,21 @@ void AlphaFromBackground(CVariableOwner*, CVariableOwner*, int, RValue&, Args ar
   if (background != nullptr && other != nullptr) background->AlphaFromBackground(*other);
 }
 
-void CreateFromScreen(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const std::optional<CBitmap32> image = GrabBackBuffer(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3));
+// A new background of the area (none: a background without pixels), with the strict flags transparent,
+// smooth and preload from argument `flags` on.
+void AppendArea(RValue& result, const std::optional<CBitmap32>& area, bool source32, const Args args, int flags) {
   auto background = std::make_unique<CBackground>();
-  background->AssignBitmap(image.value_or(CBitmap32()), false, StrictFlag(args, 4), StrictFlag(args, 5),
-                           StrictFlag(args, 6));
+  background->AssignBitmap(area.value_or(CBitmap32()), source32, StrictFlag(args, flags), StrictFlag(args, flags + 1),
+                           StrictFlag(args, flags + 2));
   result.SetReal(AppendBackground(std::move(background)));
+}
+
+void CreateFromScreen(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
+  AppendArea(result, GrabBackBuffer(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3)), false, args, 4);
+}
+
+void CreateFromSurface(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
+  AppendArea(result, ReadSurface(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4)), true, args, 5);
 }
 
 // Images of a size game code gives are refused beyond what an image may hold: -1, and no background made.
@@ -117,6 +127,7 @@ constexpr FunctionDefinition kBackgroundFunctions[] = {
     {"background_get_preload", BackgroundGetter<&CBackground::Preload>, 1},
     {"background_set_alpha_from_background", AlphaFromBackground, 2},
     {"background_create_from_screen", CreateFromScreen, 7},
+    {"background_create_from_surface", CreateFromSurface, 8},
     {"background_create_color", CreateColor, 4},
     {"background_create_gradient", CreateGradient, 6},
     {"background_add", Add, 4},

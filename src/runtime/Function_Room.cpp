@@ -1,6 +1,7 @@
 #include "resources/Background_Main.h"
 #include "resources/Function_Resource.h"
 #include "resources/Room_Main.h"
+#include "resources/Room_Tiles.h"
 #include "runtime/Function_Resource.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
@@ -122,16 +123,13 @@ void TileAdd(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
     return;
   }
   RTile tile{.x = Real(args, 6), .y = Real(args, 7), .backgroundIndex = Int(args, 1), .left = Int(args, 2),
-             .top = Int(args, 3), .width = Int(args, 4), .height = Int(args, 5), .depth = Real(args, 8),
-             .id = ++RoomIds().lastTileId};
+             .top = Int(args, 3), .width = Int(args, 4), .height = Int(args, 5), .depth = Real(args, 8)};
   if constexpr (Extended) {
     tile.xscale = Real(args, 9);
     tile.yscale = Real(args, 10);
     tile.alpha = Real(args, 11);
   }
-  room->tiles.push_back(tile);
-  room->lastTilePosition = static_cast<int32_t>(room->tiles.size()) - 1;
-  result.SetReal(tile.id);
+  result.SetReal(AddTile(*room, tile));
 }
 
 constexpr FunctionDefinition kRoomFunctions[] = {

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Surface.h"
 #include "platform/PictureFile.h"
 #include "resources/Sprite_Main.h"
 #include "resources/Function_Resource.h"
@@ -50,22 +51,38 @@ void AlphaFromSprite(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) 
 std::optional<CBitmap32> ScreenArea(const Args args, int first) {
   return GrabBackBuffer(Int(args, first), Int(args, first + 1), Int(args, first + 2), Int(args, first + 3));
 }
+// The area (x, y, w, h) of surface `id`, arguments from `first` on; nothing for a missing surface or area.
+std::optional<CBitmap32> SurfaceArea(const Args args, int first) {
+  return ReadSurface(Int(args, first), Int(args, first + 1), Int(args, first + 2), Int(args, first + 3),
+                     Int(args, first + 4));
+}
 
-void CreateFromScreen(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
+// A new sprite of the area (none: a sprite without frames), with the strict flags precise, transparent, smooth
+// and preload and then the origin from argument `flags` on.
+void CreateFromArea(RValue& result, const std::optional<CBitmap32>& area, bool source32, const Args args, int flags) {
   const int32_t index = NewSpriteSlot();
-  const CBitmap32 image = ScreenArea(args, 0).value_or(CBitmap32());
-  GetSprite(index)->AssignBitmap(image, false, StrictFlag(args, 4), StrictFlag(args, 5), StrictFlag(args, 6),
-                                 StrictFlag(args, 7), Int(args, 8), Int(args, 9));
+  GetSprite(index)->AssignBitmap(area.value_or(CBitmap32()), source32, StrictFlag(args, flags),
+                                 StrictFlag(args, flags + 1), StrictFlag(args, flags + 2), StrictFlag(args, flags + 3),
+                                 Int(args, flags + 4), Int(args, flags + 5));
   result.SetReal(index);
 }
 
-void AddFromScreen(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
+void CreateFromScreen(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
+  CreateFromArea(result, ScreenArea(args, 0), false, args, 4);
+}
+void CreateFromSurface(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
+  CreateFromArea(result, SurfaceArea(args, 0), true, args, 5);
+}
+
+// Appends the area of the screen or of a surface (arguments from 1 on) as a frame of the first argument's sprite.
+template <std::optional<CBitmap32> (*Area)(const Args, int), bool Source32>
+void AddArea(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
   CSprite* sprite = GetSprite(Int(args, 0));
   if (sprite == nullptr) {
     ShowRuntimeError("Trying to add to non-existing sprite.");
     return;
   }
-  if (const std::optional<CBitmap32> image = ScreenArea(args, 1)) sprite->AddBitmap(*image, false);
+  if (const std::optional<CBitmap32> image = Area(args, 1)) sprite->AddBitmap(*image, Source32);
 }
 
 // The load options of sprite_add (fname, imgnumb, precise, transparent, smooth, preload, xorig, yorig) from
@@ -157,7 +174,9 @@ constexpr FunctionDefinition kSpriteFunctions[] = {
     {"sprite_set_precise", SetPrecise, 2},
     {"sprite_set_alpha_from_sprite", AlphaFromSprite, 2},
     {"sprite_create_from_screen", CreateFromScreen, 10},
-    {"sprite_add_from_screen", AddFromScreen, 5},
+    {"sprite_add_from_screen", AddArea<ScreenArea, false>, 5},
+    {"sprite_create_from_surface", CreateFromSurface, 11},
+    {"sprite_add_from_surface", AddArea<SurfaceArea, true>, 6},
     {"sprite_add", Add<LoadOptions>, 8},
     {"sprite_replace", Replace<LoadOptions>, 9},
     {"sprite_add_alpha", Add<AlphaLoadOptions>, 6},
