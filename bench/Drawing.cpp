@@ -29,14 +29,11 @@
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "base/Support_Reset.h"
-#include "BenchTiming.h"
+#include "BenchDevice.h"
 
 namespace {
 
 constexpr int kFrames = 15, kWarmUp = 3;
-
-using benchtiming::Median;
-using benchtiming::Seconds;
 
 int32_t SolidTexture(uint32_t color) {
   return TextureFromImage(CBitmap32(32, 32, std::vector<uint32_t>(32 * 32, color)));
@@ -53,27 +50,11 @@ struct RFigures {
   uint64_t drawCalls = 0;
 };
 
-// Draws the scene kFrames times (after warming up) and gives the medians. The frame ends with a 1 x 1 read
-// of the back buffer, which waits until the device has drawn everything.
+// The medians of kFrames frames of the scene (after warming up) and its GL draw calls per frame.
 RFigures Measure(GLDevice& device, const RScene& scene) {
-  std::vector<double> cpu, wall;
-  uint64_t calls = 0;
-  for (int frame = 0; frame < kWarmUp + kFrames; ++frame) {
-    const uint64_t callsBefore = device.DrawCalls();
-    const double cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
-    BeginFrame();
-    scene.draw();
-    device.EndScene();
-    const double cpu1 = Seconds(CLOCK_THREAD_CPUTIME_ID);
-    uint32_t pixel = 0;
-    device.ReadPixels(nullptr, {0, 0, 1, 1}, {&pixel, 1});
-    const double wall1 = Seconds(CLOCK_MONOTONIC);
-    if (frame < kWarmUp) continue;
-    cpu.push_back(cpu1 - cpu0);
-    wall.push_back(wall1 - wall0);
-    calls = device.DrawCalls() - callsBefore;
-  }
-  return {Median(cpu), Median(wall), calls};
+  const uint64_t before = device.DrawCalls();
+  const benchdevice::RFrameTimes times = benchdevice::TimeFrames(device, kWarmUp, kFrames, scene.draw);
+  return {times.cpu, times.wall, (device.DrawCalls() - before) / (kWarmUp + kFrames)};
 }
 
 void DrawSprites(const std::vector<int32_t>& textures) {
@@ -133,15 +114,9 @@ int ItemsDrawn(GLDevice& device, const std::function<void()>& draw) {
 }  // namespace
 
 int main() {
-  std::unique_ptr<GLDevice> gl = MakeGLDevice(MakeOffscreenGLHost(true));
-  if (gl == nullptr) {
-    std::fprintf(stderr, "no OpenGL 3.3 context: nothing to measure\n");
-    return 2;
-  }
+  GLDevice* gl = benchdevice::InstallGLDevice();
+  if (gl == nullptr) return 2;
   GLDevice& device = *gl;
-  RPlatformParts parts = HeadlessParts({});
-  parts.device = std::move(gl);
-  InstallPlatform(std::make_unique<RPlatform>(std::move(parts)));
   ResetRunnerState();
   if (!CreateDevice(1024, 768, false)) return 2;
   const std::vector<int32_t> one = {SolidTexture(0xFFFF0000)};

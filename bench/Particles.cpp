@@ -20,6 +20,7 @@
 #include "platform/GraphicsDevice_GL.h"
 #include "platform/Platform.h"
 #include "script/Support_Random.h"
+#include "BenchDevice.h"
 #include "BenchTiming.h"
 
 namespace {
@@ -109,15 +110,9 @@ void Measure(GLDevice& device, int live) {
 
 // Live counts to measure may be given as arguments (default 10000 and 100000).
 int main(int argc, char** argv) {
-  std::unique_ptr<GLDevice> gl = MakeGLDevice(MakeOffscreenGLHost(true));
-  if (gl == nullptr) {
-    std::fprintf(stderr, "no OpenGL 3.3 context: nothing to measure\n");
-    return 2;
-  }
+  GLDevice* gl = benchdevice::InstallGLDevice();
+  if (gl == nullptr) return 2;
   GLDevice& device = *gl;
-  RPlatformParts parts = HeadlessParts({});
-  parts.device = std::move(gl);
-  InstallPlatform(std::make_unique<RPlatform>(std::move(parts)));
   std::printf("%10s %16s %16s %16s %16s\n", "particles", "update ms/step", "submit ms", "frame cpu ms",
               "frame wall ms");
   std::vector<int> counts;

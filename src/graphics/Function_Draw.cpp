@@ -1,12 +1,16 @@
 #include "graphics/Function_Draw.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "graphics/Function_Texture.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Room_Draw.h"
 #include "base/Support_Color.h"
+#include "platform/GraphicsDevice.h"
 #include "resources/Background_Main.h"
+#include "resources/Path_Main.h"
 #include "resources/Room_Class.h"
 #include "resources/Sprite_Main.h"
 #include "script/Code_Error.h"
@@ -188,6 +192,30 @@ void DrawVertexTextureColor(CVariableOwner*, CVariableOwner*, int, RValue&, RVal
 }
 void DrawPrimitiveEnd(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { PrimitiveEnd(); }
 
+// ---- Paths ----
+
+// Every fourth pixel of the path's length, as a line strip in the current colour: at its own coordinates
+// when absolute, else with its start at (x, y). The strip takes as many points as a primitive list holds.
+void DrawPathFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
+  const Args a(raw);
+  const CPath* path = GetPath(Int32Argument(a[0]));
+  if (path == nullptr) {
+    ShowRuntimeError("Trying to drawn non-existing path.");
+    return;
+  }
+  const int64_t n = RoundToInt64(path->Length() / 4);
+  if (n <= 0) return;
+  const RPathPoint start = path->PositionAt(0);
+  const double dx = a.Truth(3) ? 0 : a.Real(1) - start.x, dy = a.Truth(3) ? 0 : a.Real(2) - start.y;
+  PrimitiveBegin(static_cast<int64_t>(PrimitiveType::LineStrip), -1);
+  const uint32_t color = CurrentDrawColor();
+  for (int64_t i = 0; i <= std::min<int64_t>(n, int64_t{kMaxPrimitiveVertices} - 1); ++i) {
+    const RPathPoint p = path->PositionAt(static_cast<double>(i) / static_cast<double>(n));
+    PrimitiveVertex(p.x + dx, p.y + dy, color, 0, 0);
+  }
+  PrimitiveEnd();
+}
+
 // ---- Sprites and backgrounds ----
 
 // The image a sprite or background function draws: its texture, size and origin.
@@ -219,6 +247,16 @@ std::optional<RImage> BackgroundImage(const Args& a) {
   }
   return RImage{background->Texture(), static_cast<double>(background->Width()),
                 static_cast<double>(background->Height()), 0, 0};
+}
+
+// A surface is drawn as an image with its origin at its top-left corner.
+std::optional<RImage> SurfaceImage(const Args& a) {
+  const RSurface* surface = SurfaceAt(Int32Argument(a[0]));
+  if (surface == nullptr) {
+    ShowRuntimeError("Trying to use non-existing surface.");
+    return std::nullopt;
+  }
+  return RImage{surface->texture, static_cast<double>(surface->width), static_cast<double>(surface->height), 0, 0};
 }
 
 // The whole room: what the tiled forms cover.
@@ -275,16 +313,17 @@ void SpriteFormWith(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue*
   const Args a(raw);
   if (const std::optional<RImage> image = SpriteImage(self, a)) Form(*image, a, 2, Flag);
 }
-// A background function: the form with its arguments after back.
-template <void (*Form)(const RImage&, const Args&, int)>
-void BackgroundForm(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
+// A background or surface function: the form with its arguments after the image's id.
+template <std::optional<RImage> (*Image)(const Args&), void (*Form)(const RImage&, const Args&, int)>
+void ImageForm(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
-  if (const std::optional<RImage> image = BackgroundImage(a)) Form(*image, a, 1);
+  if (const std::optional<RImage> image = Image(a)) Form(*image, a, 1);
 }
-template <void (*Form)(const RImage&, const Args&, int, bool), bool Flag>
-void BackgroundFormWith(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
+template <std::optional<RImage> (*Image)(const Args&), void (*Form)(const RImage&, const Args&, int, bool),
+          bool Flag>
+void ImageFormWith(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
-  if (const std::optional<RImage> image = BackgroundImage(a)) Form(*image, a, 1, Flag);
+  if (const std::optional<RImage> image = Image(a)) Form(*image, a, 1, Flag);
 }
 
 constexpr FunctionDefinition kDrawFunctions[] = {
@@ -326,6 +365,7 @@ constexpr FunctionDefinition kDrawFunctions[] = {
     {"draw_vertex_texture", DrawVertexTexture, 4},
     {"draw_vertex_texture_color", DrawVertexTextureColor, 6},
     {"draw_primitive_end", DrawPrimitiveEnd, 0},
+    {"draw_path", DrawPathFunction, 4},
     {"draw_sprite", SpriteForm<Plain>, 4},
     {"draw_sprite_ext", SpriteForm<Transformed>, 9},
     {"draw_sprite_stretched", SpriteFormWith<Stretched, false>, 6},
@@ -335,15 +375,24 @@ constexpr FunctionDefinition kDrawFunctions[] = {
     {"draw_sprite_general", SpriteForm<General>, 16},
     {"draw_sprite_tiled", SpriteFormWith<Tiled, false>, 4},
     {"draw_sprite_tiled_ext", SpriteFormWith<Tiled, true>, 8},
-    {"draw_background", BackgroundForm<Plain>, 3},
-    {"draw_background_ext", BackgroundForm<Transformed>, 8},
-    {"draw_background_stretched", BackgroundFormWith<Stretched, false>, 5},
-    {"draw_background_stretched_ext", BackgroundFormWith<Stretched, true>, 7},
-    {"draw_background_part", BackgroundFormWith<Part, false>, 7},
-    {"draw_background_part_ext", BackgroundFormWith<Part, true>, 11},
-    {"draw_background_general", BackgroundForm<General>, 15},
-    {"draw_background_tiled", BackgroundFormWith<Tiled, false>, 3},
-    {"draw_background_tiled_ext", BackgroundFormWith<Tiled, true>, 7},
+    {"draw_background", ImageForm<BackgroundImage, Plain>, 3},
+    {"draw_background_ext", ImageForm<BackgroundImage, Transformed>, 8},
+    {"draw_background_stretched", ImageFormWith<BackgroundImage, Stretched, false>, 5},
+    {"draw_background_stretched_ext", ImageFormWith<BackgroundImage, Stretched, true>, 7},
+    {"draw_background_part", ImageFormWith<BackgroundImage, Part, false>, 7},
+    {"draw_background_part_ext", ImageFormWith<BackgroundImage, Part, true>, 11},
+    {"draw_background_general", ImageForm<BackgroundImage, General>, 15},
+    {"draw_background_tiled", ImageFormWith<BackgroundImage, Tiled, false>, 3},
+    {"draw_background_tiled_ext", ImageFormWith<BackgroundImage, Tiled, true>, 7},
+    {"draw_surface", ImageForm<SurfaceImage, Plain>, 3},
+    {"draw_surface_ext", ImageForm<SurfaceImage, Transformed>, 8},
+    {"draw_surface_stretched", ImageFormWith<SurfaceImage, Stretched, false>, 5},
+    {"draw_surface_stretched_ext", ImageFormWith<SurfaceImage, Stretched, true>, 7},
+    {"draw_surface_part", ImageFormWith<SurfaceImage, Part, false>, 7},
+    {"draw_surface_part_ext", ImageFormWith<SurfaceImage, Part, true>, 11},
+    {"draw_surface_general", ImageForm<SurfaceImage, General>, 15},
+    {"draw_surface_tiled", ImageFormWith<SurfaceImage, Tiled, false>, 3},
+    {"draw_surface_tiled_ext", ImageFormWith<SurfaceImage, Tiled, true>, 7},
 };
 
 }  // namespace

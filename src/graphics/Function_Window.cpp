@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Display.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform.h"
 #include "graphics/Room_Draw.h"
 #include "script/Code_Function.h"
-#include "script/Script_Host.h"
 #include "base/Option_Main.h"
 
 namespace {
@@ -170,15 +170,7 @@ void SetAutomaticDraw(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* ar
   RoomDrawing().automaticDraw = ValueIsTrue(args[0]);
 }
 
-// The display's frames are taken as 60 per second on the runner's clock: the wait ends at the start of the
-// next one, so that a loop of waits keeps that rate.
-void ScreenWaitVsync(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) {
-  constexpr int64_t kFramesPerSecond = 60, kMicrosecondsPerSecond = 1000000;
-  const int64_t now = std::max<int64_t>(Platform().Clock().Now(), 0);
-  const int64_t nextFrame = now * kFramesPerSecond / kMicrosecondsPerSecond + 1;
-  const int64_t start = (nextFrame * kMicrosecondsPerSecond + kFramesPerSecond - 1) / kFramesPerSecond;
-  ScriptHost().Wait(start - now);
-}
+void ScreenWaitVsync(CVariableOwner*, CVariableOwner*, int, RValue&, RValue*) { WaitVerticalBlank(); }
 
 constexpr FunctionDefinition kWindowFunctions[] = {
     {"display_get_width", GetInteger<ScreenWidth>, 0},

@@ -9,6 +9,7 @@
 
 #include "graphics/Graphics_D3DX8.h"
 #include "platform/Platform.h"
+#include "script/Script_Host.h"
 #include "base/Support_Reset.h"
 
 namespace {
@@ -246,6 +247,16 @@ void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 double CurrentDepth() { return State().depth; }
 void SetCurrentDepth(double depth) { State().depth = depth; }
+
+// The display's frames are taken as 60 per second on the runner's clock: the wait ends at the start of the
+// next one, so that a loop of waits keeps that rate.
+void WaitVerticalBlank() {
+  constexpr int64_t kFramesPerSecond = 60, kMicrosecondsPerSecond = 1000000;
+  const int64_t now = std::max<int64_t>(Platform().Clock().Now(), 0);
+  const int64_t nextFrame = now * kFramesPerSecond / kMicrosecondsPerSecond + 1;
+  const int64_t start = (nextFrame * kMicrosecondsPerSecond + kFramesPerSecond - 1) / kFramesPerSecond;
+  ScriptHost().Wait(start - now);
+}
 
 void BeginFrame() {
   if (DeviceExists()) Device().BeginScene();

@@ -67,6 +67,8 @@ void SetCurrentDepth(double depth);
 // the used area in `destination` of the window's client area, resetting the device when presenting fails;
 // PresentAgain shows it again without ending a scene (screen_refresh, window repaint).
 void BeginFrame();
+// Waits, with the window serviced, for the start of the display's next frame (screen_wait_vsync).
+void WaitVerticalBlank();
 void EndAndPresentFrame(const RDeviceRect& destination);
 void PresentAgain(const RDeviceRect& destination);
 // What drawing over the game window can cover of a client area of that size: at most the back buffer.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kWhite = 0xFFFFFF, kGrey = 0x808080, kBlack = 0;
 constexpr int32_t kMinPrecision = 4, kMaxPrecision = 64, kDefaultPrecision = 24;
-constexpr size_t kMaxListVertices = 1001;
 // A rotation below this many radians is not applied, so that nearly upright images stay pixel-exact.
 constexpr double kMinRotation = 0.01;
 // Tiles drawn by one tiled call at most: more than a screen of one-pixel tiles shows. It bounds the work a
@@ -463,7 +462,7 @@ void PrimitiveBegin(int64_t kind, int32_t texture) {
 
 void PrimitiveVertex(double x, double y, uint32_t color, double u, double v) {
   std::vector<RVertexColorTexture>& vertices = State().list.vertices;
-  if (vertices.size() >= kMaxListVertices) return;
+  if (vertices.size() >= kMaxPrimitiveVertices) return;
   vertices.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(CurrentDepth()), color,
                       static_cast<float>(u), static_cast<float>(v)});
 }

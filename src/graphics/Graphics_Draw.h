@@ -3,6 +3,7 @@
 // depth; coordinates are those of the current camera.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -82,6 +83,8 @@ void DrawHealthBar(const RHealthBar& bar);
 
 // ---- Primitive lists ----
 
+// The most vertices a list holds.
+inline constexpr size_t kMaxPrimitiveVertices = 1001;
 // Starts a list of `kind` (pr_pointlist 1 ... pr_trianglefan 6) with a texture id (-1 for none).
 void PrimitiveBegin(int64_t kind, int32_t texture);
 // Appends a vertex while the list holds at most 1000; later ones are ignored.

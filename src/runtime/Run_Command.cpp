@@ -115,9 +115,12 @@ void RoomStart(int32_t index, bool gameStart) {
   PerformEventForAll(kEventOther, kOtherRoomStart);
   if (!RoomChangeRequested() && RoomDrawing().automaticDraw) {
     DrawRoom();
-    // The transition of the current kind is performed here once transitions exist.
+    FinishTransition();
     BeginFrame();
     Transitions().kind = 0;
+  } else {
+    // Without the new room's first picture there is nothing to show; drawing must not stay on the surface.
+    AbandonTransition();
   }
 }
 
@@ -125,14 +128,14 @@ void RoomEnd(bool gameEnd) {
   RGameFlow& state = GameFlow();
   CLiveRoom* room = CurrentRoom();
   if (room == nullptr) return;
-  // The old room's picture is captured here for the transition once transitions exist.
-  CRoomInstances& instances = room->instances;
-  instances.RemoveDestroyed();
-
   // Requests made by the room end and game end events are lost: the request that ends the room stands. An
-  // error that ends the game is the exception, since the game must not play on after it.
+  // error that ends the game is the exception, since the game must not play on after it. The old room's
+  // picture for the transition is drawn without the request too, so its draw events run.
   const int request = state.roomChangeRequest;
   state.roomChangeRequest = kRequestNone;
+  if (!gameEnd) StartTransition(Transitions().kind);
+  CRoomInstances& instances = room->instances;
+  instances.RemoveDestroyed();
   PerformEventForAll(kEventOther, kOtherRoomEnd);
   if (gameEnd) PerformEventForAll(kEventOther, kOtherGameEnd);
   if (state.roomChangeRequest != kRequestEndAfterError) state.roomChangeRequest = request;

@@ -6,10 +6,13 @@
 #include <system_error>
 
 #include "graphics/Function_Draw.h"
+#include "graphics/Function_Surface.h"
+#include "graphics/Function_Tile.h"
 #include "graphics/Function_Text.h"
 #include "graphics/Function_Texture.h"
 #include "graphics/Function_Window.h"
 #include "graphics/Graphics_Screen.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics/Room_Draw.h"
 #include "particles/Function_Particle.h"
@@ -27,6 +30,7 @@
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
+#include "runtime/Function_Resource.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Splash.h"
@@ -115,9 +119,13 @@ void RegisterLanguage() {
   RegisterFileFunctions();
   RegisterTextureFunctions();
   RegisterDrawFunctions();
+  RegisterSurfaceFunctions();
+  RegisterTileFunctions();
+  RegisterTransitionFunctions();
   RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterFontFunctions();
+  RegisterResourceFunctions();
   RegisterTextFunctions();
   RegisterInformationFunctions();
   RegisterSplashFunctions();

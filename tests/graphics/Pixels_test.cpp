@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GamePack_Font.h"
+#include "GLFixture.h"
 #include "Scenes.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Text.h"
@@ -17,18 +18,8 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000, kOpaqueWhite = 0xFFFFFFFF;
 
-class Pixels : public GraphicsFixture {
+class Pixels : public GLGraphicsFixture {
  protected:
-  void SetUp() override {
-    LanguageFixture::SetUp();
-    std::unique_ptr<GLDevice> made = MakeTestGLDevice();
-    if (made == nullptr) GTEST_SKIP() << "no GL context can be made here";
-    gl = made.get();
-    InstallTestPlatform(std::move(made), std::make_unique<RecordingDialogs>(&messages));
-    ASSERT_TRUE(CreateDevice(64, 64, false));
-    BeginFrame();
-  }
-
   // The 64 x 64 used area, rows from the top.
   std::vector<uint32_t> Screen() {
     std::vector<uint32_t> pixels(64 * 64);
@@ -60,8 +51,6 @@ class Pixels : public GraphicsFixture {
       for (uint32_t x = 0; x < 10; ++x) texels.push_back(0xFF000000 | (x * 25 + 5) << 16 | (y * 25 + 5) << 8 | 0x80);
     return TextureFromImage(CBitmap32(10, 10, std::move(texels)));
   }
-
-  GLDevice* gl = nullptr;
 };
 
 TEST_F(Pixels, ShapesCoverThePixelsTheirCornersName) {
