@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "resources/Background_Main.h"
 #include "resources/Event_Numbers.h"
+#include "resources/Function_Resource.h"
 #include "resources/Object_Main.h"
 #include "resources/Script_Main.h"
 #include "resources/Sprite_Main.h"
@@ -375,6 +376,48 @@ void Webpage(Args a) {
   const std::string folder = std::filesystem::current_path(error).string();
   if (address.empty() || address.find('\0') != std::string::npos || !OpenWithShell(address, "", folder))
     ShowRuntimeError("Failed to open the webpage.");
+}
+
+using resource_args::FilePath;
+
+// The replace actions: the resource must exist and so must the file; the resource then takes the file's
+// contents with its own settings (a file that cannot be read leaves it as it was).
+bool CanReplace(bool exists, const RValue& file) {
+  if (!exists) {
+    ShowRuntimeError("Trying to replace non-existing resource.");
+    return false;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(FilePath(file), error)) {
+    ShowRuntimeError("File does not exist.");
+    return false;
+  }
+  return true;
+}
+
+// Arguments sprite, file, images.
+void ReplaceSprite(Args a) {
+  const CSprite* sprite = GetSprite(Int(a, 0));
+  if (!CanReplace(sprite != nullptr, a[1])) return;
+  const RSpriteLoad load{.imageCount = Int(a, 2), .alphaMode = false, .transparent = sprite->Transparent(),
+                         .smooth = sprite->Smooth(), .preload = sprite->Preload(), .precise = sprite->Precise(),
+                         .xOrigin = sprite->XOrigin(), .yOrigin = sprite->YOrigin()};
+  ReplaceSpriteFromFile(Int(a, 0), FilePath(a[1]), load);
+}
+
+// Arguments sound, file.
+void ReplaceSound(Args a) {
+  const CSound* sound = GetSound(Int(a, 0));
+  if (!CanReplace(sound != nullptr, a[1])) return;
+  ReplaceSoundFromFile(Int(a, 0), FilePath(a[1]), sound->Kind(), sound->Preload());
+}
+
+// Arguments background, file.
+void ReplaceBackground(Args a) {
+  const CBackground* background = GetBackground(Int(a, 0));
+  if (!CanReplace(background != nullptr, a[1])) return;
+  ReplaceBackgroundFromFile(Int(a, 0), FilePath(a[1]), false, background->Transparent(), background->Smooth(),
+                            background->Preload());
 }
 
 // ---- Tests ------------------------------------------------------------------------------------------------------
@@ -897,6 +940,9 @@ constexpr FunctionDefinition kActionFunctions[] = {
     {"action_fullscreen", OnGame<Fullscreen>, 1},
     {"action_snapshot", Shell<"screen_save">, 1},
     {"action_webpage", OnGame<Webpage>, 1},
+    {"action_replace_sprite", OnGame<ReplaceSprite>, 3},
+    {"action_replace_sound", OnGame<ReplaceSound>, 2},
+    {"action_replace_background", OnGame<ReplaceBackground>, 2},
     // Tests.
     {"action_if_empty", AskSelf<IsEmptyAt>, 3},
     {"action_if_collision", AskSelf<IsCollisionAt>, 3},

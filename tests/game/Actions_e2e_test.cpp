@@ -234,4 +234,21 @@ TEST_F(ActionGames, QuestionsAndMessagesAreAnsweredFromTheInputScript) {
   EXPECT_NE(r.err.find("[message] Hello\\nthere"), std::string::npos) << r.err;
 }
 
+// A sprite replaced from a strip keeps its origin; a missing file changes nothing.
+TEST_F(ActionGames, ReplacingASpriteKeepsItsOrigin) {
+  EXPECT_TRUE(WriteBitmapFile((dir_ / "strip.bmp").string(),
+                              CBitmap32(64, 8, std::vector<uint32_t>(64 * 8, 0xFF00FF00))));
+  const std::string show = Say(
+      "string(sprite_get_number(0)) + ' ' + string(sprite_get_width(0)) + ' ' + string(sprite_get_xoffset(0))");
+  const std::string project = Game(
+      {Obj("o", {On(kCreate, 0,
+                    {Fn("action_replace_sprite", {"0", "'missing.bmp'", "4"}), Code(show),
+                     Fn("action_replace_sprite", {"0", "'strip.bmp'", "4"}), Code(show)})})},
+      {Room("r", {At(0)})},
+      "\"sprites\":[{\"name\":\"s\",\"frames\":[\"" + Square("s.bmp", 32, 0xFFFF0000) + "\"],\"xOrigin\":5}]");
+  const GameRunResult r = PlaySteps(project, 1);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"1 32 5", "4 16 5"}));
+  EXPECT_NE(r.err.find("File does not exist."), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -141,6 +141,9 @@ TEST_F(ActionFunctions, MissingResourcesAreReportedWithTheirMessages) {
       {"action_move", {RValue(std::string("00001000")), 4.0}, "Wrong argument to action_move()."},
       {"action_if_variable", {RValue(std::string("abc")), 3.0, 0.0}, "Cannot compare arguments."},
       {"action_partemit_burst", {3.0, 0.0, 10.0}, "The particle emitter must first be created."},
+      {"action_replace_sprite", {0.0, RValue(std::string("a.png")), 1.0}, "Trying to replace non-existing resource."},
+      {"action_replace_sound", {-1.0, RValue(std::string("a.wav"))}, "Trying to replace non-existing resource."},
+      {"action_replace_background", {1e9, RValue(std::string("a.png"))}, "Trying to replace non-existing resource."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);
