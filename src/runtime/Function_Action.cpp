@@ -111,14 +111,7 @@ void Shell(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result
   Call<name>(self, other, argc, result, args);
 }
 
-// A test action whose function gives an id or a count: 1 when it gave anything but 0 / noone.
-template <FunctionName name, int... Points>
-void ShellFound(CVariableOwner* self, CVariableOwner* other, int argc, RValue& result, RValue* args) {
-  Shell<name, Points...>(self, other, argc, result, args);
-  result = Truth(RealArgument(result) >= 0);
-}
-
-// An action of the current instance: Act(instance, arguments[, result]).
+// An action of the current instance, and a test of it.
 template <void (*Act)(CInstance&, Args)>
 void OnSelf(CVariableOwner* self, CVariableOwner*, int, RValue&, RValue* args) {
   if (CInstance* instance = AsInstance(self)) Act(*instance, args);
@@ -226,8 +219,10 @@ void Bounce(CVariableOwner* self, CVariableOwner* other, int, RValue& result, RV
   else Call<"move_bounce_solid">(self, other, 1, result, args);
 }
 
+// Held to [0, 1]; a position that is no number is the start.
 void PathPosition(CInstance& self, Args a) {
-  self.path_position = std::clamp(Relatively(self.path_position, Real(a, 0)), 0.0, 1.0);
+  const double position = Relatively(self.path_position, Real(a, 0));
+  self.path_position = std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);
 }
 void PathSpeed(CInstance& self, Args a) { self.path_speed = Relatively(self.path_speed, Real(a, 0)); }
 
@@ -810,13 +805,13 @@ void TypeCreate(RParticleType& t, const RValue* a) {
   t.shape = Int(a, 1);
   t.sprite = Int(a, 2);
   t.animate = true, t.stretch = false, t.randomFrame = false;
-  t.sizeMin = Real(a, 3), t.sizeMax = Real(a, 4), t.sizeIncrease = Real(a, 5);
+  t.sizeMin = Real(a, 3), t.sizeMax = Real(a, 4), t.sizeIncrease = Real(a, 5), t.sizeWiggle = 0;
 }
 // Arguments slot, shape, min size, max size, colour 1, colour 2.
 void TypeCreateOld(RParticleType& t, const RValue* a) {
   t.shape = Int(a, 1);
   t.sprite = -1;
-  t.sizeMin = Real(a, 2), t.sizeMax = Real(a, 3), t.sizeIncrease = 0;
+  t.sizeMin = Real(a, 2), t.sizeMax = Real(a, 3), t.sizeIncrease = 0, t.sizeWiggle = 0;
   t.colorMode = kColorTwo;
   t.colors[0] = RoundToInt32(Real(a, 4)), t.colors[1] = RoundToInt32(Real(a, 5));
 }
@@ -830,8 +825,8 @@ void TypeColor(RParticleType& t, const RValue* a) {
 void TypeLife(RParticleType& t, const RValue* a) { t.lifeMin = Int(a, 1), t.lifeMax = Int(a, 2); }
 // Arguments slot, min speed, max speed, min direction, max direction, friction.
 void TypeSpeed(RParticleType& t, const RValue* a) {
-  t.speedMin = Real(a, 1), t.speedMax = Real(a, 2), t.speedIncrease = -Real(a, 5);
-  t.directionMin = Real(a, 3), t.directionMax = Real(a, 4);
+  t.speedMin = Real(a, 1), t.speedMax = Real(a, 2), t.speedIncrease = -Real(a, 5), t.speedWiggle = 0;
+  t.directionMin = Real(a, 3), t.directionMax = Real(a, 4), t.directionIncrease = 0, t.directionWiggle = 0;
 }
 void TypeGravity(RParticleType& t, const RValue* a) { t.gravityAmount = Real(a, 1), t.gravityDirection = Real(a, 2); }
 // Arguments slot, step type slot, step number, death type slot, death number.
