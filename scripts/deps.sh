@@ -5,7 +5,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
   # libraries
-  zlib1g-dev libsdl2-dev libstb-dev nlohmann-json3-dev
+  zlib1g-dev libsdl2-dev libstb-dev libgif-dev nlohmann-json3-dev
   libimgui-dev libepoxy-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   # sound and music, CD audio, native library calls
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libffi-dev

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-25}
-targets=${FUZZ_TARGETS:-"game_content saved_game ds_text compile input_script ini video"}
+targets=${FUZZ_TARGETS:-"game_content saved_game ds_text compile input_script ini video picture_file"}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNNER_FUZZ=ON \
   -DRUNNER_BENCH=OFF -DRUNNER_CHECKS=ON >/dev/null

@@ -430,7 +430,7 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up) {
 }
 
 void DrawHealthBar(const RHealthBar& bar) {
-  const int32_t middle = MergeColor(bar.minColor, bar.maxColor, 0.5);
+  const int32_t middle = bar.middleColor.value_or(MergeColor(bar.minColor, bar.maxColor, 0.5));
   const uint32_t border = WithDrawAlpha(kBlack);
   if (bar.showBack) {
     FillBox({bar.x1, bar.y1, bar.x2, bar.y2}, WithDrawAlpha(bar.backColor), false);

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct RRichText;
+class ModalForm;
 struct RSplashWindowSetup;
 class SplashWindow;
 
@@ -25,6 +27,17 @@ struct RInformationView {
   bool inGameWindow = false;
   bool modal = true;
   bool border = true, resizable = true, stayOnTop = false;
+};
+
+// The standard dialogs that choose a path: a file to open (it must exist), a file to save, a folder (the
+// simple chooser), a folder in the tree under a root (the whole file system when the root is empty).
+enum class PathChoiceKind { Open, Save, Folder, FolderTree };
+struct RPathChoice {
+  PathChoiceKind kind = PathChoiceKind::Open;
+  std::string title;   // the caption (game text); empty: the dialog's own
+  std::string filter;  // Open and Save: "Name|*.ext;*.ext|Name|*.*"
+  std::string start;   // Open and Save: the name the name field starts with; Folder: the folder shown first
+  std::string root;    // FolderTree: the folder the tree starts at
 };
 
 // The player's answer in the error window.
@@ -52,6 +65,21 @@ class Dialogs {
   // itself and this only tells it where nobody sees the game window. Without a window to show it in, the
   // text goes to standard error as "[info] TEXT" (one line, line breaks shown as \n) and counts as closed.
   virtual void ShowInformation(const RRichText& text, const RInformationView& view);
+  // Shows a form of our own drawing modally in a window of its own until the player closes it; true then.
+  // False when this dialogs cannot show it: then the runner shows it over the game window. Headless dialogs
+  // write the form's text to standard error as a message and close it with the next scripted answer, if any.
+  virtual bool ShowForm(ModalForm& form);
+  // A pop-up menu at screen position (x, y) of the items in order, an item "-" a separator without a number,
+  // "&" marking a letter; the number of the chosen item (separators not counted), or nothing. Headless: the
+  // next scripted answer, an item's number or its text.
+  virtual std::optional<int> ShowMenu(int x, int y, const std::vector<std::string>& items);
+  // The colour dialog starting at a game colour; the chosen game colour, or nothing when cancelled. Headless:
+  // the next scripted answer, a decimal number or $ and hexadecimal digits.
+  virtual std::optional<int32_t> ChooseColor(int32_t start);
+  // A file or folder dialog; the chosen path, or nothing when cancelled. Headless: the next scripted answer.
+  virtual std::optional<std::string> ChoosePath(const RPathChoice& choice);
+  // The next scripted answer that has arrived, for a dialog the runner shows over the game window.
+  virtual std::optional<std::string> TakeAnswer() { return std::nullopt; }
   // A window of its own for a splash; nullptr where windows cannot be shown (headless: the splash is then
   // shown nowhere, and closes by its time or the input script's keys and clicks).
   virtual std::unique_ptr<SplashWindow> OpenSplashWindow(const RSplashWindowSetup& setup);
@@ -65,6 +93,10 @@ class Dialogs {
 // chosen file. Without a source, or when it gives nothing, every question takes its default: No, Ignore,
 // and no file.
 using DialogAnswerSource = std::function<std::optional<std::string>()>;
+
+// The item a scripted answer chooses in a menu of these items: a number of an item, else the text of one
+// (without its "&", letters in either case); nothing for no answer or one that names no item.
+std::optional<int> MenuAnswer(const std::vector<std::string>& items, const std::optional<std::string>& answer);
 
 // Messages on standard error as "[message] TEXT", errors as "[error] TEXT" (one line, line breaks shown as
 // \n); questions answered from `answers`.

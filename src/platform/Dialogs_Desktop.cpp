@@ -1,13 +1,18 @@
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/DesktopVideo.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorForm.h"
 #include "platform/FileBrowser.h"
+#include "platform/GameWindow_Desktop.h"
+#include "platform/ModalForm.h"
 #include "platform/RichText.h"
 #include "platform/SplashWindow.h"
 #include "platform/UiWindow.h"
@@ -16,6 +21,9 @@
 namespace {
 
 constexpr int kOpenDialogWidth = 560, kOpenDialogHeight = 400;
+constexpr int kColorDialogWidth = 320, kColorDialogHeight = 330;
+// The largest side of a pop-up menu's window; longer menus scroll.
+constexpr float kMenuLimit = 600;
 constexpr float kLabelWidth = 100, kButtonWidth = 80;
 // The shortest time between two frames of a window open beside the game.
 constexpr Uint64 kBesideFrameMs = 30;
@@ -28,11 +36,13 @@ std::string DesktopText(std::string_view text) {
   return Cp1252ToUtf8(plain);
 }
 
-// The open-file dialog's content, drawn once a frame.
+// The content of the file and folder dialogs, drawn once a frame. A folder dialog lists folders only and
+// chooses the folder shown (or the one typed); the folder tree does not go above its root.
 class OpenFilePanel {
  public:
-  OpenFilePanel(std::string_view filter, std::string_view defaultExtension, std::string_view defaultName)
-      : browser_(filter, defaultExtension, ""), typed_(defaultName) {
+  OpenFilePanel(std::string_view filter, std::string_view defaultExtension, std::string_view defaultName,
+                bool folders = false, const std::string& start = "", std::string root = "")
+      : browser_(filter, defaultExtension, start), typed_(defaultName), folders_(folders), root_(std::move(root)) {
     for (const auto& f : browser_.Filters()) filterNames_.push_back(DesktopText(f.name));
   }
 
@@ -55,13 +65,17 @@ class OpenFilePanel {
   const std::optional<std::string>& Chosen() const { return chosen_; }
 
  private:
-  void GoUp() { status_ = browser_.Up() ? "" : "There is no folder above this one."; }
+  void GoUp() {
+    const bool atRoot = !root_.empty() && browser_.Folder() == root_;
+    status_ = !atRoot && browser_.Up() ? "" : "There is no folder above this one.";
+  }
 
   void DrawEntries() {
     const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetTextLineHeightWithSpacing();
     ImGui::BeginChild("entries", ImVec2(0, -footer), true);
     std::string enter;
     for (const auto& e : browser_.Entries()) {
+      if (folders_ && !e.folder) continue;
       const std::string label = e.folder ? "[" + e.name + "]" : e.name;
       if (ImGui::Selectable(label.c_str(), !e.folder && e.name == typed_,
                             ImGuiSelectableFlags_AllowDoubleClick)) {
@@ -86,6 +100,10 @@ class OpenFilePanel {
     if (ImGui::InputText("##name", &typed_, ImGuiInputTextFlags_EnterReturnsTrue)) Accept();
     ImGui::SameLine();
     if (ImGui::Button("OK", ImVec2(kButtonWidth, 0))) Accept();
+    if (folders_) {
+      if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0))) done_ = true;
+      return;
+    }
     Label("Files of type:");
     ImGui::SetNextItemWidth(fieldWidth);
     const size_t index = browser_.FilterIndex();
@@ -105,6 +123,13 @@ class OpenFilePanel {
   }
 
   void Accept() {
+    if (folders_) {
+      // A typed folder is entered first; OK on a folder shown chooses it.
+      if (!typed_.empty() && browser_.Enter(typed_)) typed_.clear();
+      chosen_ = browser_.Folder();
+      done_ = true;
+      return;
+    }
     const std::string folderBefore = browser_.Folder();
     chosen_ = browser_.Accept(typed_);
     if (chosen_) done_ = true;
@@ -116,6 +141,137 @@ class OpenFilePanel {
   std::string typed_, status_;
   std::optional<std::string> chosen_;
   bool done_ = false;
+  bool folders_;
+  std::string root_;
+};
+
+// A form of ours shown in a window: its pixels as one texture covering the window.
+class FormPicture {
+ public:
+  ~FormPicture() {
+    if (texture_ != 0) glDeleteTextures(1, &texture_);
+  }
+  bool Frame(ModalForm& form) {
+    const CBitmap32& image = form.Image();
+    if (texture_ == 0) glGenTextures(1, &texture_);
+    if (image.Pixels() != uploaded_) {
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      std::vector<uint32_t> opaque = image.Pixels();
+      for (uint32_t& p : opaque) p |= 0xFF000000;
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                   opaque.data());
+      uploaded_ = image.Pixels();
+    }
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("##form", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs);
+    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)),
+                 ImVec2(static_cast<float>(image.Width()), static_cast<float>(image.Height())));
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    return !form.Closed();
+  }
+
+ private:
+  GLuint texture_ = 0;
+  std::vector<uint32_t> uploaded_;
+};
+
+// The pop-up menu's content: its items, separators as lines, "&" not shown; a click chooses, Escape or a
+// click elsewhere (the window losing the focus) dismisses.
+class MenuPanel {
+ public:
+  explicit MenuPanel(const std::vector<std::string>& items) {
+    int number = 0;
+    for (const std::string& item : items) {
+      if (item == "-") {
+        rows_.push_back({"", -1});
+        continue;
+      }
+      std::string shown;
+      for (size_t i = 0; i < item.size(); ++i) {
+        if (item[i] == '&' && i + 1 < item.size()) ++i;
+        shown += item[i];
+      }
+      rows_.push_back({DesktopText(shown) + "##" + std::to_string(number), number});
+      ++number;
+    }
+  }
+  bool Frame() {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("##menu", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings);
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows_.size()));
+    while (clipper.Step())
+      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+        if (rows_[i].number < 0) ImGui::Separator();
+        else if (ImGui::Selectable(rows_[i].label.c_str())) chosen_ = rows_[i].number;
+      }
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) dismissed_ = true;
+    ImGui::End();
+    return !chosen_ && !dismissed_;
+  }
+  void Dismiss() { dismissed_ = true; }
+  std::optional<int> Chosen() const { return chosen_; }
+  // The window's size for the items: the widest and all rows, each held to `limit`.
+  ImVec2 Size(float limit) const {
+    float width = 120;
+    const size_t measured = std::min<size_t>(rows_.size(), 1000);
+    for (size_t i = 0; i < measured; ++i)
+      width = std::max(width, static_cast<float>(rows_[i].label.size()) * 8.0f + 24);
+    const float height = static_cast<float>(rows_.size()) * 21.0f + 12;
+    return ImVec2(std::min(width, limit), std::min(height, limit));
+  }
+
+ private:
+  struct RRow {
+    std::string label;
+    int number;
+  };
+  std::vector<RRow> rows_;
+  std::optional<int> chosen_;
+  bool dismissed_ = false;
+};
+
+// The colour dialog's content: a picker, OK and Cancel; Enter is OK, Escape Cancel.
+class ColorPanel {
+ public:
+  explicit ColorPanel(int32_t start)
+      : rgb_{static_cast<float>(start & 0xFF) / 255, static_cast<float>((start >> 8) & 0xFF) / 255,
+             static_cast<float>((start >> 16) & 0xFF) / 255} {}
+  bool Frame() {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("##color", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings);
+    ImGui::ColorPicker3("##picker", rgb_, ImGuiColorEditFlags_DisplayRGB | ImGuiColorEditFlags_InputRGB);
+    if (ImGui::Button("OK", ImVec2(kButtonWidth, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
+      chosen_ = Color();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      cancelled_ = true;
+    ImGui::End();
+    return !chosen_ && !cancelled_;
+  }
+  std::optional<int32_t> Chosen() const { return chosen_; }
+
+ private:
+  int32_t Color() const {
+    auto byte = [](float v) { return static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    return byte(rgb_[0]) | byte(rgb_[1]) << 8 | byte(rgb_[2]) << 16;
+  }
+  float rgb_[3];
+  std::optional<int32_t> chosen_;
+  bool cancelled_ = false;
 };
 
 // The game information's text, drawn once a frame: runs in their colours, sizes and faces (bold, italic),
@@ -197,6 +353,66 @@ class DesktopDialogs final : public Dialogs {
       return std::nullopt;
     }
     OpenFilePanel panel(filter, defaultExtension, defaultName);
+    if (!window->Run([&] { return panel.Frame(); })) return std::nullopt;
+    return panel.Chosen();
+  }
+
+  // The form in a window of its own, placed, framed and see-through as the form says; where no window can
+  // be made, the headless dialogs' way.
+  bool ShowForm(ModalForm& form) override {
+    const RFormFrame frame = form.Frame();
+    auto window = UiWindow::Create(DesktopText(frame.captionText), form.Width(), form.Height());
+    if (window == nullptr) return fallback_->ShowForm(form);
+    SDL_Window* sdl = window->Window();
+    SDL_SetWindowResizable(sdl, SDL_FALSE);
+    SDL_SetWindowBordered(sdl, frame.caption ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowPosition(sdl, frame.x >= 0 ? frame.x : SDL_WINDOWPOS_CENTERED,
+                          frame.y >= 0 ? frame.y : SDL_WINDOWPOS_CENTERED);
+    if (frame.alpha < 255) SDL_SetWindowOpacity(sdl, static_cast<float>(std::max(frame.alpha, 0)) / 255);
+    const Uint32 id = SDL_GetWindowID(sdl);
+    window->SetEventHandler([&form, id](const SDL_Event& e) { DeliverWindowInput(e, id, form); });
+    FormPicture picture;
+    window->Run([&] { return picture.Frame(form); });
+    if (!form.Closed()) form.CloseByWindow();
+    return true;
+  }
+
+  std::optional<int> ShowMenu(int x, int y, const std::vector<std::string>& items) override {
+    MenuPanel panel(items);
+    const ImVec2 size = panel.Size(kMenuLimit);
+    auto window = UiWindow::Create("", static_cast<int>(size.x), static_cast<int>(size.y));
+    if (window == nullptr) return fallback_->ShowMenu(x, y, items);
+    SDL_Window* sdl = window->Window();
+    SDL_SetWindowBordered(sdl, SDL_FALSE);
+    SDL_SetWindowResizable(sdl, SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(sdl, SDL_TRUE);
+    SDL_SetWindowPosition(sdl, x, y);
+    window->SetEventHandler([&panel](const SDL_Event& e) {
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) panel.Dismiss();
+    });
+    window->Run([&] { return panel.Frame(); });
+    return panel.Chosen();
+  }
+
+  std::optional<int32_t> ChooseColor(int32_t start) override {
+    auto window = UiWindow::Create("Color", kColorDialogWidth, kColorDialogHeight);
+    if (window == nullptr) return fallback_->ChooseColor(start);
+    ColorPanel panel(start);
+    window->Run([&] { return panel.Frame(); });
+    return panel.Chosen();
+  }
+
+  std::optional<std::string> ChoosePath(const RPathChoice& choice) override {
+    const bool folders = choice.kind == PathChoiceKind::Folder || choice.kind == PathChoiceKind::FolderTree;
+    const char* defaultTitle = folders ? "Select Directory" : choice.kind == PathChoiceKind::Save ? "Save As" : "Open";
+    auto window = UiWindow::Create(DesktopText(choice.title.empty() ? defaultTitle : choice.title), kOpenDialogWidth,
+                                   kOpenDialogHeight);
+    if (window == nullptr) return fallback_->ChoosePath(choice);
+    const std::string start = choice.kind == PathChoiceKind::Folder       ? choice.start
+                              : choice.kind == PathChoiceKind::FolderTree ? choice.root
+                                                                          : std::string();
+    OpenFilePanel panel(choice.filter, "", folders ? "" : choice.start, folders, start,
+                        choice.kind == PathChoiceKind::FolderTree ? choice.root : "");
     if (!window->Run([&] { return panel.Frame(); })) return std::nullopt;
     return panel.Chosen();
   }

@@ -72,6 +72,45 @@ int Button(Uint8 sdlButton) {
   }
 }
 
+}  // namespace
+
+// Client pixels: room coordinates while the room is shown unscaled from the window's corner. A key going
+// down (auto-repeats included, as they repeat the key's message) types its control character as well.
+void DeliverWindowInput(const SDL_Event& e, uint32_t windowId, InputSink& sink) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.windowID == windowId) {
+        const int key = VirtualKey(e.key.keysym.sym, e.key.keysym.mod);
+        if (key == 0) break;
+        if (e.type == SDL_KEYDOWN) KeyDownTyping(sink, key);
+        else sink.Take(InputEvent::Key(false, key));
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (e.text.windowID == windowId)
+        for (char c : Utf8ToCp1252(e.text.text)) sink.Take(InputEvent::Char(static_cast<unsigned char>(c)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.windowID == windowId) sink.Take(InputEvent::MouseMove(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.windowID == windowId && Button(e.button.button) != 0)
+        sink.Take(InputEvent::Button(e.type == SDL_MOUSEBUTTONDOWN, Button(e.button.button)));
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.windowID == windowId && e.wheel.y != 0) {
+        const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+        sink.Take(InputEvent::Wheel((e.wheel.y > 0) != flipped));
+      }
+      break;
+    default: break;
+  }
+}
+
+namespace {
+
 SDL_SystemCursor SystemCursor(int shape) {
   for (const auto& [game, sdl] : kCursors)
     if (game == shape) return sdl;
@@ -228,42 +267,8 @@ class DesktopWindow final : public GameWindow {
 
   // Input meant for this window; events of other windows are not the game's.
   void Deliver(const SDL_Event& e, InputSink& sink) {
-    switch (e.type) {
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (e.key.windowID == id_) Key(e.type == SDL_KEYDOWN, VirtualKey(e.key.keysym.sym, e.key.keysym.mod), sink);
-        break;
-      case SDL_TEXTINPUT:
-        if (e.text.windowID == id_)
-          for (char c : Utf8ToCp1252(e.text.text)) sink.Take(InputEvent::Char(static_cast<unsigned char>(c)));
-        break;
-      case SDL_MOUSEMOTION:
-        // Client pixels: room coordinates while the room is shown unscaled from the window's corner.
-        if (e.motion.windowID == id_) {
-          mouse_ = {e.motion.x, e.motion.y};
-          sink.Take(InputEvent::MouseMove(e.motion.x, e.motion.y));
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.windowID == id_ && Button(e.button.button) != 0)
-          sink.Take(InputEvent::Button(e.type == SDL_MOUSEBUTTONDOWN, Button(e.button.button)));
-        break;
-      case SDL_MOUSEWHEEL:
-        if (e.wheel.windowID == id_ && e.wheel.y != 0) {
-          const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
-          sink.Take(InputEvent::Wheel((e.wheel.y > 0) != flipped));
-        }
-        break;
-      default: break;
-    }
-  }
-
-  // A key going down (auto-repeats included, as they repeat the key's message) or up.
-  static void Key(bool down, int key, InputSink& sink) {
-    if (key == 0) return;
-    if (down) KeyDownTyping(sink, key);
-    else sink.Take(InputEvent::Key(false, key));
+    if (e.type == SDL_MOUSEMOTION && e.motion.windowID == id_) mouse_ = {e.motion.x, e.motion.y};
+    DeliverWindowInput(e, id_, sink);
   }
 
   SDL_Window* window_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ModalForm.h"
+
 namespace {
 
 class RecordingDialogs final : public Dialogs {
@@ -20,6 +22,32 @@ class RecordingDialogs final : public Dialogs {
     if (file && !file->empty()) recorder_.Write(InputEvent::Answer(*file));
     return file;
   }
+  bool ShowForm(ModalForm& form) override {
+    const bool shown = dialogs_->ShowForm(form);
+    if (shown) recorder_.Write(InputEvent::Answer(form.AnswerText()));
+    return shown;
+  }
+  std::optional<int> ShowMenu(int x, int y, const std::vector<std::string>& items) override {
+    const std::optional<int> item = dialogs_->ShowMenu(x, y, items);
+    // A cancelled choice is written as one no item has, so that the next answer stays the next dialog's.
+    recorder_.Write(InputEvent::Answer(std::to_string(item.value_or(-1))));
+    return item;
+  }
+  std::optional<int32_t> ChooseColor(int32_t start) override {
+    const std::optional<int32_t> color = dialogs_->ChooseColor(start);
+    recorder_.Write(InputEvent::Answer(std::to_string(color.value_or(-1))));
+    return color;
+  }
+  std::optional<std::string> ChoosePath(const RPathChoice& choice) override {
+    std::optional<std::string> path = dialogs_->ChoosePath(choice);
+    if (path && !path->empty()) recorder_.Write(InputEvent::Answer(*path));
+    return path;
+  }
+  std::optional<std::string> TakeAnswer() override { return dialogs_->TakeAnswer(); }
+  void ShowInformation(const RRichText& text, const RInformationView& view) override {
+    dialogs_->ShowInformation(text, view);
+  }
+  void ServiceWindows() override { dialogs_->ServiceWindows(); }
   // Without Ignore on offer the window asks nothing: there is no answer to replay.
   ErrorChoice ErrorWindow(std::string_view message, bool canIgnore) override {
     const ErrorChoice choice = dialogs_->ErrorWindow(message, canIgnore);

@@ -1,5 +1,8 @@
 #include "platform/PictureFile.h"
 
+#include <gif_lib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -42,11 +45,133 @@ std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes) {
   return std::make_unique<CBitmap32>(w, h, std::move(pixels));
 }
 
-std::unique_ptr<CBitmap32> LoadPictureFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> ReadPictureBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodePictureFile(bytes);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::unique_ptr<CBitmap32> LoadPictureFile(const std::string& path) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadPictureBytes(path);
+  return bytes ? DecodePictureFile(*bytes) : nullptr;
+}
+
+namespace {
+
+struct RGifInput {
+  std::span<const uint8_t> bytes;
+  size_t position = 0;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int length) {
+  auto* input = static_cast<RGifInput*>(gif->UserData);
+  const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), input->bytes.size() - input->position);
+  std::copy_n(input->bytes.data() + input->position, n, out);
+  input->position += n;
+  return static_cast<int>(n);
+}
+
+// The composition of the frames read so far.
+class CGifCanvas {
+ public:
+  CGifCanvas(int32_t width, int32_t height, uint32_t background)
+      : width_(width), height_(height), background_(background),
+        pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), background) {}
+
+  // Reads the image whose descriptor was just read and draws it; false when its data is damaged.
+  bool DrawImage(GifFileType* gif, const GraphicsControlBlock& control) {
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (desc.Width <= 0 || desc.Height <= 0 || int64_t{desc.Width} * desc.Height > kMaxBitmapPixels) return false;
+    std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
+    // Interlaced images hold their rows in four passes.
+    static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+      const int step = desc.Interlace ? kStep[pass] : 1;
+      for (int row = desc.Interlace ? kStart[pass] : 0; row < desc.Height; row += step) {
+        if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+        DrawRow(desc.Left, desc.Top + row, line, colors, control.TransparentColor);
+      }
+    }
+    return true;
+  }
+  CBitmap32 Snapshot() const { return CBitmap32(width_, height_, pixels_); }
+  void Dispose(const GraphicsControlBlock& control) {
+    if (control.DisposalMode != DISPOSE_DO_NOT) std::fill(pixels_.begin(), pixels_.end(), background_);
+  }
+
+ private:
+  void DrawRow(int left, int y, const std::vector<GifPixelType>& line, const ColorMapObject* colors,
+               int transparent) {
+    if (y < 0 || y >= height_ || colors == nullptr) return;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const int64_t x = int64_t{left} + static_cast<int64_t>(i);
+      const int index = line[i];
+      if (x < 0 || x >= width_ || index == transparent || index >= colors->ColorCount) continue;
+      const GifColorType& c = colors->Colors[index];
+      pixels_[static_cast<size_t>(y) * width_ + static_cast<size_t>(x)] =
+          0xFF000000u | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
+    }
+  }
+
+  int32_t width_, height_;
+  uint32_t background_;
+  std::vector<uint32_t> pixels_;
+};
+
+void CloseGif(GifFileType* gif) {
+  int error = 0;
+  DGifCloseFile(gif, &error);
+}
+
+// The graphics control block of an extension, read through the extension's sub-blocks.
+bool ReadExtension(GifFileType* gif, GraphicsControlBlock& control) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) DGifExtensionToGCB(block[0], block + 1, &control);
+  while (block != nullptr)
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  return true;
+}
+
+GraphicsControlBlock NoControl() {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  return control;
+}
+
+}  // namespace
+
+std::vector<CBitmap32> DecodeGifAnimation(std::span<const uint8_t> bytes, uint32_t background) {
+  RGifInput input{bytes};
+  int error = 0;
+  std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpen(&input, ReadGifBytes, &error), CloseGif);
+  std::vector<CBitmap32> frames;
+  if (!gif) return frames;
+  const int32_t width = std::max(gif->SWidth, 1), height = std::max(gif->SHeight, 1);
+  const int64_t framePixels = int64_t{width} * height;
+  if (framePixels > kMaxBitmapPixels) return frames;
+  CGifCanvas canvas(width, height, background);
+  GraphicsControlBlock control = NoControl();
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) break;
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!ReadExtension(gif.get(), control)) break;
+    } else if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (framePixels * static_cast<int64_t>(frames.size() + 1) > kMaxBitmapPixels) return {};
+      if (DGifGetImageDesc(gif.get()) != GIF_OK || !canvas.DrawImage(gif.get(), control)) break;
+      frames.push_back(canvas.Snapshot());
+      canvas.Dispose(control);
+      control = NoControl();
+    } else {
+      break;
+    }
+  }
+  return frames;
 }
 
 namespace {

@@ -66,6 +66,8 @@ struct UiWindow::Impl {
   // Open beside the other windows: the events handed to it since its last frame.
   bool open = false;
   std::vector<SDL_Event> delivered;
+  // Sees the window's own events before the toolkit does.
+  std::function<void(const SDL_Event&)> onEvent;
 
   void MakeCurrent() {
     previousWindow = SDL_GL_GetCurrentWindow();
@@ -134,6 +136,7 @@ struct UiWindow::Impl {
         open = false;
       } else if (EventWindowId(e) == id) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (onEvent) onEvent(e);
         ImGui_ImplSDL2_ProcessEvent(&e);
       }
     }
@@ -191,6 +194,8 @@ std::unique_ptr<UiWindow> UiWindow::Create(const std::string& utf8Title, int wid
 }
 
 SDL_Window* UiWindow::Window() const { return impl_->window; }
+
+void UiWindow::SetEventHandler(std::function<void(const SDL_Event&)> handler) { impl_->onEvent = std::move(handler); }
 
 bool UiWindow::Run(const std::function<bool()>& frame) {
   Impl& d = *impl_;

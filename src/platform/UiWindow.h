@@ -37,6 +37,9 @@ class UiWindow {
   bool Frame(const std::function<bool()>& frame);
 
   SDL_Window* Window() const;
+  // What sees each event of the window while Run handles it, before the toolkit (the window's close button
+  // included): for content that takes the raw input itself.
+  void SetEventHandler(std::function<void(const SDL_Event&)> handler);
 
   // The window's SDL and toolkit state; opaque outside UiWindow.cpp.
   struct Impl;

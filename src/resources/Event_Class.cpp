@@ -2,6 +2,7 @@
 
 #include "resources/Event_Action.h"
 #include "script/Event_Name.h"
+#include "base/Support_Reset.h"
 #include "base/Support_Sync.h"
 
 namespace {
@@ -22,6 +23,37 @@ uint64_t& Generation() {
 
 uint64_t ObjectDataGeneration() { return Generation(); }
 void ObjectDataChanged() { ++Generation(); }
+
+namespace {
+
+struct RRetirement {
+  int32_t runningLists = 0;
+  std::vector<std::unique_ptr<CRetired>> retired;
+};
+
+RRetirement& Retirement() {
+  static CRunnerState<RRetirement> state;
+  return *state;
+}
+
+}  // namespace
+
+void RetireHeld(std::unique_ptr<CRetired> retired) {
+  if (Retirement().runningLists > 0) Retirement().retired.push_back(std::move(retired));
+}
+
+CActionListRun::CActionListRun() { ++Retirement().runningLists; }
+CActionListRun::~CActionListRun() {
+  RRetirement& state = Retirement();
+  // Freeing what was retired can run no game code, so nothing is retired while the list is emptied.
+  if (--state.runningLists == 0) state.retired.clear();
+}
+
+void CEvent::Clear() {
+  for (auto& action : actions_) Retire(std::move(action));
+  actions_.clear();
+  ObjectDataChanged();
+}
 
 void Sync(CSync& s, REventRecord& record) {
   SyncEvent(s, record, [](CSync& s, RActionRecord& action) { Sync(s, action); });

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,36 @@ void Sync(CSync& s, REventRecord& record);
 uint64_t ObjectDataGeneration();
 void ObjectDataChanged();
 
+// Game code may delete or clear the very object, time line, moment or event whose actions are running. What
+// it takes away is retired rather than freed while any action list runs, and freed once the last one ends,
+// so that a running action never loses its code or its list.
+class CRetired {
+ public:
+  virtual ~CRetired() = default;
+};
+template <class T>
+class CRetiredHolder final : public CRetired {
+ public:
+  explicit CRetiredHolder(std::unique_ptr<T> held) : held_(std::move(held)) {}
+
+ private:
+  std::unique_ptr<T> held_;
+};
+void RetireHeld(std::unique_ptr<CRetired> retired);
+// Frees `held` at once when no action list runs, else once the last running one ends.
+template <class T>
+void Retire(std::unique_ptr<T> held) {
+  if (held) RetireHeld(std::make_unique<CRetiredHolder<T>>(std::move(held)));
+}
+// Held while an action list runs.
+class CActionListRun {
+ public:
+  CActionListRun();
+  ~CActionListRun();
+  CActionListRun(const CActionListRun&) = delete;
+  CActionListRun& operator=(const CActionListRun&) = delete;
+};
+
 class CEvent {
  public:
   // Reads the event record (version, action count, actions), clearing the event first. Each action is made,
@@ -45,10 +76,8 @@ class CEvent {
   // Compiles every action in order, each in the event context's action index; stops at the first failure,
   // which has been reported.
   bool CompileEvent();
-  void Clear() {
-    actions_.clear();
-    ObjectDataChanged();
-  }
+  // Removes every action; the actions are retired (Retire), since the list may be running.
+  void Clear();
   int32_t Count() const { return static_cast<int32_t>(actions_.size()); }
 
  private:

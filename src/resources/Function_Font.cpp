@@ -1,6 +1,7 @@
 #include "resources/Function_Font.h"
 
 #include "resources/Font_Main.h"
+#include "resources/Function_Resource.h"
 #include "resources/Sprite_Main.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
@@ -21,12 +22,9 @@ void FontGetFontName(CVariableOwner*, CVariableOwner*, int, RValue& result, RVal
   result = RValue(font != nullptr ? font->Name() : std::string());
 }
 
-// The font's field, 0 for a font that does not exist.
+// The font's field, -1 for a font that does not exist (as every resource getter).
 template <auto Field>
-void FontGet(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
-  const CFont* font = GetFont(Index(args, 0));
-  result.SetReal(font != nullptr ? static_cast<double>((font->*Field)()) : 0.0);
-}
+constexpr BuiltinFunction FontGet = resource_args::Getter<CFont, Fonts, Field>;
 
 void FontAdd(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
   result.SetReal(AddFont(StringArgument(args[0]), Index(args, 1), Flag(args, 2), Flag(args, 3), Index(args, 4),

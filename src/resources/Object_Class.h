@@ -71,6 +71,11 @@ class CObject {
   // Compiles the actions of every event, type by type and number by number, with the event context naming
   // each event; stops at the first failure, which has been reported.
   bool CompileObject();
+  // Empties every event (CEvent::Clear).
+  void ClearEvents() {
+    for (auto& type : events_)
+      for (auto& [number, event] : type) event->Clear();
+  }
   // Sets parentIndex; the parent is changed only this way once the game runs, so that the events resolved
   // through the old chain are dropped.
   void SetParent(int32_t parent) {

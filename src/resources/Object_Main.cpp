@@ -50,3 +50,11 @@ bool CompileObjects() {
   }
   return true;
 }
+
+bool DeleteObject(int32_t index) {
+  std::unique_ptr<CObject> object = Objects().Take(index);
+  if (!object) return false;
+  object->ClearEvents();
+  Retire(std::move(object));
+  return true;
+}

@@ -20,7 +20,9 @@ inline std::string ObjectName(int32_t index) { return Objects().Name(index); }
 inline int32_t FindObject(std::string_view name) { return Objects().Find(name); }
 inline int32_t ObjectCount() { return Objects().Count(); }
 inline int32_t NewObjectSlot() { return Objects().NewSlot(); }
-inline bool DeleteObject(int32_t index) { return Objects().Delete(index); }
+// Empties the slot. The object's action lists are emptied and the object retired (Retire), since its actions
+// may be running: a running list of it ends after the action that runs. False unless it exists.
+bool DeleteObject(int32_t index);
 // The parent of an existing object, or -1 when the object does not exist or has no parent.
 int32_t ObjectParent(int32_t index);
 // Compiles the actions of every object in index order, with the event context naming the object, event and

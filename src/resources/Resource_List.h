@@ -56,13 +56,21 @@ class CResourceList {
     ++generation_;
     return true;
   }
+  // Removes the last slot again (a resource made and then found unusable); its index is free once more.
+  void RemoveLastSlot() {
+    if (slots_.empty()) return;
+    slots_.pop_back();
+    names_.pop_back();
+    ++generation_;
+  }
   // Frees the resource and empties its slot; false when it does not exist.
-  bool Delete(int32_t index) {
-    if (!Exists(index)) return false;
-    slots_[index].reset();
+  bool Delete(int32_t index) { return Take(index) != nullptr; }
+  // Empties the slot and hands its resource over; nullptr when it does not exist.
+  std::unique_ptr<T> Take(int32_t index) {
+    if (!Exists(index)) return nullptr;
     names_[index].clear();
     ++generation_;
-    return true;
+    return std::move(slots_[index]);
   }
 
   // Reads a list of slots: Integer count, then per slot a Boolean "exists" and, when it exists, the name and

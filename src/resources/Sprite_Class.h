@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,22 @@ class CMask {
   std::vector<bool> solid_;
 };
 
+// How a sprite is made from a picture file: the number of frames of a strip, the picture's own alpha kept
+// (alpha mode) or transparency by colour, and the sprite's flags and origin.
+struct RSpriteLoad {
+  int32_t imageCount = 1;
+  bool alphaMode = false;
+  bool transparent = true;
+  bool smooth = false;
+  bool preload = true;
+  bool precise = true;
+  int32_t xOrigin = 0;
+  int32_t yOrigin = 0;
+};
+
+// The colour a loaded picture is drawn over, and that animation frames start from (red 64, green 128).
+constexpr uint32_t kPictureBackground = 0xFF408000u;
+
 class CSprite {
  public:
   // Reads the sprite record; false for a wrong version, a negative size, an image count the data cannot
@@ -66,6 +83,34 @@ class CSprite {
   bool ReadSprite(CStream& stream);
   // Frees frames, masks and textures and returns to the defaults.
   void Clear();
+
+  // Loads the sprite from a picture file: a GIF file (any letter case of ".gif") as an animation, any other
+  // picture as a strip of `load.imageCount` frames side by side. False, the sprite unchanged, when the file
+  // cannot be read or decoded, or the strip would have frames less than one pixel wide. The textures are made.
+  bool LoadFromFile(const std::string& path, const RSpriteLoad& load);
+  // The sprite becomes one frame of the image: a 32-bit source keeps its alpha, any other is made opaque and
+  // then transparent and smoothed as the flags ask.
+  void AssignBitmap(const CBitmap32& image, bool source32, bool precise, bool transparent, bool smooth,
+                    bool preload, int32_t xOrigin, int32_t yOrigin);
+  // Appends a frame made from the image as AssignBitmap makes it with the sprite's own flags, scaled to the
+  // sprite's size (a sprite without frames takes the image's size).
+  void AddBitmap(const CBitmap32& image, bool source32);
+  // Appends copies of the other sprite's frames, scaled to this sprite's size. Merging a sprite with itself
+  // is the caller's to refuse.
+  void Merge(const CSprite& other);
+  // Every frame's alpha becomes at most the grey of the other sprite's frame at the same index (wrapping).
+  void AlphaFromSprite(const CSprite& other);
+  // A copy of the other sprite with textures of its own.
+  void Assign(const CSprite& other);
+  // The frame as an opaque image, or nothing for a frame out of range.
+  std::optional<CBitmap32> ImageAsBitmap(int32_t frame) const;
+  void SetOrigin(int32_t x, int32_t y) {
+    xOrigin_ = x;
+    yOrigin_ = y;
+  }
+  // Makes one texture per frame through the texture table, freeing the old ones; FreeTextures frees them.
+  void CreateTextures();
+  void FreeTextures();
 
   // The texture of a frame; the frame index wraps around the image count. -1 without frames.
   int32_t TextureOf(int32_t frame) const;

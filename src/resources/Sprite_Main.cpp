@@ -1,5 +1,6 @@
 #include "resources/Sprite_Main.h"
 
+#include <memory>
 #include <vector>
 
 #include "resources/Resource_Textures.h"
@@ -28,4 +29,56 @@ bool PrepareSpriteTextures() {
     sprite->SetTextures(std::move(textures));
   }
   return ok;
+}
+
+namespace {
+
+bool InList(int32_t index) { return index >= 0 && index < Sprites().Count(); }
+
+// Puts the sprite into a slot of the list, freeing the old one's textures.
+void PutSprite(int32_t index, std::unique_ptr<CSprite> sprite) {
+  if (CSprite* old = GetSprite(index)) old->FreeTextures();
+  Sprites().Replace(index, std::move(sprite));
+}
+
+}  // namespace
+
+bool DeleteSprite(int32_t index) {
+  if (CSprite* sprite = GetSprite(index)) sprite->FreeTextures();
+  return Sprites().Delete(index);
+}
+
+int32_t AddSpriteFromFile(const std::string& path, const RSpriteLoad& load) {
+  auto sprite = std::make_unique<CSprite>();
+  if (!sprite->LoadFromFile(path, load)) return -1;
+  const int32_t index = NewSpriteSlot();
+  PutSprite(index, std::move(sprite));
+  return index;
+}
+
+bool ReplaceSpriteFromFile(int32_t index, const std::string& path, const RSpriteLoad& load) {
+  if (!InList(index)) return false;
+  auto sprite = std::make_unique<CSprite>();
+  if (!sprite->LoadFromFile(path, load)) return false;
+  PutSprite(index, std::move(sprite));
+  return true;
+}
+
+int32_t DuplicateSprite(int32_t index) {
+  const CSprite* source = GetSprite(index);
+  if (source == nullptr) return -1;
+  auto copy = std::make_unique<CSprite>();
+  copy->Assign(*source);
+  const int32_t duplicate = NewSpriteSlot();
+  PutSprite(duplicate, std::move(copy));
+  return duplicate;
+}
+
+bool AssignSprite(int32_t destination, int32_t source) {
+  const CSprite* from = GetSprite(source);
+  if (from == nullptr || !InList(destination)) return false;
+  if (destination == source) return true;
+  if (!SpriteExists(destination)) Sprites().Replace(destination, std::make_unique<CSprite>());
+  GetSprite(destination)->Assign(*from);
+  return true;
 }

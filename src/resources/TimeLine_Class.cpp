@@ -75,5 +75,8 @@ void CTimeLine::DeleteMoment(int32_t time) {
   const int32_t position = FindMoment(time);
   if (position < 0) return;
   times_.erase(times_.begin() + position);
+  // The moment may be running: its list ends after the action that runs.
+  events_[position]->Clear();
+  Retire(std::move(events_[position]));
   events_.erase(events_.begin() + position);
 }

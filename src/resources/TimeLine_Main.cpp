@@ -26,3 +26,11 @@ bool CompileTimeLines() {
   }
   return true;
 }
+
+bool DeleteTimeLine(int32_t index) {
+  std::unique_ptr<CTimeLine> line = TimeLines().Take(index);
+  if (!line) return false;
+  for (int32_t m = 0; m < line->MomentCount(); ++m) line->MomentEvent(m)->Clear();
+  Retire(std::move(line));
+  return true;
+}

@@ -20,7 +20,9 @@ inline CTimeLine* GetTimeLine(int32_t index) { return TimeLines().Get(index); }
 inline std::string TimeLineName(int32_t index) { return TimeLines().Name(index); }
 inline int32_t FindTimeLine(std::string_view name) { return TimeLines().Find(name); }
 inline int32_t NewTimeLineSlot() { return TimeLines().NewSlot(); }
-inline bool DeleteTimeLine(int32_t index) { return TimeLines().Delete(index); }
+// Empties the slot. The moments' action lists are emptied and the time line retired (Retire), since a moment
+// may be running: it ends after the action that runs. False unless it exists.
+bool DeleteTimeLine(int32_t index);
 // Compiles the actions of every moment of every time line in index order, with the event context naming the
 // time line and the moment's step; the first failure, already shown, stops the pass.
 bool CompileTimeLines();

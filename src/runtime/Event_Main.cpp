@@ -201,16 +201,17 @@ void PerformMoment(CInstance* instance, CInstance* other, int32_t timeline, int3
 }
 
 void DispatchPass(int32_t type, int32_t subtype) {
-  const std::vector<int32_t>& objects = EventList(type, subtype);
-  for (size_t k = 0; k < objects.size() && !RoomChangeRequested(); ++k) {
-    ForEachCountedInstance(CRoomInstances::Table::Exact, objects[k], [&](CInstance* instance) {
+  ForEachListed(EventList(type, subtype), [&](int32_t object) {
+    ForEachCountedInstance(CRoomInstances::Table::Exact, object, [&](CInstance* instance) {
       PerformEvent(instance, instance, type, subtype);
       return !RoomChangeRequested();
     });
-  }
+    return !RoomChangeRequested();
+  });
 }
 
 void RunActionList(CEvent& event, CInstance* self, CInstance* other) {
+  const CActionListRun running;
   for (int32_t index = 0; index < event.Count();) index = RunAction(event, index, self, other);
 }
 

@@ -26,6 +26,7 @@ constexpr std::array<int32_t, kEventTypeCount> kLastListedSubtype = {
 };
 
 struct REventLists {
+  uint64_t generation = 0;
   std::array<std::array<std::vector<int32_t>, kListedSubtypes>, kEventTypeCount> lists;
   std::vector<std::pair<int32_t, int32_t>> collisionPairs;
 };
@@ -39,6 +40,7 @@ REventLists& Lists() {
 
 void BuildEventLists() {
   REventLists& all = Lists();
+  ++all.generation;
   const int32_t count = ObjectCount();
   for (int32_t type = 0; type < kEventTypeCount; ++type) {
     for (int32_t subtype = 0; subtype <= kLastListedSubtype[type]; ++subtype) {
@@ -63,3 +65,5 @@ const std::vector<int32_t>& EventList(int32_t type, int32_t subtype) {
 }
 
 const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() { return Lists().collisionPairs; }
+
+uint64_t EventListsGeneration() { return Lists().generation; }

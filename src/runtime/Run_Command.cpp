@@ -172,7 +172,7 @@ CRoomInstances* InstancesWithRoom() {
 
 }  // namespace
 
-CInstance* CreateInstance(int32_t object, double x, double y) {
+CInstance* CreateInstance(int32_t object, double x, double y, const RInitialMotion* motion) {
   if (!ObjectExists(object)) {
     ShowRuntimeError("Creating instance for non-existing object: " + std::to_string(object));
     return nullptr;
@@ -180,6 +180,10 @@ CInstance* CreateInstance(int32_t object, double x, double y) {
   CRoomInstances* instances = InstancesWithRoom();
   if (instances == nullptr) return nullptr;
   CInstance& created = instances->AddInstance(object, x, y);
+  if (motion != nullptr) {
+    created.SetSpeed(motion->speed);
+    created.SetDirection(motion->direction);
+  }
   PerformEvent(&created, &created, kEventCreate, 0);
   return &created;
 }

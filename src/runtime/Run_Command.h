@@ -17,9 +17,13 @@ void RoomStart(int32_t index, bool gameStart);
 // persistent instances are carried to the next room; a room that is not persistent is freed.
 void RoomEnd(bool gameEnd);
 
+// The motion a new instance is given before its create event runs.
+struct RInitialMotion {
+  double speed = 0, direction = 0;
+};
 // A new instance of the object with its create event; nullptr (and the error shown) when the object does
-// not exist.
-CInstance* CreateInstance(int32_t object, double x, double y);
+// not exist. With `motion`, the instance moves already when its create event runs.
+CInstance* CreateInstance(int32_t object, double x, double y, const RInitialMotion* motion = nullptr);
 // The destroy event, then the instance is flagged destroyed.
 void DestroyInstance(CInstance* instance);
 // Replaces the instance by one of `object` that takes over its id and state.

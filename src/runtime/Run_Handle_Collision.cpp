@@ -390,14 +390,14 @@ void SetCollisionBroadPhase(bool on) { broadPhase = on; }
 void RunCollisionEvents() {
   CBoxIndex index;
   std::vector<size_t> candidates;
-  const auto& pairs = CollisionPairs();
-  for (size_t k = 0; k < pairs.size() && !RoomChangeRequested(); ++k) {
+  ForEachListed(CollisionPairs(), [&](const std::pair<int32_t, int32_t>& pair) {
     // Named copies, not a structured binding: clang 14 (the fuzz build) cannot capture those.
-    const auto a = pairs[k].first;
-    const auto b = pairs[k].second;
+    const auto a = pair.first;
+    const auto b = pair.second;
     ForEachCountedInstance(CRoomInstances::Table::Exact, a, [&](CInstance* p) {
       MeetAll(*p, b, index, candidates);
       return !RoomChangeRequested();
     });
-  }
+    return !RoomChangeRequested();
+  });
 }

@@ -60,13 +60,13 @@ void KeyPass(int32_t type, const std::array<bool, kKeyCount>& first, const std::
 // A DispatchPass of a mouse event that performs it only for the instances `applies` picks.
 template <typename Applies>
 void InstancePass(int32_t subtype, Applies applies) {
-  const std::vector<int32_t>& objects = EventList(kEventMouse, subtype);
-  for (size_t k = 0; k < objects.size() && !RoomChangeRequested(); ++k) {
-    ForEachCountedInstance(CRoomInstances::Table::Exact, objects[k], [&](CInstance* instance) {
+  ForEachListed(EventList(kEventMouse, subtype), [&](int32_t object) {
+    ForEachCountedInstance(CRoomInstances::Table::Exact, object, [&](CInstance* instance) {
       if (applies(*instance)) PerformEvent(instance, instance, kEventMouse, subtype);
       return !RoomChangeRequested();
     });
-  }
+    return !RoomChangeRequested();
+  });
 }
 
 void UnderMousePass(int32_t subtype) {

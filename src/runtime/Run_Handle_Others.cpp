@@ -40,12 +40,13 @@ bool Crossing(const CInstance& i, const RArea& a) {
 using Test = bool (*)(const CInstance&, const RArea&);
 
 void Pass(int32_t subtype, const RArea& area, Test test) {
-  const std::vector<int32_t>& objects = EventList(kEventOther, subtype);
-  for (size_t k = 0; k < objects.size() && !RoomChangeRequested(); ++k)
-    ForEachCountedInstance(CRoomInstances::Table::Exact, objects[k], [&](CInstance* instance) {
+  ForEachListed(EventList(kEventOther, subtype), [&](int32_t object) {
+    ForEachCountedInstance(CRoomInstances::Table::Exact, object, [&](CInstance* instance) {
       if (test(*instance, area)) PerformEvent(instance, instance, kEventOther, subtype);
       return !RoomChangeRequested();
     });
+    return !RoomChangeRequested();
+  });
 }
 
 void ViewPasses(const CLiveRoom& room, int32_t firstSubtype, Test test) {

@@ -113,13 +113,14 @@ void RunTimeLines(CRoomInstances& instances) {
 // counted when its turn begins.
 void RunAlarms() {
   for (int32_t alarm = 0; alarm < kAlarmCount; ++alarm) {
-    for (int32_t object : EventList(kEventAlarm, alarm)) {
+    ForEachListed(EventList(kEventAlarm, alarm), [alarm](int32_t object) {
       ForEachCountedInstance(CRoomInstances::Table::Exact, object, [alarm](CInstance* instance) {
         if (instance->alarm[alarm] >= 0 && --instance->alarm[alarm] == 0)
           PerformEvent(instance, instance, kEventAlarm, alarm);
         return true;
       });
-    }
+      return true;
+    });
   }
 }
 

@@ -54,6 +54,12 @@ bool FindFunction(std::string_view name, int& id) {
   return true;
 }
 
+BuiltinFunction FindBuiltinFunction(std::string_view name) {
+  const auto& positions = FirstPositions();
+  auto found = positions.find(name);
+  return found != positions.end() ? Table()[found->second].implementation : nullptr;
+}
+
 int FunctionArgumentCount(int id) {
   if (id >= kExtensionIdBase) return ScriptHost().ExtensionArgumentCount(id - kExtensionIdBase);
   if (id >= kScriptIdBase) return -1;

@@ -30,6 +30,9 @@ inline void RegisterFunctions(std::span<const FunctionDefinition> family) {
 // built-in functions.
 bool FindFunction(std::string_view name, int& id);
 int FunctionArgumentCount(int id);
+// The built-in function registered under exactly that name (scripts and extension functions are not searched,
+// so a game cannot hide it), or nullptr.
+BuiltinFunction FindBuiltinFunction(std::string_view name);
 // The built-in function with that id, or nullptr.
 BuiltinFunction BuiltinFunctionAt(int id);
 const std::string& BuiltinFunctionName(int id);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "resources/Function_Resource.h"
 #include "script/Code_Error.h"
 #include "script/Code_Function.h"
 #include "sound/Sound_Class.h"
@@ -95,6 +96,36 @@ void SoundGetKind(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*
   result.SetReal(sound != nullptr ? sound->Kind() : -1);
 }
 
+using resource_args::Flag;
+using resource_args::Int;
+using resource_args::Truth;
+
+template <void (*Operation)(int32_t)>
+void OnAnySound(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  Operation(Int(args, 0));
+}
+void Restore(int32_t sound) { LoadSound(sound); }
+
+void SoundAdd(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
+  result.SetReal(AddSoundFromFile(resource_args::FilePath(args[0]), Int(args, 1), Flag(args, 2)));
+}
+
+void SoundReplace(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
+  const int32_t sound = Int(args, 0);
+  result.SetReal(0);
+  if (!SoundExists(sound)) {
+    ShowRuntimeError("Trying to replace non-existing sound.");
+    return;
+  }
+  result.SetReal(Truth(ReplaceSoundFromFile(sound, resource_args::FilePath(args[1]), Int(args, 2), Flag(args, 3))));
+}
+
+void SoundDelete(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
+  const bool deleted = DeleteSound(Int(args, 0));
+  if (!deleted) ShowRuntimeError("Trying to delete non-existing sound.");
+  result.SetReal(Truth(deleted));
+}
+
 constexpr FunctionDefinition kSoundFunctions[] = {
     {"sound_play", OnSound<Play>, 1},
     {"sound_loop", OnSound<Loop>, 1},
@@ -120,8 +151,17 @@ constexpr FunctionDefinition kSoundFunctions[] = {
     {"sound_3d_set_sound_distance", Sound3DDistance, 3},
     {"sound_3d_set_sound_cone", Sound3DCone, 7},
     {"sound_get_kind", SoundGetKind, 1},
+    {"sound_get_preload", resource_args::Getter<CSound, Sounds, &CSound::Preload>, 1},
+    {"sound_discard", OnAnySound<DiscardSound>, 1},
+    {"sound_restore", OnAnySound<Restore>, 1},
+    {"sound_add", SoundAdd, 3},
+    {"sound_replace", SoundReplace, 4},
+    {"sound_delete", SoundDelete, 1},
 };
 
 }  // namespace
 
-void RegisterSoundFunctions() { RegisterFunctions(kSoundFunctions); }
+void RegisterSoundFunctions() {
+  resource_args::RegisterNames<CSound, Sounds>("sound");
+  RegisterFunctions(kSoundFunctions);
+}

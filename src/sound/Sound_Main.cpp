@@ -529,6 +529,61 @@ bool LoadSound(int32_t sound) {
   return true;
 }
 
+void DiscardSound(int32_t sound) {
+  CLocked e;
+  CSound* s = GetSound(sound);
+  if (s == nullptr || s->Sample() < 0 || static_cast<size_t>(s->Sample()) >= e->samples.size()) return;
+  StopSample(*e, s->Sample());
+  e->samples[static_cast<size_t>(s->Sample())] = RSoundSample{};
+  s->SetSample(-1);
+}
+
+namespace {
+
+// The sound of a file, or nothing when it cannot be read.
+std::unique_ptr<CSound> SoundFromFile(const std::string& path, int32_t kind, bool preload) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  RSoundRecord record;
+  record.data = std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return nullptr;
+  const std::filesystem::path file(path);
+  record.kind = std::clamp(kind, CSound::kNormal, CSound::kMultimedia);
+  record.fileType = file.extension().string();
+  record.fileName = file.filename().string();
+  record.preload = preload;
+  return std::make_unique<CSound>(std::move(record));
+}
+
+}  // namespace
+
+int32_t AddSoundFromFile(const std::string& path, int32_t kind, bool preload) {
+  std::unique_ptr<CSound> sound = SoundFromFile(path, kind, preload);
+  if (!sound) return -1;
+  const int32_t index = Sounds().NewSlot();
+  Sounds().Replace(index, std::move(sound));
+  if (preload && !LoadSound(index)) {
+    Sounds().RemoveLastSlot();
+    return -1;
+  }
+  return index;
+}
+
+bool ReplaceSoundFromFile(int32_t sound, const std::string& path, int32_t kind, bool preload) {
+  if (!SoundExists(sound)) return false;
+  std::unique_ptr<CSound> replacement = SoundFromFile(path, kind, preload);
+  if (!replacement) return false;
+  DiscardSound(sound);
+  Sounds().Replace(sound, std::move(replacement));
+  if (preload) LoadSound(sound);
+  return true;
+}
+
+bool DeleteSound(int32_t sound) {
+  DiscardSound(sound);
+  return Sounds().Delete(sound);
+}
+
 void PlaySound(int32_t sound, bool loop) {
   CLocked e;
   if (!LoadSound(sound)) return;

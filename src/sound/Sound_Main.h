@@ -17,6 +17,17 @@ void CloseSoundEngine();
 // Loads the sound into a sample unless it has one; false when it could not be loaded (it then plays nothing).
 bool LoadSound(int32_t sound);
 
+// Stops the sound and frees its sample; it is loaded again when next needed.
+void DiscardSound(int32_t sound);
+// A new slot named "__newsound" + index holding the sound file at `path` as a sound of the kind, loaded at
+// once when preload is set; -1, and no slot, when the file cannot be read or the sound not loaded.
+int32_t AddSoundFromFile(const std::string& path, int32_t kind, bool preload);
+// The sound of the slot replaced by the sound file, the old one stopped and freed; false, the old sound
+// as it was, when the file cannot be read. False for a sound that does not exist.
+bool ReplaceSoundFromFile(int32_t sound, const std::string& path, int32_t kind, bool preload);
+// Stops and frees the sound and empties its slot; false unless it exists.
+bool DeleteSound(int32_t sound);
+
 void PlaySound(int32_t sound, bool loop);
 void StopSound(int32_t sound);
 void StopAllSounds();

@@ -22,12 +22,15 @@
 #include "resources/Room_Class.h"
 #include "resources/Room_Order.h"
 #include "resources/Script_Main.h"
+#include "runtime/Function_Action.h"
 #include "runtime/Function_Data_Structures.h"
+#include "runtime/Function_Dialog.h"
 #include "runtime/Function_Event.h"
 #include "runtime/Function_File.h"
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Interaction.h"
 #include "runtime/Function_Motion.h"
+#include "runtime/Function_Resource.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Splash.h"
@@ -122,12 +125,15 @@ void RegisterLanguage() {
   RegisterWindowFunctions();
   RegisterScreenFunctions();
   RegisterFontFunctions();
+  RegisterResourceFunctions();
   RegisterTextFunctions();
   RegisterInformationFunctions();
   RegisterSplashFunctions();
   RegisterSoundFunctions();
   RegisterCdFunctions();
   RegisterParticleFunctions();
+  RegisterDialogFunctions();
+  RegisterActionFunctions();
   RegisterVariables();
   SetRoomDrawSource(&LiveRoomDrawSource());
   ConnectParticles();

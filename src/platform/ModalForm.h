@@ -1,0 +1,66 @@
+// A dialog drawn by our own code, pixel by pixel, that takes the window's input events: the message form and
+// the high-score form. The same form is shown in a real window of its own on a desktop, or drawn over the game
+// window where there is no desktop (the frames of a headless run show it and the input script answers it).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Graphics_Bitmap32.h"
+#include "platform/InputEvent.h"
+
+// The largest side a form takes, whatever size the game asks for.
+inline constexpr int kMaxFormSide = 4096;
+// The caption bar drawn above a form that has one, where the form is drawn over the game window.
+inline constexpr int kFormCaptionHeight = 20;
+
+// How the form's window looks: a caption bar with its text (game text) or no border, its place on the
+// screen (a negative coordinate centres it along that axis), its opacity 0-255, and the colour (device
+// colour) its pixels show the desktop through, when it has one.
+struct RFormFrame {
+  bool caption = false;
+  std::string captionText;
+  int32_t x = -1, y = -1;
+  int alpha = 255;
+  std::optional<uint32_t> transparentColor;
+};
+
+// A font of the forms: a family name, a size in points, a game colour, a style (0 normal, 1 bold, 2 italic,
+// 3 bold italic).
+struct RFormFont {
+  std::string name;
+  int32_t size = 8;
+  int32_t color = 0xFFFFFF;
+  int style = 0;
+};
+
+class FontRaster;
+// The installed face matching the font at the screen's 96 pixels an inch (sizes held to 1-200 points), kept
+// for the program's run; nullptr when no face opens.
+const FontRaster* FormFontRaster(const RFormFont& font);
+
+class ModalForm : public InputSink {
+ public:
+  ~ModalForm() override = default;
+  // The client area's size, each side 1 to kMaxFormSide.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual RFormFrame Frame() const = 0;
+  // The client area's pixels, drawn again only after something changed.
+  virtual const CBitmap32& Image() = 0;
+  virtual bool Closed() const = 0;
+  // The window's close button: the form closes as by Escape.
+  virtual void CloseByWindow() = 0;
+  // The text standard error shows for the form where nobody sees it (game text).
+  virtual std::string Text() const = 0;
+  // An answer from an input script (or a recording): the form closes as the answer says.
+  virtual void Answer(std::string_view answer) = 0;
+  // How the form was closed, as an answer that closes it the same way again.
+  virtual std::string AnswerText() const = 0;
+};
+
+// The client area drawn with its frame as the form shows over the game window: a caption bar of
+// kFormCaptionHeight above it when it has one, its alpha and transparent colour in the pixels' alpha.
+CBitmap32 FramedFormImage(ModalForm& form);

@@ -1,0 +1,10 @@
+#include "runtime/Function_Resource.h"
+
+void RegisterResourceFunctions() {
+  RegisterSpriteFunctions();
+  RegisterBackgroundFunctions();
+  RegisterPathFunctions();
+  RegisterScriptFunctions();
+  RegisterObjectFunctions();
+  RegisterRoomFunctions();
+}

@@ -1,0 +1,132 @@
+#include "runtime/Support_Message.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/Support_Reset.h"
+#include "graphics/Graphics_D3D.h"
+#include "platform/ModalForm.h"
+#include "platform/Platform.h"
+#include "runtime/Run_Handle_Interaction.h"
+#include "runtime/Run_Main.h"
+
+namespace {
+
+// Where the form lies over the game window: its frame's top left in client pixels.
+RPixelPoint FormPlace(const RFormFrame& frame, int width, int height, const RClientSize& cover) {
+  const RPixelPoint origin = Platform().Window().ClientOrigin();
+  auto along = [](int32_t setting, int originAt, int size, int room) {
+    return setting >= 0 ? std::clamp(setting - originAt, 0, std::max(room - size, 0)) : (room - size) / 2;
+  };
+  return {along(frame.x, origin.x, width, cover.width), along(frame.y, origin.y, height, cover.height)};
+}
+
+// The form's input over the game window: mouse positions taken relative to its client area.
+class CFormInput final : public InputSink {
+ public:
+  CFormInput(ModalForm& form, RPixelPoint client) : form_(form), client_(client), modal_(*this) {}
+  void Take(const InputEvent& event) override {
+    if (event.kind != InputKind::MouseMove) return form_.Take(event);
+    form_.Take(InputEvent::MouseMove(event.x - client_.x, event.y - client_.y));
+  }
+
+ private:
+  ModalForm& form_;
+  RPixelPoint client_;
+  CModalInput modal_;
+};
+
+// The game's last frame with the form over it, drawn anew each frame the form changed.
+class CFormOverlay {
+ public:
+  explicit CFormOverlay(ModalForm& form) : form_(form) {
+    const RClientSize client = Platform().Window().ClientSize();
+    cover_ = CoveringSize(client);
+    backdrop_ = CBitmap32::Filled(std::max(cover_.width, 1), std::max(cover_.height, 1), 0);
+    if (std::optional<CBitmap32> frame = GrabBackBuffer(0, 0, cover_.width, cover_.height))
+      for (int y = 0; y < frame->Height() && y < backdrop_.Height(); ++y)
+        std::copy_n(frame->Pixels().begin() + static_cast<ptrdiff_t>(y) * frame->Width(),
+                    std::min(frame->Width(), backdrop_.Width()),
+                    backdrop_.Pixels().begin() + static_cast<ptrdiff_t>(y) * backdrop_.Width());
+    const CBitmap32 framed = FramedFormImage(form_);
+    place_ = FormPlace(form_.Frame(), framed.Width(), framed.Height(), cover_);
+  }
+
+  // Where the form's client area lies in the window.
+  RPixelPoint ClientPlace() const {
+    return {place_.x, place_.y + (form_.Frame().caption ? kFormCaptionHeight : 0)};
+  }
+
+  void Draw() {
+    CBitmap32 image = backdrop_;
+    const CBitmap32 framed = FramedFormImage(form_);
+    for (int y = std::max(0, -place_.y); y < framed.Height() && place_.y + y < image.Height(); ++y)
+      for (int x = std::max(0, -place_.x); x < framed.Width() && place_.x + x < image.Width(); ++x) {
+        const uint32_t s = framed.Pixel(x, y), a = s >> 24;
+        uint32_t& d = image.Pixels()[static_cast<size_t>(place_.y + y) * image.Width() + place_.x + x];
+        uint32_t out = 0xFF000000;
+        for (int shift = 0; shift < 24; shift += 8)
+          out |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
+        d = out;
+      }
+    const RClientSize client = Platform().Window().ClientSize();
+    PresentCovering(image, {0, 0, client.width, client.height});
+  }
+
+ private:
+  ModalForm& form_;
+  RClientSize cover_;
+  CBitmap32 backdrop_;
+  RPixelPoint place_;
+};
+
+void ShowOverGameWindow(ModalForm& form) {
+  CFormOverlay overlay(form);
+  CFormInput input(form, overlay.ClientPlace());
+  Dialogs& dialogs = Platform().Dialogs();
+  RunFramesWithoutSteps(
+      [&] {
+        if (!form.Closed())
+          if (std::optional<std::string> answer = dialogs.TakeAnswer()) form.Answer(*answer);
+        return !form.Closed() && Platform().Window().MoreMessagesCanCome();
+      },
+      [&] { overlay.Draw(); });
+  if (!form.Closed()) form.CloseByWindow();
+}
+
+}  // namespace
+
+RMessageSettings& MessageSettings() {
+  static CRunnerState<RMessageSettings> settings;
+  return *settings;
+}
+
+void ShowModalForm(ModalForm& form) {
+  if (!Platform().Dialogs().ShowForm(form)) ShowOverGameWindow(form);
+  ClearInput();
+}
+
+int ShowMessageForm(std::string_view text, std::string_view caption1, std::string_view caption2,
+                    std::string_view caption3) {
+  TMessageForm form(MessageSettings(), ConvertMessageText(text), caption1, caption2, caption3);
+  ShowModalForm(form);
+  return form.Result();
+}
+
+std::string AskText(std::string_view text, std::string_view defaultText) {
+  TMessageForm form(MessageSettings(), ConvertMessageText(text), std::string(defaultText));
+  ShowModalForm(form);
+  return form.FieldText();
+}
+
+int ShowMenuAt(int x, int y, std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const size_t bar = text.find('|');
+    items.emplace_back(text.substr(0, bar));
+    text = bar == std::string_view::npos ? std::string_view() : text.substr(bar + 1);
+  }
+  const std::optional<int> chosen = Platform().Dialogs().ShowMenu(x, y, items);
+  ClearInput();
+  return chosen.value_or(-1);
+}
