@@ -135,21 +135,16 @@ const FontRaster* FormFontRaster(const RFormFont& font) {
   return it->second.get();
 }
 
-CBitmap32 FramedFormImage(ModalForm& form) {
-  const RFormFrame frame = form.Frame();
-  const CBitmap32& client = form.Image();
-  const int bar = frame.caption ? kFormCaptionHeight : 0;
-  CBitmap32 image = CBitmap32::Filled(client.Width(), client.Height() + bar, 0x804020);
-  std::vector<uint32_t>& pixels = image.Pixels();
-  std::copy(client.Pixels().begin(), client.Pixels().end(), pixels.begin() + static_cast<ptrdiff_t>(bar) * client.Width());
-  if (bar > 0)
-    DrawTextLine(image, FormFontRaster({"sans-serif", 9, 0xFFFFFF, 1}), {0, 0, image.Width(), bar}, 4, 3,
-                 frame.captionText, 0xFFFFFFFF);
-  for (uint32_t& p : pixels) {
-    const bool clear = frame.transparentColor && (p & 0xFFFFFF) == (*frame.transparentColor & 0xFFFFFF);
-    p = (p & 0xFFFFFF) | (clear ? 0u : static_cast<uint32_t>(std::clamp(frame.alpha, 0, 255)) << 24);
-  }
-  return image;
+CBitmap32 FormCaptionBar(const RFormFrame& frame, int width) {
+  CBitmap32 bar = CBitmap32::Filled(std::clamp(width, 1, kMaxFormSide), kFormCaptionHeight, 0x804020);
+  DrawTextLine(bar, FormFontRaster({"sans-serif", 9, 0xFFFFFF, 1}), {0, 0, bar.Width(), kFormCaptionHeight}, 4, 3,
+               frame.captionText, 0xFFFFFFFF);
+  return bar;
+}
+
+uint32_t FormPixelAlpha(const RFormFrame& frame, uint32_t pixel) {
+  if (frame.transparentColor && (pixel & 0xFFFFFF) == (*frame.transparentColor & 0xFFFFFF)) return 0;
+  return static_cast<uint32_t>(std::clamp(frame.alpha, 0, 255));
 }
 
 const CBitmap32& BuiltInMessageBackground() {
@@ -334,7 +329,10 @@ void TMessageForm::Answer(std::string_view answer) {
 std::string TMessageForm::AnswerText() const { return hasField_ ? field_ : std::to_string(result_); }
 
 const CBitmap32& TMessageForm::Image() {
-  if (dirty_) Draw();
+  if (dirty_) {
+    Draw();
+    ++drawings_;
+  }
   dirty_ = false;
   return image_;
 }

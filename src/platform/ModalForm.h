@@ -50,6 +50,8 @@ class ModalForm : public InputSink {
   virtual RFormFrame Frame() const = 0;
   // The client area's pixels, drawn again only after something changed.
   virtual const CBitmap32& Image() = 0;
+  // How many times Image has drawn the pixels anew.
+  uint64_t Drawings() const { return drawings_; }
   virtual bool Closed() const = 0;
   // The window's close button: the form closes as by Escape.
   virtual void CloseByWindow() = 0;
@@ -59,8 +61,13 @@ class ModalForm : public InputSink {
   virtual void Answer(std::string_view answer) = 0;
   // How the form was closed, as an answer that closes it the same way again.
   virtual std::string AnswerText() const = 0;
+
+ protected:
+  uint64_t drawings_ = 0;
 };
 
-// The client area drawn with its frame as the form shows over the game window: a caption bar of
-// kFormCaptionHeight above it when it has one, its alpha and transparent colour in the pixels' alpha.
-CBitmap32 FramedFormImage(ModalForm& form);
+// Where the form is drawn over the game window: the caption bar above its client area (kFormCaptionHeight
+// high, the form's width) when it has one, and each client pixel's alpha, 0 for the transparent colour, else
+// the frame's alpha.
+CBitmap32 FormCaptionBar(const RFormFrame& frame, int width);
+uint32_t FormPixelAlpha(const RFormFrame& frame, uint32_t pixel);

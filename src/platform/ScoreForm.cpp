@@ -65,7 +65,10 @@ void TScoreForm::Answer(std::string_view answer) {
 }
 
 const CBitmap32& TScoreForm::Image() {
-  if (dirty_) Draw();
+  if (dirty_) {
+    Draw();
+    ++drawings_;
+  }
   dirty_ = false;
   return image_;
 }
