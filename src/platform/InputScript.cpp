@@ -81,11 +81,13 @@ void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
 
 std::optional<std::string> InputScript::NextAnswer(std::optional<int64_t> dueBy) {
   if (answers_.empty() && dueBy) {
-    for (size_t i = next_; i < events_.size() && events_[i].step <= *dueBy; ++i)
-      if (events_[i].input.kind == InputKind::Answer && !taken_[i]) {
-        taken_[i] = true;
-        return events_[i].input.text;
-      }
+    // Only answers that no other event due comes before: the events in between would arrive first.
+    for (size_t i = next_; i < events_.size() && events_[i].step <= *dueBy; ++i) {
+      if (taken_[i]) continue;
+      if (events_[i].input.kind != InputKind::Answer) break;
+      taken_[i] = true;
+      return events_[i].input.text;
+    }
   }
   if (answers_.empty()) return std::nullopt;
   std::string answer = std::move(answers_.front());
