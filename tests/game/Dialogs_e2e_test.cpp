@@ -158,6 +158,60 @@ TEST_F(Dialogs, FormsAreDrawnOverTheGameWindowWhileTheyWait) {
   EXPECT_EQ(DecodeStored(stored["Rank1"], kGameId).name, "Ann");
 }
 
+// An image of one colour for a project: width x height pixels 0xAARRGGBB.
+std::string Solid(int width, int height, uint32_t color) {
+  std::string pixels;
+  for (int i = 0; i < width * height; ++i) pixels += (i ? "," : "") + std::to_string(color);
+  return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"pixels\":[" + pixels +
+         "]}";
+}
+
+TEST_F(Dialogs, TheMessageFormTakesTheGamesBackgroundAndButtonPictures) {
+  // A 200 x 100 form centred in the 320 x 240 window at (60, 70): the blue background stretched over it, the
+  // red button 2 (40 x 20) at (80, 64) of it.
+  const std::string project = Game(
+      {Obj("o", {Ev(kCreate, 0, "n = 0;"),
+                 Ev(kStep, 0, "n += 1; if (n == 2) { message_background(0); message_button(0); message_size(200, 100);"
+                              "message_text_font('', -1, -1, 5); show_message(''); }")})},
+      {Room("r", {At(0)}, "", "\"width\":320,\"height\":240,\"backgroundColor\":65280")},
+      "\"backgrounds\":[{\"name\":\"back\",\"image\":" + Solid(2, 2, 0xFF0000FF) +
+          "}],\"sprites\":[{\"name\":\"button\",\"transparent\":false,\"frames\":[" + Solid(40, 20, 0xFFFF0000) + "]}]");
+  const GameRunResult r =
+      PlayScript(project, "3 key vk_enter\n4 key vk_shift\n", {"--steps", "4", "--frames", (dir_ / "frames").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::unique_ptr<CBitmap32> f = Frame(2);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Pixel(59, 80), 0xFF00FF00u);
+  EXPECT_EQ(f->Pixel(70, 80), 0xFF0000FFu);
+  EXPECT_EQ(f->Pixel(259, 169), 0xFF0000FFu);
+  EXPECT_EQ(f->Pixel(260, 169), 0xFF00FF00u);
+  EXPECT_EQ(f->Pixel(141, 135), 0xFFFF0000u);
+}
+
+TEST_F(Dialogs, DrawHighscoreDrawsTheNamesAtTheLeftAndTheScoresAtTheRight) {
+  // Rows of 20 pixels from y 10: names from x 10, scores ending at x 300.
+  const std::string project =
+      Game({Obj("o", {Ev(kCreate, 0, "highscore_clear(); highscore_add('WWWW', 88888);"),
+                      Ev(kDraw, 0, "draw_set_color(c_black); draw_highscore(10, 10, 300, 210);")})},
+           {Room("r", {At(0)}, "", "\"width\":320,\"height\":240,\"backgroundColor\":16777215")});
+  const GameRunResult r = Play(project, {"--steps", "1", "--frames", (dir_ / "frames").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::unique_ptr<CBitmap32> f = Frame(1);
+  ASSERT_NE(f, nullptr);
+  auto inked = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (f->Pixel(x, y) != 0xFFFFFFFFu) return true;
+    return false;
+  };
+  EXPECT_FALSE(inked(0, 0, 320, 10));
+  EXPECT_TRUE(inked(10, 10, 40, 30));     // WWWW
+  EXPECT_TRUE(inked(260, 10, 300, 30));   // 88888
+  EXPECT_FALSE(inked(300, 0, 320, 240));  // nothing right of x2
+  EXPECT_TRUE(inked(290, 190, 300, 210));  // place 10's 0
+  EXPECT_FALSE(inked(0, 0, 10, 240));
+}
+
 TEST_F(Dialogs, HighScoresKeepTheirOrderAndOutliveTheRun) {
   // An empty list: highscore_show(0) adds nothing; 100 goes to place 1 with the typed name; an equal score
   // goes below; a score below place 10 is not added.
