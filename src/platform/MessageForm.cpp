@@ -61,12 +61,7 @@ void BlendOver(CBitmap32& target, const CBitmap32& source, int x, int y, int alp
       const uint32_t a = ((s >> 24) * static_cast<uint32_t>(alpha) + 127) / 255;
       if (a == 0) continue;
       uint32_t& d = target.Pixels()[static_cast<size_t>(ty) * target.Width() + tx];
-      uint32_t out = d & 0xFF000000;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
-      }
-      d = out;
+      d = BlendPixel(s, d, a);
     }
 }
 
@@ -327,15 +322,6 @@ void TMessageForm::Answer(std::string_view answer) {
 }
 
 std::string TMessageForm::AnswerText() const { return hasField_ ? field_ : std::to_string(result_); }
-
-const CBitmap32& TMessageForm::Image() {
-  if (dirty_) {
-    Draw();
-    ++drawings_;
-  }
-  dirty_ = false;
-  return image_;
-}
 
 void TMessageForm::Draw() {
   image_ = settings_.background.Exists() ? settings_.background : BuiltInMessageBackground();

@@ -77,10 +77,7 @@ class CFormOverlay {
       for (int x = x0; x < x1; ++x) {
         const uint32_t s = image.Pixel(x, y), a = alpha(s);
         uint32_t& d = composed_.Pixels()[static_cast<size_t>(at.y + y) * composed_.Width() + at.x + x];
-        uint32_t out = 0xFF000000;
-        for (int shift = 0; shift < 24; shift += 8)
-          out |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
-        d = out;
+        d = BlendPixel(s, d, a);
       }
   }
 
