@@ -112,6 +112,11 @@ TEST_F(Dialogs, QuestionsAndMessagesTakeScriptedAnswersKeysAndDefaults) {
       {"show_menu('', 5)", "0 answer 0\n", "5"},
       {"get_color(255)", "0 answer $FF00\n", "65280"},
       {"get_color(255)", "", "-1"},
+      // Chosen paths come back whole, written as games write them.
+      {"get_open_filename('Text|*.txt', 'a.txt')", "0 answer /tmp/x/../a.txt\n", "\\tmp\\a.txt"},
+      {"get_save_filename('Text|*.txt', 'a.txt')", "", ""},
+      {"get_directory('')", "0 answer /tmp\n", "\\tmp"},
+      {"get_directory_alt('Pick', '')", "", ""},
   };
   for (const auto& c : cases) {
     // The script keeps going to step 4, so that the form waits for its keys.
