@@ -193,6 +193,25 @@ TEST_F(Dialogs, TheMessageFormTakesTheGamesBackgroundAndButtonPictures) {
   EXPECT_EQ(f->Pixel(141, 135), 0xFFFF0000u);
 }
 
+TEST_F(Dialogs, HighscoreShowExtTakesTheGamesBackgroundAndAMissingOneShowsNone) {
+  // The form (360 x 400) is larger than the 320 x 240 window: what the window shows is its middle. The first
+  // form is shown in frames 2 and 3 (its Escape arrives in the second), the room in frame 4, the second form
+  // from frame 5.
+  const std::string project = Game(
+      {Obj("o", {Ev(kCreate, 0, "n = 0;"),
+                 Ev(kStep, 0, "n += 1; if (n == 2) highscore_show_ext(0, 0, 0, c_red, c_black, 'Arial', 12);"
+                              "if (n == 3) { highscore_set_background(7); highscore_show(0); }")})},
+      {Room("r", {At(0)}, "", "\"width\":320,\"height\":240,\"backgroundColor\":65280")},
+      "\"backgrounds\":[{\"name\":\"back\",\"image\":" + Solid(2, 2, 0xFF0000FF) + "}]");
+  const GameRunResult r = PlayScript(project, "2 key vk_escape\n4 key vk_enter\n6 key vk_shift\n",
+                                     {"--steps", "6", "--frames", (dir_ / "frames").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::unique_ptr<CBitmap32> blue = Frame(2), cream = Frame(5);
+  ASSERT_TRUE(blue && cream);
+  EXPECT_EQ(blue->Pixel(5, 5), 0xFF0000FFu);
+  EXPECT_EQ(cream->Pixel(5, 5), 0xFFFFFBF0u);
+}
+
 TEST_F(Dialogs, DrawHighscoreDrawsTheNamesAtTheLeftAndTheScoresAtTheRight) {
   // Rows of 20 pixels from y 10: names from x 10, scores ending at x 300.
   const std::string project =
