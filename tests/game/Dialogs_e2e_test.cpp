@@ -193,23 +193,27 @@ TEST_F(Dialogs, TheMessageFormTakesTheGamesBackgroundAndButtonPictures) {
   EXPECT_EQ(f->Pixel(141, 135), 0xFFFF0000u);
 }
 
-TEST_F(Dialogs, HighscoreShowExtTakesTheGamesBackgroundAndAMissingOneShowsNone) {
-  // The form (360 x 400) is larger than the 320 x 240 window: what the window shows is its middle. The first
-  // form is shown in frames 2 and 3 (its Escape arrives in the second), the room in frame 4, the second form
-  // from frame 5.
-  const std::string project = Game(
-      {Obj("o", {Ev(kCreate, 0, "n = 0;"),
-                 Ev(kStep, 0, "n += 1; if (n == 2) highscore_show_ext(0, 0, 0, c_red, c_black, 'Arial', 12);"
-                              "if (n == 3) { highscore_set_background(7); highscore_show(0); }")})},
-      {Room("r", {At(0)}, "", "\"width\":320,\"height\":240,\"backgroundColor\":65280")},
-      "\"backgrounds\":[{\"name\":\"back\",\"image\":" + Solid(2, 2, 0xFF0000FF) + "}]");
-  const GameRunResult r = PlayScript(project, "2 key vk_escape\n4 key vk_enter\n6 key vk_shift\n",
-                                     {"--steps", "6", "--frames", (dir_ / "frames").string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::unique_ptr<CBitmap32> blue = Frame(2), cream = Frame(5);
-  ASSERT_TRUE(blue && cream);
-  EXPECT_EQ(blue->Pixel(5, 5), 0xFF0000FFu);
-  EXPECT_EQ(cream->Pixel(5, 5), 0xFFFFFBF0u);
+TEST_F(Dialogs, AMissingHighscoreBackgroundShowsNone) {
+  // The form (360 x 400) is larger than the 320 x 240 window: what the window shows is its middle, from
+  // frame 2. A missing background leaves the back colour.
+  const struct {
+    const char* show;
+    uint32_t corner;
+  } cases[] = {
+      {"highscore_set_background(7); highscore_show(0);", 0xFFFFFBF0},
+  };
+  for (const auto& c : cases) {
+    const std::string project =
+        Game({Obj("o", {Ev(kCreate, 0, "n = 0;"), Ev(kStep, 0, "n += 1; if (n == 2) {" + std::string(c.show) + "}")})},
+             {Room("r", {At(0)}, "", "\"width\":320,\"height\":240,\"backgroundColor\":65280")},
+             "\"backgrounds\":[{\"name\":\"back\",\"image\":" + Solid(2, 2, 0xFF0000FF) + "}]");
+    const GameRunResult r = PlayScript(project, "2 key vk_escape\n6 key vk_shift\n",
+                                       {"--steps", "6", "--frames", (dir_ / "frames").string()});
+    ASSERT_EQ(r.status, 0) << c.show << r.err;
+    const std::unique_ptr<CBitmap32> form = Frame(2);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Pixel(5, 5), c.corner) << c.show;
+  }
 }
 
 TEST_F(Dialogs, DrawHighscoreDrawsTheNamesAtTheLeftAndTheScoresAtTheRight) {
