@@ -44,6 +44,7 @@ bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::st
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.step < b.step; });
   events_ = std::move(events);
+  taken_.assign(events_.size(), false);
   next_ = 0;
   answers_.clear();
   joysticks_ = {};
@@ -66,6 +67,10 @@ bool InputScript::Load(const std::string& path, const KeyNames& keyNames, std::s
 
 void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
   while (next_ < events_.size() && events_[next_].step <= stepsDone) {
+    if (taken_[next_]) {
+      ++next_;
+      continue;
+    }
     const InputEvent& event = events_[next_++].input;
     if (event.kind == InputKind::Answer) answers_.push_back(event.text);
     else if (IsJoystickEvent(event.kind)) ApplyJoystickEvent(event, joysticks_[event.joystick]);
@@ -74,7 +79,16 @@ void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
   }
 }
 
-std::optional<std::string> InputScript::NextAnswer() {
+std::optional<std::string> InputScript::NextAnswer(std::optional<int64_t> dueBy) {
+  if (answers_.empty() && dueBy) {
+    // Only answers that no other event due comes before: the events in between would arrive first.
+    for (size_t i = next_; i < events_.size() && events_[i].step <= *dueBy; ++i) {
+      if (taken_[i]) continue;
+      if (events_[i].input.kind != InputKind::Answer) break;
+      taken_[i] = true;
+      return events_[i].input.text;
+    }
+  }
   if (answers_.empty()) return std::nullopt;
   std::string answer = std::move(answers_.front());
   answers_.pop_front();

@@ -56,8 +56,10 @@ class InputScript {
   void Deliver(int64_t stepsDone, InputSink& sink);
   // Whether some event is not delivered yet.
   bool EventsLeft() const { return next_ < events_.size(); }
-  // The oldest answer that has arrived and is not used yet.
-  std::optional<std::string> NextAnswer();
+  // The oldest answer that has arrived and is not used yet; with `dueBy`, else the next event due by that
+  // step that has not arrived yet when it is an answer (taken now, so that it does not arrive later): a
+  // question asked before the runner processed the messages of its step still gets that step's answer.
+  std::optional<std::string> NextAnswer(std::optional<int64_t> dueBy = std::nullopt);
   // Joystick `index` (0 or 1) as the events delivered so far leave it; nothing while it is unplugged.
   const std::optional<RJoystickReport>& Joystick(int index) const { return joysticks_[index]; }
 
@@ -67,5 +69,6 @@ class InputScript {
   std::vector<Event> events_;  // ordered by step, stable
   size_t next_ = 0;
   std::deque<std::string> answers_;
+  std::vector<bool> taken_;  // answer lines taken before they arrived, by event
   std::array<std::optional<RJoystickReport>, 2> joysticks_;
 };

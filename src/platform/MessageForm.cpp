@@ -61,12 +61,7 @@ void BlendOver(CBitmap32& target, const CBitmap32& source, int x, int y, int alp
       const uint32_t a = ((s >> 24) * static_cast<uint32_t>(alpha) + 127) / 255;
       if (a == 0) continue;
       uint32_t& d = target.Pixels()[static_cast<size_t>(ty) * target.Width() + tx];
-      uint32_t out = d & 0xFF000000;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
-      }
-      d = out;
+      d = BlendPixel(s, d, a);
     }
 }
 
@@ -135,21 +130,16 @@ const FontRaster* FormFontRaster(const RFormFont& font) {
   return it->second.get();
 }
 
-CBitmap32 FramedFormImage(ModalForm& form) {
-  const RFormFrame frame = form.Frame();
-  const CBitmap32& client = form.Image();
-  const int bar = frame.caption ? kFormCaptionHeight : 0;
-  CBitmap32 image = CBitmap32::Filled(client.Width(), client.Height() + bar, 0x804020);
-  std::vector<uint32_t>& pixels = image.Pixels();
-  std::copy(client.Pixels().begin(), client.Pixels().end(), pixels.begin() + static_cast<ptrdiff_t>(bar) * client.Width());
-  if (bar > 0)
-    DrawTextLine(image, FormFontRaster({"sans-serif", 9, 0xFFFFFF, 1}), {0, 0, image.Width(), bar}, 4, 3,
-                 frame.captionText, 0xFFFFFFFF);
-  for (uint32_t& p : pixels) {
-    const bool clear = frame.transparentColor && (p & 0xFFFFFF) == (*frame.transparentColor & 0xFFFFFF);
-    p = (p & 0xFFFFFF) | (clear ? 0u : static_cast<uint32_t>(std::clamp(frame.alpha, 0, 255)) << 24);
-  }
-  return image;
+CBitmap32 FormCaptionBar(const RFormFrame& frame, int width) {
+  CBitmap32 bar = CBitmap32::Filled(std::clamp(width, 1, kMaxFormSide), kFormCaptionHeight, 0x804020);
+  DrawTextLine(bar, FormFontRaster({"sans-serif", 9, 0xFFFFFF, 1}), {0, 0, bar.Width(), kFormCaptionHeight}, 4, 3,
+               frame.captionText, 0xFFFFFFFF);
+  return bar;
+}
+
+uint32_t FormPixelAlpha(const RFormFrame& frame, uint32_t pixel) {
+  if (frame.transparentColor && (pixel & 0xFFFFFF) == (*frame.transparentColor & 0xFFFFFF)) return 0;
+  return static_cast<uint32_t>(std::clamp(frame.alpha, 0, 255));
 }
 
 const CBitmap32& BuiltInMessageBackground() {
@@ -332,12 +322,6 @@ void TMessageForm::Answer(std::string_view answer) {
 }
 
 std::string TMessageForm::AnswerText() const { return hasField_ ? field_ : std::to_string(result_); }
-
-const CBitmap32& TMessageForm::Image() {
-  if (dirty_) Draw();
-  dirty_ = false;
-  return image_;
-}
 
 void TMessageForm::Draw() {
   image_ = settings_.background.Exists() ? settings_.background : BuiltInMessageBackground();

@@ -70,7 +70,6 @@ class TMessageForm final : public ModalForm {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   RFormFrame Frame() const override;
-  const CBitmap32& Image() override;
   bool Closed() const override { return closed_; }
   void CloseByWindow() override { Close(0); }
   std::string Text() const override { return text_; }
@@ -84,7 +83,7 @@ class TMessageForm final : public ModalForm {
   void KeyDown(int key);
   void Typed(unsigned char c);
   void Mouse(const InputEvent& event);
-  void Draw();
+  void Draw() override;
   void DrawButton(const TMyButton& button);
   void DrawField();
 
@@ -100,6 +99,4 @@ class TMessageForm final : public ModalForm {
   double mouseX_ = -1, mouseY_ = -1;
   bool closed_ = false;
   int result_ = 0;
-  bool dirty_ = true;
-  CBitmap32 image_;
 };

@@ -49,7 +49,16 @@ class ModalForm : public InputSink {
   virtual int Height() const = 0;
   virtual RFormFrame Frame() const = 0;
   // The client area's pixels, drawn again only after something changed.
-  virtual const CBitmap32& Image() = 0;
+  const CBitmap32& Image() {
+    if (dirty_) {
+      Draw();
+      dirty_ = false;
+      ++drawings_;
+    }
+    return image_;
+  }
+  // How many times Image has drawn the pixels anew.
+  uint64_t Drawings() const { return drawings_; }
   virtual bool Closed() const = 0;
   // The window's close button: the form closes as by Escape.
   virtual void CloseByWindow() = 0;
@@ -59,8 +68,28 @@ class ModalForm : public InputSink {
   virtual void Answer(std::string_view answer) = 0;
   // How the form was closed, as an answer that closes it the same way again.
   virtual std::string AnswerText() const = 0;
+
+ protected:
+  // Draws the client area into image_.
+  virtual void Draw() = 0;
+
+  CBitmap32 image_;
+  bool dirty_ = true;  // what is shown changed since image_ was drawn
+
+ private:
+  uint64_t drawings_ = 0;
 };
 
-// The client area drawn with its frame as the form shows over the game window: a caption bar of
-// kFormCaptionHeight above it when it has one, its alpha and transparent colour in the pixels' alpha.
-CBitmap32 FramedFormImage(ModalForm& form);
+// A device colour `source` over `target` with alpha 0-255; the result is opaque.
+inline uint32_t BlendPixel(uint32_t source, uint32_t target, uint32_t alpha) {
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((((source >> shift) & 0xFF) * alpha + ((target >> shift) & 0xFF) * (255 - alpha) + 127) / 255) << shift;
+  return out;
+}
+
+// Where the form is drawn over the game window: the caption bar above its client area (kFormCaptionHeight
+// high, the form's width) when it has one, and each client pixel's alpha, 0 for the transparent colour, else
+// the frame's alpha.
+CBitmap32 FormCaptionBar(const RFormFrame& frame, int width);
+uint32_t FormPixelAlpha(const RFormFrame& frame, uint32_t pixel);

@@ -20,9 +20,11 @@ std::unique_ptr<RPlatform>& Current() {
 
 int64_t AudioClock() { return Platform().Clock().TickMilliseconds(); }
 
-DialogAnswerSource ScriptAnswers(InputScript* script) {
+DialogAnswerSource ScriptAnswers(InputScript* script, StepCounter stepsDone) {
   if (script == nullptr) return {};
-  return [script] { return script->NextAnswer(); };
+  return [script, stepsDone = std::move(stepsDone)] {
+    return script->NextAnswer(stepsDone ? std::optional<int64_t>(stepsDone()) : std::nullopt);
+  };
 }
 
 RPlatform::RPlatform(RPlatformParts parts) : parts_(std::move(parts)) {
@@ -53,6 +55,7 @@ void InstallPlatform(std::unique_ptr<RPlatform> platform) {
 RPlatformParts HeadlessParts(RPlatformSetup setup) {
   RPlatformParts parts;
   parts.script = std::move(setup.script);
+  const StepCounter stepsDone = setup.stepsDone;
   parts.window = MakeHeadlessWindow(parts.script.get(), std::move(setup.stepsDone));
   if (setup.drawing) {
     parts.makeDevice = [folder = setup.framesFolder] { return MakeGLDeviceOrNull(MakeOffscreenGLHost(true), folder); };
@@ -62,7 +65,7 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
   parts.cd = MakeCdDevice(setup.cdDrive);
   parts.clock = MakeVirtualClock();
-  parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get()));
+  parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get(), stepsDone));
   parts.recorder = std::move(setup.recorder);
   if (parts.recorder) parts.dialogs = MakeRecordingDialogs(std::move(parts.dialogs), *parts.recorder);
   parts.loadView = MakeHeadlessLoadWindowView();

@@ -85,8 +85,9 @@ struct RPlatformSetup {
 // what is playing depends on the game's steps alone.
 int64_t AudioClock();
 
-// The script's answers for the dialogs; none without a script.
-DialogAnswerSource ScriptAnswers(InputScript* script);
+// The script's answers for the dialogs, those due by the step `stepsDone` gives included; none without a
+// script.
+DialogAnswerSource ScriptAnswers(InputScript* script, StepCounter stepsDone = {});
 
 // The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, the
 // CD drive the setup chooses, virtual time, dialogs on standard error answered from the script, no loading

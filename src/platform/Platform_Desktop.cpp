@@ -29,7 +29,7 @@ std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   if (auto view = MakeDesktopLoadWindowView()) parts.loadView = std::move(view);
   parts.clock = MakeSystemClock();
   parts.audio = MakeDeviceAudioOutput(AudioClock);
-  parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script));
+  parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script, stepsDone));
   if (parts.recorder) parts.dialogs = MakeRecordingDialogs(std::move(parts.dialogs), *parts.recorder);
   return std::make_unique<RPlatform>(std::move(parts));
 }

@@ -64,12 +64,6 @@ void TScoreForm::Answer(std::string_view answer) {
   closed_ = true;
 }
 
-const CBitmap32& TScoreForm::Image() {
-  if (dirty_) Draw();
-  dirty_ = false;
-  return image_;
-}
-
 void TScoreForm::Draw() {
   image_ = CBitmap32::Filled(kClientWidth, kClientHeight, look_.backColor);
   if (look_.background.Exists()) {

@@ -43,7 +43,6 @@ class TScoreForm final : public ModalForm {
   int Width() const override { return kClientWidth; }
   int Height() const override { return kClientHeight; }
   RFormFrame Frame() const override;
-  const CBitmap32& Image() override;
   bool Closed() const override { return closed_; }
   void CloseByWindow() override { closed_ = true; }
   std::string Text() const override;
@@ -52,13 +51,11 @@ class TScoreForm final : public ModalForm {
   void Take(const InputEvent& event) override;
 
  private:
-  void Draw();
+  void Draw() override;
 
   RHighscoreLook look_;
   RHighscoreList list_;
   int newPlace_ = -1;
   std::string typed_;
   bool closed_ = false;
-  bool dirty_ = true;
-  CBitmap32 image_;
 };

@@ -36,48 +36,57 @@ class CFormInput final : public InputSink {
   CModalInput modal_;
 };
 
-// The game's last frame with the form over it, drawn anew each frame the form changed.
+// The game's last frame with the form over it, composed anew only when the form drew itself anew.
 class CFormOverlay {
  public:
-  explicit CFormOverlay(ModalForm& form) : form_(form) {
-    const RClientSize client = Platform().Window().ClientSize();
-    cover_ = CoveringSize(client);
+  explicit CFormOverlay(ModalForm& form) : form_(form), frame_(form.Frame()) {
+    cover_ = CoveringSize(Platform().Window().ClientSize());
     backdrop_ = CBitmap32::Filled(std::max(cover_.width, 1), std::max(cover_.height, 1), 0);
-    if (std::optional<CBitmap32> frame = GrabBackBuffer(0, 0, cover_.width, cover_.height))
-      for (int y = 0; y < frame->Height() && y < backdrop_.Height(); ++y)
-        std::copy_n(frame->Pixels().begin() + static_cast<ptrdiff_t>(y) * frame->Width(),
-                    std::min(frame->Width(), backdrop_.Width()),
+    if (std::optional<CBitmap32> shown = GrabBackBuffer(0, 0, cover_.width, cover_.height))
+      for (int y = 0; y < shown->Height() && y < backdrop_.Height(); ++y)
+        std::copy_n(shown->Pixels().begin() + static_cast<ptrdiff_t>(y) * shown->Width(),
+                    std::min(shown->Width(), backdrop_.Width()),
                     backdrop_.Pixels().begin() + static_cast<ptrdiff_t>(y) * backdrop_.Width());
-    const CBitmap32 framed = FramedFormImage(form_);
-    place_ = FormPlace(form_.Frame(), framed.Width(), framed.Height(), cover_);
+    if (frame_.caption) bar_ = FormCaptionBar(frame_, form.Width());
+    place_ = FormPlace(frame_, form.Width(), form.Height() + bar_.Height(), cover_);
   }
 
   // Where the form's client area lies in the window.
-  RPixelPoint ClientPlace() const {
-    return {place_.x, place_.y + (form_.Frame().caption ? kFormCaptionHeight : 0)};
-  }
+  RPixelPoint ClientPlace() const { return {place_.x, place_.y + bar_.Height()}; }
 
   void Draw() {
-    CBitmap32 image = backdrop_;
-    const CBitmap32 framed = FramedFormImage(form_);
-    for (int y = std::max(0, -place_.y); y < framed.Height() && place_.y + y < image.Height(); ++y)
-      for (int x = std::max(0, -place_.x); x < framed.Width() && place_.x + x < image.Width(); ++x) {
-        const uint32_t s = framed.Pixel(x, y), a = s >> 24;
-        uint32_t& d = image.Pixels()[static_cast<size_t>(place_.y + y) * image.Width() + place_.x + x];
-        uint32_t out = 0xFF000000;
-        for (int shift = 0; shift < 24; shift += 8)
-          out |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
-        d = out;
-      }
-    const RClientSize client = Platform().Window().ClientSize();
-    PresentCovering(image, {0, 0, client.width, client.height});
+    const CBitmap32& client = form_.Image();
+    if (!composed_.Exists() || composedAt_ != form_.Drawings()) {
+      composed_ = backdrop_;
+      Blend(bar_, place_, [](uint32_t) { return 255u; });
+      Blend(client, ClientPlace(), [this](uint32_t p) { return FormPixelAlpha(frame_, p); });
+      composedAt_ = form_.Drawings();
+    }
+    const RClientSize client_size = Platform().Window().ClientSize();
+    PresentCovering(composed_, {0, 0, client_size.width, client_size.height});
   }
 
  private:
+  // The part of `image` at `at` that the window shows, blended over what is there.
+  template <class Alpha>
+  void Blend(const CBitmap32& image, RPixelPoint at, Alpha alpha) {
+    const int x0 = std::max(0, -at.x), y0 = std::max(0, -at.y);
+    const int x1 = std::min(image.Width(), composed_.Width() - at.x);
+    const int y1 = std::min(image.Height(), composed_.Height() - at.y);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t s = image.Pixel(x, y), a = alpha(s);
+        uint32_t& d = composed_.Pixels()[static_cast<size_t>(at.y + y) * composed_.Width() + at.x + x];
+        d = BlendPixel(s, d, a);
+      }
+  }
+
   ModalForm& form_;
+  RFormFrame frame_;
   RClientSize cover_;
-  CBitmap32 backdrop_;
+  CBitmap32 backdrop_, bar_, composed_;
   RPixelPoint place_;
+  uint64_t composedAt_ = 0;
 };
 
 void ShowOverGameWindow(ModalForm& form) {

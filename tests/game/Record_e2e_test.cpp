@@ -50,6 +50,27 @@ TEST_F(RecordRun, ARecordedSessionPlaysAgainExactly) {
   EXPECT_EQ(again.err, first.err);
 }
 
+// Every dialog's answer is recorded (a cancelled menu or colour choice too, so that the answers after it stay
+// theirs), and the keys that answered a form drawn over the game window are recorded as the window's.
+TEST_F(RecordRun, DialogAnswersPlayAgainExactly) {
+  const std::string asker = Game(
+      {Obj("asker", {Ev(kStep, 0,
+                        "n += 1; if (n == 2) {" +
+                            Say("string(show_message_ext('Go?', '&Yes', '', '&No'))") +
+                            Say("string(show_menu('Open|-|Save', -1)) + string(get_color(0))") +
+                            Say("string(show_menu('Open|-|Save', -1)) + get_string('Name?', 'x')") + "}"),
+                     Ev(kCreate, 0, "n = 0;")})},
+      {Room("r", {At(0)})});
+  const fs::path script = WriteFile("played.txt", "2 char n\n2 answer Save\n2 answer nothing\n2 answer 9\n2 answer Zed\n");
+  const fs::path recorded = dir_ / "recorded.txt";
+  const GameRunResult first = Play(asker, {"--steps", "6", "--input", script.string(), "--record", recorded.string()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(Lines(first.out), (std::vector<std::string>{"3", "1-1", "-1Zed"}));
+  const GameRunResult again = Play(asker, {"--steps", "6", "--input", recorded.string()});
+  ASSERT_EQ(again.status, 0) << again.err << ReadText(recorded);
+  EXPECT_EQ(again.out, first.out) << ReadText(recorded);
+}
+
 // A session recorded on a desktop (whose window passes the script's messages on as its own) plays headless
 // to the same output and the same frames.
 TEST_F(RecordRun, ADesktopSessionPlaysHeadlessToTheSameFrames) {

@@ -61,6 +61,25 @@ TEST(InputScriptTest, AnswersQueueFromTheirStepOn) {
   EXPECT_TRUE(sink.log.empty());
 }
 
+TEST(InputScriptTest, AnAnswerDueByAStepIsTakenBeforeItArrivesAndNeverArrivesAgain) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0 answer first\n0 answer second\n0 key a\n0 answer after a key\n3 answer later\n", Keys,
+                           error))
+      << error;
+  EXPECT_EQ(script.NextAnswer(0), "first");
+  EXPECT_EQ(script.NextAnswer(0), "second");
+  // The key comes first: the answer after it arrives with it.
+  EXPECT_EQ(script.NextAnswer(0), std::nullopt);
+  RecordingSink sink;
+  script.Deliver(0, sink);
+  EXPECT_EQ(sink.log, (std::vector<std::string>{"down 65", "up 65"}));
+  EXPECT_EQ(script.NextAnswer(), "after a key");
+  EXPECT_EQ(script.NextAnswer(), std::nullopt);
+  script.Deliver(3, sink);
+  EXPECT_EQ(script.NextAnswer(2), "later");  // arrived: taken whatever the step
+}
+
 TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
   const struct {
     const char* text;
