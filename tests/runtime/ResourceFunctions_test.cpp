@@ -4,8 +4,6 @@
 // code runs, and stored rooms changed while another room is played.
 #include <gif_lib.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -66,31 +64,27 @@ void WriteGif(const std::string& name) {
   int error = 0;
   GifFileType* gif = EGifOpenFileName(name.c_str(), false, &error);
   ASSERT_NE(gif, nullptr);
-  const GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  gif->SWidth = 4;
-  gif->SHeight = 2;
-  gif->SColorResolution = 8;
-  gif->SBackGroundColor = 0;
-  gif->SColorMap = GifMakeMapObject(4, colours);
-  const struct {
+  EGifSetGifVersion(gif, true);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifPutScreenDesc(gif, 4, 2, 8, 0, map);  // takes a copy
+  GifFreeMapObject(map);
+  struct {
     int left, top, width, height;
     std::vector<GifByteType> pixels;
     int disposal, transparent;
   } frames[] = {{0, 0, 4, 2, {1, 1, 1, 1, 1, 1, 1, 1}, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR},
                 {1, 1, 2, 1, {2, 0}, DISPOSE_BACKGROUND, 0},
                 {3, 0, 1, 1, {2}, DISPOSE_BACKGROUND, NO_TRANSPARENT_COLOR}};
-  for (const auto& f : frames) {
-    SavedImage* image = GifMakeSavedImage(gif, nullptr);
-    image->ImageDesc.Left = f.left;
-    image->ImageDesc.Top = f.top;
-    image->ImageDesc.Width = f.width;
-    image->ImageDesc.Height = f.height;
-    image->RasterBits = static_cast<GifByteType*>(std::malloc(f.pixels.size()));
-    std::memcpy(image->RasterBits, f.pixels.data(), f.pixels.size());
-    GraphicsControlBlock control{f.disposal, false, 0, f.transparent};
-    EGifGCBToSavedExtension(&control, gif, gif->ImageCount - 1);
+  for (auto& f : frames) {
+    const GraphicsControlBlock control{f.disposal, false, 0, f.transparent};
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+    ASSERT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr), GIF_OK);
+    ASSERT_EQ(EGifPutLine(gif, f.pixels.data(), static_cast<int>(f.pixels.size())), GIF_OK);
   }
-  ASSERT_EQ(EGifSpew(gif), GIF_OK);
+  ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
 }
 
 TEST_F(ResourceFunctions, GettersOfADeletedSpriteAnswerMinusOneAndItsNameUndefined) {
