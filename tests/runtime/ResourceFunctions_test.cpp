@@ -149,10 +149,15 @@ TEST_F(ResourceFunctions, AnAnimatedGifBecomesOneFramePerImageComposedAsShown) {
 TEST_F(ResourceFunctions, AMissingOrDamagedPictureLeavesTheListsAsTheyWere) {
   std::ofstream("damaged.png") << "\x89PNG\r\n\x1a\n this is no picture";
   std::ofstream("damaged.gif") << "GIF89a\x04";
+  // The header of a 20000 x 20000 picture, with nothing after it.
+  const uint8_t huge[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0,
+                          0x20, 0x4E, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0, 0, 0, 0, 0, 0};
+  std::ofstream("huge.bmp", std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
   WriteStrip("strip.bmp");
   ASSERT_EQ(Real("sprite_add", {S("strip.bmp"), R(2), R(1), R(0), R(0), R(0), R(0), R(0)}), 0);
   ASSERT_EQ(Real("background_add", {S("strip.bmp"), R(0), R(0), R(0)}), 0);
-  for (const char* file : {"missing.png", "damaged.png", "damaged.gif", ""}) {
+  for (const char* file : {"missing.png", "damaged.png", "damaged.gif", "huge.bmp", ""}) {
     EXPECT_EQ(Real("sprite_add", {S(file), R(1), R(1), R(0), R(0), R(0), R(0), R(0)}), -1) << file;
     EXPECT_EQ(Real("sprite_add_alpha", {S(file), R(1), R(1), R(0), R(0), R(0)}), -1) << file;
     EXPECT_EQ(Real("background_add", {S(file), R(0), R(0), R(0)}), -1) << file;
