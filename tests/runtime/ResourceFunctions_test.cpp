@@ -276,6 +276,18 @@ TEST_F(ResourceFunctions, AParentSetAtRunTimeReachesTheFamilyAndRefusesCycles) {
   EXPECT_EQ(Value("instance_number(" + std::to_string(a) + ")", self).real, 0);
 }
 
+TEST_F(ResourceFunctions, AKeptRoomEnteredAgainSeesParentsSetWhileItWasAway) {
+  const int32_t parent = AddObject(), child = AddObject();
+  const int32_t kept = AddRoom("", true), away = AddRoom();
+  Place(kept, child, 0, 0);
+  Place(away, parent, 0, 0);
+  RoomStart(kept, false);
+  GoTo(away);
+  Call("object_set_parent", {R(child), R(parent)});
+  GoTo(kept);
+  EXPECT_EQ(Value("instance_number(" + std::to_string(parent) + ")", LiveInstances().at(0)).real, 1);
+}
+
 TEST_F(ResourceFunctions, CodeThatClearsOrDeletesWhatRunsItGoesOnToItsEnd) {
   const int32_t clearer = AddObject(), deleter = AddObject(), other = AddObject();
   On(clearer, kEventStep, 0, "object_event_clear(" + std::to_string(clearer) + ", 3, 0); x = 7; y = object_get_sprite(0);");
