@@ -34,6 +34,11 @@ bool BmpHeightHasNoAbsoluteValue(std::span<const uint8_t> bytes) {
 std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > INT32_MAX || BmpHeightHasNoAbsoluteValue(bytes)) return nullptr;
   int w = 0, h = 0, channels = 0;
+  // A picture larger than an image may be is refused before it is decoded: a few bytes of header can ask
+  // for gigabytes.
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
+      int64_t{w} * h > kMaxBitmapPixels)
+    return nullptr;
   stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!rgba) return nullptr;
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "resources/Resource_List.h"
+#include "script/Code_Error.h"
 #include "script/Code_Function.h"
 
 class CEvent;
@@ -54,6 +55,25 @@ void Getter(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args)
   } else {
     result.SetReal(static_cast<double>(resource->*Field));
   }
+}
+
+// The list operations that report a fixed message when they fail: deleting (1 or 0), duplicating (the new
+// index, or 0), assigning (nothing).
+template <bool (*Delete)(int32_t), const char* Message>
+void DeleteOrReport(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
+  const bool deleted = Delete(Int(args, 0));
+  if (!deleted) ShowRuntimeError(Message);
+  result.SetReal(Truth(deleted));
+}
+template <int32_t (*Duplicate)(int32_t), const char* Message>
+void DuplicateOrReport(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
+  const int32_t index = Duplicate(Int(args, 0));
+  if (index < 0) ShowRuntimeError(Message);
+  result.SetReal(index < 0 ? 0 : index);
+}
+template <bool (*Assign)(int32_t, int32_t), const char* Message>
+void AssignOrReport(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* args) {
+  if (!Assign(Int(args, 0), Int(args, 1))) ShowRuntimeError(Message);
 }
 
 }  // namespace resource_args

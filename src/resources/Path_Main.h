@@ -20,3 +20,8 @@ inline std::string PathName(int32_t index) { return Paths().Name(index); }
 inline int32_t FindPath(std::string_view name) { return Paths().Find(name); }
 inline int32_t NewPathSlot() { return Paths().NewSlot(); }
 inline bool DeletePath(int32_t index) { return Paths().Delete(index); }
+// A new slot holding a copy of the path; -1 unless it exists.
+int32_t DuplicatePath(int32_t index);
+// The destination becomes a copy of the source (an empty slot first receives a path). False when the source
+// does not exist or the destination is outside the list.
+bool AssignPath(int32_t destination, int32_t source);

@@ -25,3 +25,19 @@ bool ReadRoomSection(CStream& stream) {
   }
   return true;
 }
+
+int32_t DuplicateRoom(int32_t index) {
+  const CRoom* source = GetRoom(index);
+  if (source == nullptr) return -1;
+  const int32_t duplicate = NewRoomSlot();
+  *GetRoom(duplicate) = *source;
+  return duplicate;
+}
+
+bool AssignRoom(int32_t destination, int32_t source) {
+  const CRoom* from = GetRoom(source);
+  if (from == nullptr || destination < 0 || destination >= RoomCount()) return false;
+  if (!RoomExists(destination)) Rooms().Replace(destination, std::make_unique<CRoom>());
+  if (destination != source) *GetRoom(destination) = *from;
+  return true;
+}

@@ -28,3 +28,8 @@ inline std::string RoomName(int32_t index) { return Rooms().Name(index); }
 inline int32_t FindRoom(std::string_view name) { return Rooms().Find(name); }
 inline int32_t RoomCount() { return Rooms().Count(); }
 inline int32_t NewRoomSlot() { return Rooms().NewSlot(); }
+// A new slot holding a copy of the room (its placed instances keep their ids); -1 unless it exists.
+int32_t DuplicateRoom(int32_t index);
+// The destination becomes a copy of the source (an empty slot first receives a room). False when the source
+// does not exist or the destination is outside the list.
+bool AssignRoom(int32_t destination, int32_t source);

@@ -92,21 +92,9 @@ void ReplaceAlpha(CVariableOwner*, CVariableOwner*, int, RValue& result, Args ar
     result.SetReal(Truth(ReplaceBackgroundFromFile(index, FilePath(args[1]), true, true, false, Flag(args, 2))));
 }
 
-void Delete(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const bool deleted = DeleteBackground(Int(args, 0));
-  if (!deleted) ShowRuntimeError("Trying to delete non-existing background.");
-  result.SetReal(Truth(deleted));
-}
-
-void Duplicate(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const int32_t index = DuplicateBackground(Int(args, 0));
-  if (index < 0) ShowRuntimeError("Trying to duplicate non-existing background.");
-  result.SetReal(index < 0 ? 0 : index);
-}
-
-void Assign(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
-  if (!AssignBackground(Int(args, 0), Int(args, 1))) ShowRuntimeError("Error assigning a background.");
-}
+constexpr char kDeleteMissing[] = "Trying to delete non-existing background.";
+constexpr char kDuplicateMissing[] = "Trying to duplicate non-existing background.";
+constexpr char kAssignFailed[] = "Error assigning a background.";
 
 void Save(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
   const CBackground* background = GetBackground(Int(args, 0));
@@ -134,9 +122,9 @@ constexpr FunctionDefinition kBackgroundFunctions[] = {
     {"background_add_alpha", AddAlpha, 2},
     {"background_replace", Replace, 5},
     {"background_replace_alpha", ReplaceAlpha, 3},
-    {"background_delete", Delete, 1},
-    {"background_duplicate", Duplicate, 1},
-    {"background_assign", Assign, 2},
+    {"background_delete", DeleteOrReport<DeleteBackground, kDeleteMissing>, 1},
+    {"background_duplicate", DuplicateOrReport<DuplicateBackground, kDuplicateMissing>, 1},
+    {"background_assign", AssignOrReport<AssignBackground, kAssignFailed>, 2},
     {"background_save", Save, 2},
 };
 

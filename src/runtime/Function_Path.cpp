@@ -1,5 +1,3 @@
-#include <memory>
-
 #include "resources/Path_Main.h"
 #include "resources/Function_Resource.h"
 #include "runtime/Function_Resource.h"
@@ -48,29 +46,9 @@ void Shift(CPath& p, const Args a) { p.Shift(Real(a, 1), Real(a, 2)); }
 
 void Add(CVariableOwner*, CVariableOwner*, int, RValue& result, Args) { result.SetReal(NewPathSlot()); }
 
-void Duplicate(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const CPath* source = GetPath(Int(args, 0));
-  result.SetReal(0);
-  if (source == nullptr) {
-    ShowRuntimeError("Trying to duplicate non-existing path.");
-    return;
-  }
-  const int32_t index = NewPathSlot();
-  GetPath(index)->Assign(*source);
-  result.SetReal(index);
-}
-
-void Assign(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
-  const int32_t destination = Int(args, 0);
-  const CPath* source = GetPath(Int(args, 1));
-  if (source == nullptr || destination < 0 || destination >= Paths().Count()) {
-    ShowRuntimeError("Error assigning a path.");
-    return;
-  }
-  if (!PathExists(destination)) Paths().Replace(destination, std::make_unique<CPath>());
-  CPath* path = GetPath(destination);
-  if (path != source) path->Assign(*source);
-}
+constexpr char kDuplicateMissing[] = "Trying to duplicate non-existing path.";
+constexpr char kAssignFailed[] = "Error assigning a path.";
+constexpr char kDeleteMissing[] = "Trying to delete non-existing path.";
 
 void Append(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
   CPath* path = GetPath(Int(args, 0));
@@ -83,12 +61,6 @@ void Append(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
     const CPath copy = *other;  // a path appended to itself doubles once
     path->Append(copy);
   }
-}
-
-void Delete(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const bool deleted = DeletePath(Int(args, 0));
-  if (!deleted) ShowRuntimeError("Trying to delete non-existing path.");
-  result.SetReal(Truth(deleted));
 }
 
 constexpr FunctionDefinition kPathFunctions[] = {
@@ -107,10 +79,10 @@ constexpr FunctionDefinition kPathFunctions[] = {
     {"path_set_closed", OnPath<SetClosed>, 2},
     {"path_set_precision", OnPath<SetPrecision>, 2},
     {"path_add", Add, 0},
-    {"path_duplicate", Duplicate, 1},
-    {"path_assign", Assign, 2},
+    {"path_duplicate", DuplicateOrReport<DuplicatePath, kDuplicateMissing>, 1},
+    {"path_assign", AssignOrReport<AssignPath, kAssignFailed>, 2},
     {"path_append", Append, 2},
-    {"path_delete", Delete, 1},
+    {"path_delete", DeleteOrReport<DeletePath, kDeleteMissing>, 1},
     {"path_add_point", OnPath<AddPoint>, 4},
     {"path_insert_point", OnPath<InsertPoint>, 5},
     {"path_change_point", OnPath<ChangePoint>, 5},

@@ -67,29 +67,8 @@ void SetView(CRoom& r, const Args a) {
 
 void Add(CVariableOwner*, CVariableOwner*, int, RValue& result, Args) { result.SetReal(NewRoomSlot()); }
 
-void Duplicate(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const CRoom* source = GetRoom(Int(args, 0));
-  result.SetReal(0);
-  if (source == nullptr) {
-    ShowRuntimeError("Trying to duplicate non-existing room.");
-    return;
-  }
-  const int32_t index = NewRoomSlot();
-  *GetRoom(index) = *source;
-  result.SetReal(index);
-}
-
-void Assign(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
-  const int32_t destination = Int(args, 0);
-  const CRoom* source = GetRoom(Int(args, 1));
-  if (source == nullptr || destination < 0 || destination >= RoomCount()) {
-    ShowRuntimeError("Error assigning a room.");
-    return;
-  }
-  if (!RoomExists(destination)) Rooms().Replace(destination, std::make_unique<CRoom>());
-  CRoom* room = GetRoom(destination);
-  if (room != source) *room = *source;
-}
+constexpr char kDuplicateMissing[] = "Trying to duplicate non-existing room.";
+constexpr char kAssignFailed[] = "Error assigning a room.";
 
 // The next instance id of the game: while a room is played its own counter is the game's, so that an id given
 // to a stored room's instance is never one the room being played has given or will give.
@@ -143,8 +122,8 @@ constexpr FunctionDefinition kRoomFunctions[] = {
     {"room_set_view", OnRoom<SetView>, 16},
     {"room_set_view_enabled", OnRoom<SetViewEnabled>, 2},
     {"room_add", Add, 0},
-    {"room_duplicate", Duplicate, 1},
-    {"room_assign", Assign, 2},
+    {"room_duplicate", DuplicateOrReport<DuplicateRoom, kDuplicateMissing>, 1},
+    {"room_assign", AssignOrReport<AssignRoom, kAssignFailed>, 2},
     {"room_instance_add", InstanceAdd, 4},
     {"room_instance_clear", OnRoom<ClearInstances>, 1},
     {"room_tile_add", TileAdd<false>, 9},

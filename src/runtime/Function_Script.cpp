@@ -39,11 +39,7 @@ void Execute(CVariableOwner* self, CVariableOwner* other, int argc, RValue& resu
 
 void TimeLineAdd(CVariableOwner*, CVariableOwner*, int, RValue& result, Args) { result.SetReal(NewTimeLineSlot()); }
 
-void TimeLineDelete(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const bool deleted = DeleteTimeLine(Int(args, 0));
-  if (!deleted) ShowRuntimeError("Trying to delete non-existing timeline.");
-  result.SetReal(Truth(deleted));
-}
+constexpr char kDeleteMissing[] = "Trying to delete non-existing timeline.";
 
 void MomentClear(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
   if (CTimeLine* line = GetTimeLine(Int(args, 0))) line->DeleteMoment(Int(args, 1));
@@ -62,7 +58,7 @@ constexpr FunctionDefinition kScriptFunctions[] = {
     {"script_get_text", GetText, 1},
     {"script_execute", Execute, -1},
     {"timeline_add", TimeLineAdd, 0},
-    {"timeline_delete", TimeLineDelete, 1},
+    {"timeline_delete", DeleteOrReport<DeleteTimeLine, kDeleteMissing>, 1},
     {"timeline_moment_clear", MomentClear, 2},
     {"timeline_moment_add", MomentAdd, 3},
 };

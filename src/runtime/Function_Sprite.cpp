@@ -114,21 +114,9 @@ void Replace(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
   result.SetReal(Truth(ReplaceSpriteFromFile(index, FilePath(args[1]), Options(args, 1))));
 }
 
-void Delete(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const bool deleted = DeleteSprite(Int(args, 0));
-  if (!deleted) ShowRuntimeError("Trying to delete non-existing sprite.");
-  result.SetReal(Truth(deleted));
-}
-
-void Duplicate(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  const int32_t index = DuplicateSprite(Int(args, 0));
-  if (index < 0) ShowRuntimeError("Trying to duplicate non-existing sprite.");
-  result.SetReal(index < 0 ? 0 : index);
-}
-
-void Assign(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
-  if (!AssignSprite(Int(args, 0), Int(args, 1))) ShowRuntimeError("Error assigning a sprite.");
-}
+constexpr char kDeleteMissing[] = "Trying to delete non-existing sprite.";
+constexpr char kDuplicateMissing[] = "Trying to duplicate non-existing sprite.";
+constexpr char kAssignFailed[] = "Error assigning a sprite.";
 
 void Merge(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
   CSprite* into = GetSprite(Int(args, 0));
@@ -181,9 +169,9 @@ constexpr FunctionDefinition kSpriteFunctions[] = {
     {"sprite_replace", Replace<LoadOptions>, 9},
     {"sprite_add_alpha", Add<AlphaLoadOptions>, 6},
     {"sprite_replace_alpha", Replace<AlphaLoadOptions>, 7},
-    {"sprite_delete", Delete, 1},
-    {"sprite_duplicate", Duplicate, 1},
-    {"sprite_assign", Assign, 2},
+    {"sprite_delete", DeleteOrReport<DeleteSprite, kDeleteMissing>, 1},
+    {"sprite_duplicate", DuplicateOrReport<DuplicateSprite, kDuplicateMissing>, 1},
+    {"sprite_assign", AssignOrReport<AssignSprite, kAssignFailed>, 2},
     {"sprite_merge", Merge, 2},
     {"sprite_save", Save, 3},
 };

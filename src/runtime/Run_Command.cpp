@@ -98,6 +98,8 @@ void RoomStart(int32_t index, bool gameStart) {
   ClearEffects();
   bool revisit = false;
   CLiveRoom& room = EnterRoomState(index, revisit);
+  // A kept room's families follow the parents as they are now (object_set_parent while it was away).
+  if (revisit) room.instances.RebuildTables();
   state.currentRoomIndex = index;
   TakeIdCounter(room);
   SetCurrentInstances(&room.instances);

@@ -120,11 +120,7 @@ void SoundReplace(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue*
   result.SetReal(Truth(ReplaceSoundFromFile(sound, resource_args::FilePath(args[1]), Int(args, 2), Flag(args, 3))));
 }
 
-void SoundDelete(CVariableOwner*, CVariableOwner*, int, RValue& result, RValue* args) {
-  const bool deleted = DeleteSound(Int(args, 0));
-  if (!deleted) ShowRuntimeError("Trying to delete non-existing sound.");
-  result.SetReal(Truth(deleted));
-}
+constexpr char kDeleteMissing[] = "Trying to delete non-existing sound.";
 
 constexpr FunctionDefinition kSoundFunctions[] = {
     {"sound_play", OnSound<Play>, 1},
@@ -156,7 +152,7 @@ constexpr FunctionDefinition kSoundFunctions[] = {
     {"sound_restore", OnAnySound<Restore>, 1},
     {"sound_add", SoundAdd, 3},
     {"sound_replace", SoundReplace, 4},
-    {"sound_delete", SoundDelete, 1},
+    {"sound_delete", resource_args::DeleteOrReport<DeleteSound, kDeleteMissing>, 1},
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(ResourceGame, APathBuiltInCodeIsFollowed) {
                          "path_start(p, 10, 0, true);" +
                              Say("string(path_get_length(p)) + ' ' + string(path_get_x(p, 0.5)) + ' ' + "
                                  "string(path_get_point_y(p, 2))")),
-                      Ev(kStep, 0, "n += 1;"), Ev(kStep, kEnd, "if (n == 5 || n == 12) " + Say("string(x) + ' ' + string(y)"))})},
+                      Ev(kStep, 0, "n += 1;"), Ev(kStep, kEnd, "if (n == 5 || n == 12) " + Say("string(round(x)) + ' ' + string(round(y))"))})},
       {Room("r", {At(0)})});
   const GameRunResult r = Play(project, {"--steps", "12"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -41,8 +41,8 @@ TEST_F(ResourceGame, APathBuiltInCodeIsFollowed) {
 TEST_F(ResourceGame, ScriptExecutePassesAtMostFifteenArguments) {
   const std::string project = Game(
       {Obj("o", {Ev(kCreate, 0,
-                    Say("script_execute(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)") +
-                        Say("script_execute(1)") + Say("script_execute(9)"))})},
+                    Say("string(script_execute(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))") +
+                        Say("string(script_execute(1))") + Say("string(script_execute(9))"))})},
       {Room("r", {At(0)})},
       "\"scripts\":[{\"name\":\"sum\",\"text\":\"return argument0 + argument14 * 100 + argument15 * 10000;\"},"
       "{\"name\":\"bad\",\"text\":\"return undefined_variable_here;\"}]");

@@ -4,8 +4,6 @@
 // code runs, and stored rooms changed while another room is played.
 #include <gif_lib.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -66,31 +64,27 @@ void WriteGif(const std::string& name) {
   int error = 0;
   GifFileType* gif = EGifOpenFileName(name.c_str(), false, &error);
   ASSERT_NE(gif, nullptr);
-  const GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-  gif->SWidth = 4;
-  gif->SHeight = 2;
-  gif->SColorResolution = 8;
-  gif->SBackGroundColor = 0;
-  gif->SColorMap = GifMakeMapObject(4, colours);
-  const struct {
+  EGifSetGifVersion(gif, true);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifPutScreenDesc(gif, 4, 2, 8, 0, map);  // takes a copy
+  GifFreeMapObject(map);
+  struct {
     int left, top, width, height;
     std::vector<GifByteType> pixels;
     int disposal, transparent;
   } frames[] = {{0, 0, 4, 2, {1, 1, 1, 1, 1, 1, 1, 1}, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR},
                 {1, 1, 2, 1, {2, 0}, DISPOSE_BACKGROUND, 0},
                 {3, 0, 1, 1, {2}, DISPOSE_BACKGROUND, NO_TRANSPARENT_COLOR}};
-  for (const auto& f : frames) {
-    SavedImage* image = GifMakeSavedImage(gif, nullptr);
-    image->ImageDesc.Left = f.left;
-    image->ImageDesc.Top = f.top;
-    image->ImageDesc.Width = f.width;
-    image->ImageDesc.Height = f.height;
-    image->RasterBits = static_cast<GifByteType*>(std::malloc(f.pixels.size()));
-    std::memcpy(image->RasterBits, f.pixels.data(), f.pixels.size());
-    GraphicsControlBlock control{f.disposal, false, 0, f.transparent};
-    EGifGCBToSavedExtension(&control, gif, gif->ImageCount - 1);
+  for (auto& f : frames) {
+    const GraphicsControlBlock control{f.disposal, false, 0, f.transparent};
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+    ASSERT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr), GIF_OK);
+    ASSERT_EQ(EGifPutLine(gif, f.pixels.data(), static_cast<int>(f.pixels.size())), GIF_OK);
   }
-  ASSERT_EQ(EGifSpew(gif), GIF_OK);
+  ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
 }
 
 TEST_F(ResourceFunctions, GettersOfADeletedSpriteAnswerMinusOneAndItsNameUndefined) {
@@ -155,10 +149,15 @@ TEST_F(ResourceFunctions, AnAnimatedGifBecomesOneFramePerImageComposedAsShown) {
 TEST_F(ResourceFunctions, AMissingOrDamagedPictureLeavesTheListsAsTheyWere) {
   std::ofstream("damaged.png") << "\x89PNG\r\n\x1a\n this is no picture";
   std::ofstream("damaged.gif") << "GIF89a\x04";
+  // The header of a 20000 x 20000 picture, with nothing after it.
+  const uint8_t huge[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0x20, 0x4E, 0, 0,
+                          0x20, 0x4E, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0, 0, 0, 0, 0, 0};
+  std::ofstream("huge.bmp", std::ios::binary).write(reinterpret_cast<const char*>(huge), sizeof huge);
   WriteStrip("strip.bmp");
   ASSERT_EQ(Real("sprite_add", {S("strip.bmp"), R(2), R(1), R(0), R(0), R(0), R(0), R(0)}), 0);
   ASSERT_EQ(Real("background_add", {S("strip.bmp"), R(0), R(0), R(0)}), 0);
-  for (const char* file : {"missing.png", "damaged.png", "damaged.gif", ""}) {
+  for (const char* file : {"missing.png", "damaged.png", "damaged.gif", "huge.bmp", ""}) {
     EXPECT_EQ(Real("sprite_add", {S(file), R(1), R(1), R(0), R(0), R(0), R(0), R(0)}), -1) << file;
     EXPECT_EQ(Real("sprite_add_alpha", {S(file), R(1), R(1), R(0), R(0), R(0)}), -1) << file;
     EXPECT_EQ(Real("background_add", {S(file), R(0), R(0), R(0)}), -1) << file;
@@ -275,6 +274,18 @@ TEST_F(ResourceFunctions, AParentSetAtRunTimeReachesTheFamilyAndRefusesCycles) {
   // A negative parent removes it.
   Call("object_set_parent", {R(b), R(-7)});
   EXPECT_EQ(Value("instance_number(" + std::to_string(a) + ")", self).real, 0);
+}
+
+TEST_F(ResourceFunctions, AKeptRoomEnteredAgainSeesParentsSetWhileItWasAway) {
+  const int32_t parent = AddObject(), child = AddObject();
+  const int32_t kept = AddRoom("", true), away = AddRoom();
+  Place(kept, child, 0, 0);
+  Place(away, parent, 0, 0);
+  RoomStart(kept, false);
+  GoTo(away);
+  Call("object_set_parent", {R(child), R(parent)});
+  GoTo(kept);
+  EXPECT_EQ(Value("instance_number(" + std::to_string(parent) + ")", LiveInstances().at(0)).real, 1);
 }
 
 TEST_F(ResourceFunctions, CodeThatClearsOrDeletesWhatRunsItGoesOnToItsEnd) {
