@@ -11,8 +11,8 @@ packages=(
   libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont libcdio-dev libffi-dev
   # GL without a GPU (llvmpipe), also for the offscreen video driver
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
-  # tests and benchmarks
-  libgtest-dev lua5.4
+  # tests and benchmarks; a real X display and real X events for the desktop window's tests
+  libgtest-dev lua5.4 xvfb xdotool openbox
   # fuzz targets
   clang libfuzzer-14-dev
 )

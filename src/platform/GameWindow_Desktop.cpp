@@ -280,7 +280,7 @@ class DesktopWindow final : public GameWindow {
 
 }  // namespace
 
-std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter stepsDone) {
+std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, InputClock where) {
   if (!StartDesktopVideo()) return nullptr;
   // A GL window, for the device to draw into; where GL is missing, a plain window still takes the input.
   const Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -290,7 +290,7 @@ std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter s
     window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialClientSize.width,
                               kInitialClientSize.height, flags);
   if (window == nullptr) return nullptr;
-  return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(stepsDone)));
+  return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(where)));
 }
 
 SDL_Window* DesktopSdlWindow(GameWindow& window) {

@@ -41,7 +41,7 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   setup.framesFolder = options.framesFolder;
   setup.cdDrive = options.headless ? CdDriveChoice::kNamed : CdDriveChoice::kMachine;
   if (!options.recordFile.empty()) {
-    setup.recorder = InputRecorder::Create(options.recordFile, setup.stepsDone);
+    setup.recorder = InputRecorder::Create(options.recordFile, {});
     if (setup.recorder == nullptr) {
       std::fprintf(stderr, "runner: cannot write the session into '%s'\n", options.recordFile.c_str());
       return false;
