@@ -201,7 +201,7 @@ class DesktopWindow final : public GameWindow {
     // request, delivered once.
     bool closed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) {
+    while (DisplayLost() == nullptr && SDL_PollEvent(&e) == 1) {
       if (e.type == SDL_QUIT) {
         if (!closed) sink.Take(InputEvent::Close());
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -290,6 +290,7 @@ std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, InputClock wh
     window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialClientSize.width,
                               kInitialClientSize.height, flags);
   if (window == nullptr) return nullptr;
+  WatchDisplay(window);
   return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(where)));
 }
 

@@ -33,6 +33,7 @@
 #include "runtime/Extension_Main.h"
 #include "runtime/Help_Main.h"
 #include "base/Option_Main.h"
+#include "platform/DesktopVideo.h"
 #include "platform/Signals.h"
 #include "base/Support_Reset.h"
 
@@ -196,6 +197,7 @@ bool& HandlingMessages() {
 // input. A signal to end asks here for the end of the game.
 void PumpMessages() {
   if (EndSignalled()) RequestChange(kRequestEndGame);
+  if (const char* lost = DisplayLost()) EndForLostDisplay(lost);
   if (HandlingMessages()) return;
   struct Handling {
     Handling() { HandlingMessages() = true; }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "platform/DesktopVideo.h"
 #include "platform/Platform.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
@@ -92,6 +95,11 @@ int main(int argc, char** argv) {
     // Without GAME the game file is asked for, which a headless run cannot do.
     std::fputs(UsageText().c_str(), stderr);
     return kExitUsage;
+  }
+  // A desktop run without a display would play where nobody sees it, or wait for ever on a file dialog.
+  if (!options.headless && !StartDesktopVideo()) {
+    std::fprintf(stderr, "runner: no display (%s): run with --headless\n", SDL_GetError());
+    return kExitStartupFailed;
   }
   InitializeProgram(options.seed);
   KeepMemoryReserve();

@@ -99,7 +99,7 @@ pid_t GameRunTest::Spawn(const fs::path& game, std::vector<std::string> args, co
     }
     alarm(60);
     args.insert(args.begin(), RUNNER_EXE);
-    args.push_back(game.string());
+    if (!game.empty()) args.push_back(game.string());  // none: the runner asks for one
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

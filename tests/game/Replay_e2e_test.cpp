@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,80 @@ TEST_F(XReplay, ASessionOfRealXEventsReplaysHeadlessToTheSameOutputAndFrames) {
   ASSERT_EQ(FrameNames(dir_ / "again"), frames) << session;
   for (const std::string& name : frames)
     EXPECT_EQ(ReadText(dir_ / "again" / name), ReadText(dir_ / "live" / name)) << name << "\n" << session;
+}
+
+// Faults a player meets on a desktop, each ending the run within two seconds with its message and status,
+// and no temporary folder left behind.
+class XFaults : public XReplay {
+ protected:
+  // Starts `game` (none: the runner asks for one) on the display and waits for the window named `window`.
+  pid_t StartAndWaitFor(const fs::path& game, const std::string& window) {
+    const pid_t pid = StartOnDesktop(game, {}, "x11");
+    windowId_ = display_.WaitForWindow(window, 10);
+    EXPECT_FALSE(windowId_.empty()) << "no window " << window;
+    return pid;
+  }
+  GameRunResult FinishTimed(pid_t pid) {
+    const GameRunResult r = Finish(pid);
+    EXPECT_LT(r.seconds, 2.0);
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+    EXPECT_EQ(r.err.find("X Error"), std::string::npos) << r.err;
+    return r;
+  }
+  std::string windowId_;
+};
+
+const std::string kEndlessInAWindow =
+    Game({Obj("a", {Ev(kCreate, 0, Say("'running'")), Ev(kOther, 3, Say("'game end'"))})},
+         {Room("r", {At(0)}, "", "\"caption\":\"endless\",\"width\":64,\"height\":48")},
+         "\"includedFiles\":[{\"file\":\"data.txt\"}]");
+
+TEST_F(XFaults, ALostDisplayEndsTheGameAsAFatalError) {
+  WriteFile("data.txt", "included");
+  const fs::path game = Pack(kEndlessInAWindow);
+  fs::remove(dir_ / "data.txt");
+  for (const bool killServer : {false, true}) {
+    SCOPED_TRACE(killServer ? "server killed" : "window destroyed");
+    const pid_t pid = StartAndWaitFor(game, "endless");
+    if (killServer) display_.Kill();
+    else EXPECT_EQ(display_.Xdotool({"windowclose", windowId_}), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const GameRunResult r = FinishTimed(pid);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find(killServer ? "runner: the connection to the display was lost: the game ends\n"
+                                    : "runner: the game window was destroyed: the game ends\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"running", "game end"}));
+    EXPECT_FALSE(fs::exists(dir_ / "data.txt"));
+  }
+}
+
+// A signal while the runner waits for the player in a window: its own open dialog closes as cancelled; a
+// native message box is ended by the signal's deadline.
+TEST_F(XFaults, AnEndSignalEndsTheRunWhateverWindowIsOpen) {
+  const fs::path notAGame = WriteFile("broken.exe", "not a game");
+  const struct {
+    fs::path game;
+    const char* window;
+    int status;
+  } cases[] = {{"", "Open", 0}, {notAGame, "broken", 128 + SIGTERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    const pid_t pid = StartAndWaitFor(c.game, c.window);
+    kill(pid, SIGTERM);
+    const GameRunResult r = FinishTimed(pid);
+    EXPECT_EQ(r.status, c.status) << r.err;
+  }
+}
+
+TEST_F(XFaults, NoDisplayAtAllIsSaidAtOnce) {
+  environment_ = {{"DISPLAY", ""}};
+  const pid_t pid = StartOnDesktop("", {}, "x11");
+  const GameRunResult r = FinishTimed(pid);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("runner: no display ("), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -83,12 +83,27 @@ int XDisplay::Xdotool(const std::vector<std::string>& args, std::string* out) co
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The window tree names every window, the ones without a class (a native message box) too.
 std::string XDisplay::WaitForWindow(const std::string& name, double seconds) const {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  std::string out;
+  const std::string quoted = " \"" + name + "\": ";
   while (std::chrono::steady_clock::now() < until) {
-    if (Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"}, &out) == 0 && !out.empty())
-      return out.substr(0, out.find('\n'));
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "";
+    const pid_t pid = Spawn({"xwininfo", "-root", "-tree"}, name_, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string tree;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) tree.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    waitpid(pid, nullptr, 0);
+    for (size_t at = tree.find(quoted); at != std::string::npos; at = tree.find(quoted, at + 1)) {
+      const size_t lineStart = tree.rfind('\n', at) + 1;
+      const size_t idStart = tree.find_first_not_of(' ', lineStart);
+      const std::string line = tree.substr(idStart, tree.find('\n', at) - idStart);
+      // A mapped window has its size and place after the name; the id is the first word.
+      if (line.find("x") != std::string::npos) return line.substr(0, line.find(' '));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return "";

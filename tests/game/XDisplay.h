@@ -20,7 +20,7 @@ class XDisplay {
   const std::string& Name() const { return name_; }
   // Runs xdotool on the display; its exit status, standard output in `out`.
   int Xdotool(const std::vector<std::string>& args, std::string* out = nullptr) const;
-  // The id of the first window whose name matches, waiting up to `seconds` for it; empty when none came.
+  // The id of a window named `name`, waiting up to `seconds` for it; empty when none came.
   std::string WaitForWindow(const std::string& name, double seconds) const;
   // Kills the server at once (the window manager with it).
   void Kill();
