@@ -72,7 +72,9 @@ RPlatformParts HeadlessParts(RPlatformSetup setup) {
   } else {
     parts.device = MakeNullDevice();
   }
-  parts.audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
+  auto audio = std::make_unique<LoopbackAudioOutput>(AudioClock);
+  if (setup.audioFile) audio->RecordInto(std::move(setup.audioFile));
+  parts.audio = std::move(audio);
   parts.cd = MakeCdDevice(setup.cdDrive);
   parts.clock = MakeVirtualClock();
   parts.dialogs = MakeHeadlessDialogs(ScriptAnswers(parts.script.get(), *parts.points));

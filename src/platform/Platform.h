@@ -91,6 +91,9 @@ struct RPlatformSetup {
   // Records the session, the dialogs' answers through it as well; the platform keys it by its points.
   std::unique_ptr<InputRecorder> recorder;
   CdDriveChoice cdDrive = CdDriveChoice::kNone;
+  // Where the sound (the mix and the CD audio) is written as a WAV file instead of a sound device; empty:
+  // nowhere. The output is then the loopback one, on the platform's clock.
+  std::unique_ptr<WavFile> audioFile;
 };
 
 // The time a loopback sound output follows: the tick count of the platform's clock, so that with virtual time

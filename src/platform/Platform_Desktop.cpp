@@ -11,6 +11,7 @@ std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   const std::string title = setup.title;
   const bool drawing = setup.drawing;
   const std::string framesFolder = setup.framesFolder;
+  const bool soundIntoFile = setup.audioFile != nullptr;
   setup.drawing = false;  // not under the offscreen driver
   RPlatformParts parts = HeadlessParts(std::move(setup));
   InputScript* script = parts.script.get();
@@ -27,7 +28,7 @@ std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   }
   if (auto view = MakeDesktopLoadWindowView()) parts.loadView = std::move(view);
   parts.clock = MakeSystemClock();
-  parts.audio = MakeDeviceAudioOutput(AudioClock);
+  if (!soundIntoFile) parts.audio = MakeDeviceAudioOutput(AudioClock);
   parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script, *parts.points));
   if (parts.recorder) parts.dialogs = MakeRecordingDialogs(std::move(parts.dialogs), *parts.recorder);
   return std::make_unique<RPlatform>(std::move(parts));

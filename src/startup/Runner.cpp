@@ -50,6 +50,13 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
       return false;
     }
   }
+  if (!options.audioFile.empty()) {
+    setup.audioFile = WavFile::Create(options.audioFile, AudioOutput::kSampleRate);
+    if (setup.audioFile == nullptr) {
+      std::fprintf(stderr, "runner: cannot write the sound into '%s'\n", options.audioFile.c_str());
+      return false;
+    }
+  }
   if (!options.inputFile.empty()) {
     setup.script = std::make_unique<InputScript>();
     std::string error;
