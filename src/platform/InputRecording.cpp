@@ -9,6 +9,7 @@ class RecordingDialogs final : public Dialogs {
   RecordingDialogs(std::unique_ptr<Dialogs> dialogs, InputRecorder& recorder)
       : dialogs_(std::move(dialogs)), recorder_(recorder) {}
   void ShowMessage(std::string_view text) override { dialogs_->ShowMessage(text); }
+  void ShowFailure(std::string_view text) override { dialogs_->ShowFailure(text); }
   bool Confirm(std::string_view text) override {
     const bool yes = dialogs_->Confirm(text);
     recorder_.Write(InputEvent::Answer(yes ? "yes" : "no"));
