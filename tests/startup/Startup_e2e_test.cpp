@@ -383,7 +383,11 @@ TEST_F(StartupRun, TemporaryFolderLivesUnderTmpdirUntilTheEnd) {
   }
   fcntl(writer, F_SETFL, 0);
 
-  std::vector<fs::directory_entry> folders(fs::directory_iterator(dir_ / "tmp"), fs::directory_iterator());
+  // The folder, and beside it the lock that tells a running runner's folder from one left behind.
+  std::vector<fs::directory_entry> folders;
+  for (const auto& entry : fs::directory_iterator(dir_ / "tmp"))
+    if (entry.is_directory()) folders.push_back(entry);
+    else EXPECT_EQ(entry.path().extension(), ".lock");
   ASSERT_EQ(folders.size(), 1u);
   const std::string name = folders[0].path().filename().string();
   ASSERT_TRUE(name.starts_with("pv_ttt_")) << name;
