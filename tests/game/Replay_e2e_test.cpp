@@ -20,7 +20,7 @@ class XReplay : public GameRunTest {
   void SetUp() override {
     GameRunTest::SetUp();
     std::string error;
-    ASSERT_TRUE(display_.Start(false, error)) << error;
+    ASSERT_TRUE(display_.Start(error)) << error;
     environment_ = {{"DISPLAY", display_.Name()}};
   }
   XDisplay display_;

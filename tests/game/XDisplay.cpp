@@ -39,7 +39,7 @@ void Stop(pid_t& pid) {
 
 XDisplay::~XDisplay() { Kill(); }
 
-bool XDisplay::Start(bool windowManager, std::string& error) {
+bool XDisplay::Start(std::string& error) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return error = "no pipe", false;
   // The server writes the display number it took to the descriptor once it accepts connections.
@@ -56,12 +56,6 @@ bool XDisplay::Start(bool windowManager, std::string& error) {
     return error = "Xvfb did not start", false;
   }
   name_ = ":" + number;
-  if (windowManager) {
-    windowManager_ = Spawn({"openbox"}, name_, -1);
-    // The manager is there once it has taken the root window's substructure: a window it can see.
-    for (int i = 0; i < 100 && Xdotool({"search", "--class", "openbox"}) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
   return true;
 }
 
@@ -109,7 +103,4 @@ std::string XDisplay::WaitForWindow(const std::string& name, double seconds) con
   return "";
 }
 
-void XDisplay::Kill() {
-  Stop(windowManager_);
-  Stop(server_);
-}
+void XDisplay::Kill() { Stop(server_); }

@@ -1,5 +1,5 @@
-// A virtual X display of a test's own (Xvfb), optionally with a window manager, and xdotool to act on it as a
-// player would: real X events that the runner's desktop window receives.
+// A virtual X display of a test's own (Xvfb), and xdotool to act on it as a player would: real X events that
+// the runner's desktop window receives.
 #pragma once
 
 #include <sys/types.h>
@@ -14,18 +14,18 @@ class XDisplay {
   XDisplay& operator=(const XDisplay&) = delete;
   ~XDisplay();
 
-  // Starts the server on a free display number (and the window manager); false with `error` when it cannot.
-  bool Start(bool windowManager, std::string& error);
+  // Starts the server on a free display number; false with `error` when it cannot.
+  bool Start(std::string& error);
   // ":N".
   const std::string& Name() const { return name_; }
   // Runs xdotool on the display; its exit status, standard output in `out`.
   int Xdotool(const std::vector<std::string>& args, std::string* out = nullptr) const;
   // The id of a window named `name`, waiting up to `seconds` for it; empty when none came.
   std::string WaitForWindow(const std::string& name, double seconds) const;
-  // Kills the server at once (the window manager with it).
+  // Kills the server at once.
   void Kill();
 
  private:
-  pid_t server_ = -1, windowManager_ = -1;
+  pid_t server_ = -1;
   std::string name_;
 };
