@@ -67,12 +67,18 @@ void WatchEndSignals() {
 
 bool EndSignalled() { return signalled.load(std::memory_order_relaxed); }
 
+// The deadline may fire while the program is already in exit() (a slow clean-up, a hang in a library's
+// teardown), when statics are being destroyed: it reads none, only what it copied when it was set.
 void EndByDeadline(int status) {
   static std::atomic<bool> armed{false};
   if (armed.exchange(true)) return;
-  std::thread([status] {
+  std::thread([status, folder = TempDir()] {
     std::this_thread::sleep_for(std::chrono::milliseconds(kEndDeadlineMs));
-    RemoveTempDir();
+    if (!folder.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+      std::filesystem::remove(folder + ".lock", ec);
+    }
     KillForksOfOurOwn();
     std::_Exit(status);
   }).detach();

@@ -21,7 +21,8 @@ class XReplay : public GameRunTest {
     GameRunTest::SetUp();
     std::string error;
     ASSERT_TRUE(display_.Start(error)) << error;
-    environment_ = {{"DISPLAY", display_.Name()}};
+    environment_ = {{"DISPLAY", display_.Name()},
+                    {"LSAN_OPTIONS", "suppressions=" + std::string(TEST_SOURCE_DIR) + "/game/x11_leaks.supp"}};
   }
   XDisplay display_;
 };
@@ -150,7 +151,7 @@ TEST_F(XFaults, AnEndSignalEndsTheRunWhateverWindowIsOpen) {
 }
 
 TEST_F(XFaults, NoDisplayAtAllIsSaidAtOnce) {
-  environment_ = {{"DISPLAY", ""}};
+  environment_[0] = {"DISPLAY", ""};
   const pid_t pid = StartOnDesktop("", {}, "x11");
   const GameRunResult r = FinishTimed(pid);
   EXPECT_EQ(r.status, 1);
