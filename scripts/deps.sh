@@ -13,8 +13,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # GL without a GPU (llvmpipe), also for the offscreen video driver
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
-  # tests and benchmarks
-  libgtest-dev lua5.4
+  # tests and benchmarks; a real X display and real X events for the desktop window's tests
+  libgtest-dev lua5.4 xvfb xdotool x11-utils
   # fuzz targets
   clang libfuzzer-14-dev
 )

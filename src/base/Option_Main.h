@@ -98,6 +98,7 @@ struct RRunnerOptions {
   std::string inputFile;                // scripted input, keyed by step
   std::string framesFolder;             // every presented frame is written here as a PNG; empty: nowhere
   std::string recordFile;               // the session's input is written here as an input script; empty: not
+  std::string audioFile;                // what the game plays is written here as a WAV file; empty: not
   std::string gamePath;                 // absolute path of GAME; empty when none was given
   std::vector<std::string> gameArguments;
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,15 +49,54 @@ bool Exists(const std::string& path) {
 
 // Makes one "pv_ttt_N" folder in `base`. mkdir fails on a name that exists, so a folder that is already
 // there is never taken over. `lastTried` receives each name drawn.
+// A running runner holds a lock on a file beside its temporary folder (the folder's name + ".lock", out of
+// the game's sight) for as long as it runs: a folder whose lock can be taken belongs to a run that is gone
+// (killed before it could remove it).
+std::string LockFileOf(const std::string& folder) { return folder + ".lock"; }
+
+// Takes the lock of the temporary folder `folder`, the descriptor left open for the rest of the program
+// (closed on exec, so that programs the game starts do not hold it); -1 when it cannot be had.
+int TakeFolderLock(const std::string& folder, bool create) {
+  const int fd = open(LockFileOf(folder).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
 bool MakeTempFolderIn(const std::string& base, std::string& lastTried) {
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {
     lastTried = (std::filesystem::path(base) / ("pv_ttt_" + std::to_string(DrawNameNumber()))).string();
-    if (mkdir(lastTried.c_str(), 0700) == 0) return true;
+    if (mkdir(lastTried.c_str(), 0700) == 0) {
+      TakeFolderLock(lastTried, true);
+      return true;
+    }
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+void DeleteTreeAt(int parentFd, const char* name, int dirFd, bool deleteFiles);
+
+// Removes the temporary folders in `base` that runs killed before their end left behind: ours (owned by this
+// user), with a lock nobody holds. Folders without a lock are left alone: they may be another program's.
+void RemoveStaleTempFolders(const std::string& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    struct stat st;
+    if (!name.starts_with("pv_ttt_") || name.ends_with(".lock") || lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != getuid())
+      continue;
+    const int lock = TakeFolderLock(entry.path().string(), false);
+    if (lock < 0) continue;
+    const int dirFd = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd >= 0) DeleteTreeAt(AT_FDCWD, entry.path().c_str(), dirFd, true);
+    unlink(LockFileOf(entry.path().string()).c_str());
+    close(lock);
+  }
 }
 
 // Whether `folder` is TempDir or lies below it. Whole path components must match ("/tmp/pv_ttt_1" does
@@ -149,6 +189,7 @@ bool CreateTempDirIn(const std::vector<std::string>& bases) {
     // Absolute, so that the folder stays the same whatever the current folder becomes later.
     std::error_code ec;
     const std::string base = std::filesystem::absolute(given, ec).lexically_normal().string();
+    RemoveStaleTempFolders(base);
     if (MakeTempFolderIn(base, lastTried)) {
       TempDirPath() = lastTried;
       return true;
@@ -170,7 +211,9 @@ bool CreateTempDir() {
 }
 
 void RemoveTempDir() {
-  if (!TempDir().empty()) DeleteFolderTree(TempDir());
+  if (TempDir().empty()) return;
+  DeleteFolderTree(TempDir());
+  if (!std::filesystem::exists(TempDir())) unlink(LockFileOf(TempDir()).c_str());
 }
 
 void DeleteFolderTree(const std::string& folder) {

@@ -5,10 +5,13 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +19,23 @@
 namespace {
 
 constexpr int kChunkFrames = 1024;
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card the sound libraries complain in many lines of their own (the ALSA
+// library for every device OpenAL probes, OpenAL for the device it could not open); the runner says it once
+// in its own words. OpenAL reads its log level when it first starts (a level the user set stays); the ALSA
+// library, which OpenAL loads itself, is loaded here first to be given a handler that keeps quiet, and stays
+// loaded.
+void QuietSoundLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL))
+      if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+  });
+}
 // A loopback output that fell far behind its clock (a game that slept for minutes) renders at most this much
 // and skips the rest, so that catching up never takes long.
 constexpr int64_t kMaxCatchUpFrames = int64_t{60} * AudioOutput::kSampleRate;
@@ -111,6 +131,7 @@ class DeviceAudioOutput final : public AudioOutput {
   // Opens the default device; false when there is none.
   bool Open(AudioSource source) override {
     Close();
+    QuietSoundLibraries();
     auto stream = std::make_unique<RAlStream>();
     stream->device = alcOpenDevice(nullptr);
     const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
@@ -208,6 +229,7 @@ LoopbackAudioOutput::~LoopbackAudioOutput() { Close(); }
 bool LoopbackAudioOutput::Open(AudioSource source) {
   Close();
   source_ = std::move(source);
+  QuietSoundLibraries();
   auto al = std::make_unique<Al>();
   al->device = alcLoopbackOpenDeviceSOFT(nullptr);
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
@@ -229,12 +251,14 @@ void LoopbackAudioOutput::Close() {
 void LoopbackAudioOutput::CatchUp() {
   if (!open_ || !nowMs_) return;
   const int64_t target = (nowMs_() - startMs_) * kSampleRate / 1000;
-  // Far behind, the output skips all but the last stretch.
-  framesRendered_ = std::max(framesRendered_, target - kMaxCatchUpFrames);
-  std::vector<float> dropped(static_cast<size_t>(kChunkFrames) * 2);
+  // Far behind, the output skips all but the last stretch, unless it is written down.
+  if (!recording_) framesRendered_ = std::max(framesRendered_, target - kMaxCatchUpFrames);
+  std::vector<float> rendered(static_cast<size_t>(kChunkFrames) * 2);
   while (framesRendered_ < target) {
     const int64_t n = std::min<int64_t>(kChunkFrames, target - framesRendered_);
-    Render(std::span<float>(dropped.data(), static_cast<size_t>(n) * 2));
+    const std::span<float> piece(rendered.data(), static_cast<size_t>(n) * 2);
+    Render(piece);
+    if (recording_) recording_->Append(piece);
     framesRendered_ += n;
   }
 }

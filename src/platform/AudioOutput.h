@@ -10,6 +10,8 @@
 #include <span>
 #include <utility>
 
+#include "platform/WavFile.h"
+
 // Fills the span with the next piece of the mix: interleaved stereo floats at AudioOutput::kSampleRate. Called
 // on the output's own thread when it plays on a device, so the source locks what it reads.
 using AudioSource = std::function<void(std::span<float> stereo)>;
@@ -46,6 +48,9 @@ class LoopbackAudioOutput : public AudioOutput {
   void CatchUp() override;
   // Renders the next frames (interleaved stereo) through the loopback device.
   void Render(std::span<float> stereo);
+  // From now on, what CatchUp renders is written into `file` (--audio), all of it: the output then never
+  // skips, so that the file's length is the time the output was open.
+  void RecordInto(std::unique_ptr<WavFile> file) { recording_ = std::move(file); }
 
  private:
   struct Al;
@@ -57,6 +62,7 @@ class LoopbackAudioOutput : public AudioOutput {
   int64_t startMs_ = 0;         // the clock when the output opened
   int64_t framesRendered_ = 0;  // since then
   bool open_ = false;
+  std::unique_ptr<WavFile> recording_;
 };
 
 // The machine's default sound device, played by a thread of the output. Where no device opens, a loopback

@@ -54,6 +54,7 @@ class HeadlessDialogs final : public Dialogs {
  public:
   explicit HeadlessDialogs(DialogAnswerSource answers) : answers_(std::move(answers)) {}
   void ShowMessage(std::string_view text) override { WriteStandardErrorLine("[message] ", text); }
+  void ShowFailure(std::string_view text) override { WriteStandardErrorLine("[error] ", text); }
   bool Confirm(std::string_view text) override {
     ShowMessage(text);
     return NextAnswer() == "yes";

@@ -48,6 +48,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // A plain message box with an OK button. Text is 8-bit game text.
   virtual void ShowMessage(std::string_view text) = 0;
+  // A start-up failure (the game cannot be read or prepared): a message box as ShowMessage shows; headless,
+  // an "[error] TEXT" line like the other errors.
+  virtual void ShowFailure(std::string_view text) { ShowMessage(text); }
   // A Yes/No confirmation; true for Yes.
   virtual bool Confirm(std::string_view text) = 0;
   // Asks for a file to open; nothing when the user cancels. The filter is "Name|*.ext;*.ext|Name|*.*"; a

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/InputEvent.h"
+#include "platform/InputPosition.h"
 
 class InputScript;
 
@@ -90,16 +91,13 @@ class GameWindow {
   virtual void SetGeometryHandler(std::function<void()> handler) = 0;
   // Hands every message that has arrived to `sink`, in order.
   virtual void PumpEvents(InputSink& sink) = 0;
-  // Whether a person can send it messages. A headless window's only messages are the script's, which are
-  // keyed by steps: while the game waits within a step, none but those already due can come.
+  // Whether a message may still arrive while the game waits within the step: always from a person; from a
+  // script only while it has messages left for a later point of the step.
   virtual bool Interactive() const = 0;
   // Whether any message may still arrive: always from a person; from a script only while it has events
   // left to deliver. What waits for the player's answer stops waiting when none can come.
   virtual bool MoreMessagesCanCome() const = 0;
 };
-
-// The number of steps run so far: what an input script's events are keyed by.
-using StepCounter = std::function<int64_t()>;
 
 // The client size a window starts with; it starts centred on its screen.
 inline constexpr RClientSize kInitialClientSize{640, 480};
@@ -108,10 +106,10 @@ inline constexpr RClientSize kInitialClientSize{640, 480};
 inline constexpr RDisplayMode kHeadlessScreen{1024, 768, 32, 60};
 
 // A window that shows nothing, on a screen in `screen` mode. Its messages are the events of `script`
-// (nullptr for none; it outlives the window) that are due at the step `stepsDone` gives; their mouse moves
+// (nullptr for none; it outlives the window) that are due at the position `where` gives; their mouse moves
 // are where the window sees the mouse.
-std::unique_ptr<GameWindow> MakeHeadlessWindow(InputScript* script, StepCounter stepsDone,
+std::unique_ptr<GameWindow> MakeHeadlessWindow(InputScript* script, InputClock where,
                                                const RDisplayMode& screen = kHeadlessScreen);
 // A hidden SDL window whose keyboard, mouse and close messages are mapped to the sink, followed by the
 // script's events as the headless window delivers them; nullptr when no video driver starts.
-std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter stepsDone);
+std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, InputClock where);

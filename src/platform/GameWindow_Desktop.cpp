@@ -240,7 +240,7 @@ class DesktopWindow final : public GameWindow {
     // request, delivered once.
     bool closed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) {
+    while (DisplayLost() == nullptr && SDL_PollEvent(&e) == 1) {
       if (e.type == SDL_QUIT) {
         if (!closed) sink.Take(InputEvent::Close());
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -285,7 +285,7 @@ class DesktopWindow final : public GameWindow {
 
 }  // namespace
 
-std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter stepsDone) {
+std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, InputClock where) {
   if (!StartDesktopVideo()) return nullptr;
   // A GL window, for the device to draw into; where GL is missing, a plain window still takes the input.
   const Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -295,7 +295,8 @@ std::unique_ptr<GameWindow> MakeDesktopWindow(InputScript* script, StepCounter s
     window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialClientSize.width,
                               kInitialClientSize.height, flags);
   if (window == nullptr) return nullptr;
-  return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(stepsDone)));
+  WatchDisplay(window);
+  return std::make_unique<DesktopWindow>(window, MakeHeadlessWindow(script, std::move(where)));
 }
 
 SDL_Window* DesktopSdlWindow(GameWindow& window) {

@@ -10,8 +10,8 @@ namespace {
 // screen's origin and size.
 class HeadlessWindow final : public GameWindow {
  public:
-  HeadlessWindow(InputScript* script, StepCounter stepsDone, const RDisplayMode& screen)
-      : script_(script), stepsDone_(std::move(stepsDone)), screen_(screen),
+  HeadlessWindow(InputScript* script, InputClock where, const RDisplayMode& screen)
+      : script_(script), where_(std::move(where)), screen_(screen),
         origin_{(screen.width - kInitialClientSize.width) / 2, (screen.height - kInitialClientSize.height) / 2} {}
 
   void Show(bool visible) override { visible_ = visible; }
@@ -58,17 +58,17 @@ class HeadlessWindow final : public GameWindow {
   RDisplayMode DisplayMode() const override { return screen_; }
   // Nobody drags a window that is not shown.
   void SetGeometryHandler(std::function<void()>) override {}
-  bool Interactive() const override { return false; }
+  bool Interactive() const override { return script_ != nullptr && where_ && script_->MessagesLeftInStep(where_()); }
   bool MoreMessagesCanCome() const override { return script_ != nullptr && script_->EventsLeft(); }
   void PumpEvents(InputSink& sink) override {
-    if (script_ == nullptr || !stepsDone_) return;
+    if (script_ == nullptr || !where_) return;
     MouseTrackingSink tracking(sink, mouse_);
-    script_->Deliver(stepsDone_(), tracking);
+    script_->Deliver(where_(), tracking);
   }
 
  private:
   InputScript* script_;
-  StepCounter stepsDone_;
+  InputClock where_;
   RDisplayMode screen_;
   bool visible_ = false, fullScreen_ = false;
   bool bordered_ = true, captionButtons_ = true, resizable_ = false, stayOnTop_ = false;
@@ -86,7 +86,7 @@ class HeadlessWindow final : public GameWindow {
 
 }  // namespace
 
-std::unique_ptr<GameWindow> MakeHeadlessWindow(InputScript* script, StepCounter stepsDone,
+std::unique_ptr<GameWindow> MakeHeadlessWindow(InputScript* script, InputClock where,
                                                const RDisplayMode& screen) {
-  return std::make_unique<HeadlessWindow>(script, std::move(stepsDone), screen);
+  return std::make_unique<HeadlessWindow>(script, std::move(where), screen);
 }

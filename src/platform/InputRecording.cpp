@@ -11,6 +11,7 @@ class RecordingDialogs final : public Dialogs {
   RecordingDialogs(std::unique_ptr<Dialogs> dialogs, InputRecorder& recorder)
       : dialogs_(std::move(dialogs)), recorder_(recorder) {}
   void ShowMessage(std::string_view text) override { dialogs_->ShowMessage(text); }
+  void ShowFailure(std::string_view text) override { dialogs_->ShowFailure(text); }
   bool Confirm(std::string_view text) override {
     const bool yes = dialogs_->Confirm(text);
     recorder_.Write(InputEvent::Answer(yes ? "yes" : "no"));
@@ -62,18 +63,20 @@ class RecordingDialogs final : public Dialogs {
 
 }  // namespace
 
-std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, StepCounter stepsDone) {
+std::unique_ptr<InputRecorder> InputRecorder::Create(const std::string& path, InputClock where) {
   InputRecorder::File file(std::fopen(path.c_str(), "wb"));
   if (file == nullptr) return nullptr;
   std::fputs("# a session recorded by the runner: play it again with --input and the same --seed\n", file.get());
   std::fflush(file.get());
-  return std::make_unique<InputRecorder>(std::move(file), std::move(stepsDone));
+  return std::make_unique<InputRecorder>(std::move(file), std::move(where));
 }
 
 // An event no line can hold leaves a comment in its place, so that the recording says what it lacks.
 void InputRecorder::Write(const InputEvent& event) {
   const std::optional<std::string> written = FormatInputEvent(event);
-  const std::string step = std::to_string(stepsDone_ ? stepsDone_() : 0);
+  const RInputPosition at = where_ ? where_() : RInputPosition{0, 1};
+  // The first point of a step, the one a plain step names, is written plainly.
+  const std::string step = std::to_string(at.step) + (at.point == 1 ? "" : ":" + std::to_string(at.point));
   const std::string line = written ? step + " " + *written + "\n"
                                    : "# at step " + step + ": an event whose text cannot be one line is not recorded\n";
   std::fwrite(line.data(), 1, line.size(), file_.get());

@@ -22,19 +22,22 @@ class InputRecorder {
   using File = std::unique_ptr<std::FILE, FileCloser>;
 
   // Starts the script file (replacing one that is there); nullptr when it cannot be written.
-  static std::unique_ptr<InputRecorder> Create(const std::string& path, StepCounter stepsDone);
-  InputRecorder(File file, StepCounter stepsDone) : file_(std::move(file)), stepsDone_(std::move(stepsDone)) {}
+  static std::unique_ptr<InputRecorder> Create(const std::string& path, InputClock where);
+  InputRecorder(File file, InputClock where) : file_(std::move(file)), where_(std::move(where)) {}
 
-  // Writes the event as one line of an input script keyed by the step, at once, so that a session that ends
-  // abruptly keeps what it had.
+  // What the lines are keyed by from now on.
+  void KeyBy(InputClock where) { where_ = std::move(where); }
+  // Writes the event as one line of an input script keyed by the position now (InputPosition.h), at once,
+  // so that a session that ends abruptly keeps what it had. A window message is written at the point that
+  // delivered it; an answer or a joystick change at the position the question was asked or the joystick
+  // read at.
   void Write(const InputEvent& event);
-  // Joystick `index` (0 or 1) as the game reads it now: what changed since the last reading is written. A
-  // change is replayed from the message processing of the step it was seen in.
+  // Joystick `index` (0 or 1) as the game reads it now: what changed since the last reading is written.
   void SeeJoystick(int index, const std::optional<RJoystickReport>& report);
 
  private:
   File file_;
-  StepCounter stepsDone_;
+  InputClock where_;
   std::array<std::optional<RJoystickReport>, 2> joysticks_;
 };
 

@@ -14,6 +14,21 @@ bool IsJoystickEvent(InputKind kind) {
   return kind >= InputKind::JoystickPlug && kind <= InputKind::JoystickButtonUp;
 }
 
+// Answers and joystick changes are no window messages.
+bool IsWindowMessage(InputKind kind) { return kind != InputKind::Answer && !IsJoystickEvent(kind); }
+
+// "N" or "N:P", both 0 or more.
+bool ParsePosition(std::string_view word, int64_t& step, int64_t& point) {
+  const size_t colon = word.find(':');
+  auto number = [](std::string_view text, int64_t& value) {
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && value >= 0;
+  };
+  point = 1;
+  if (colon == std::string_view::npos) return number(word, step);
+  return number(word.substr(0, colon), step) && number(word.substr(colon + 1), point);
+}
+
 }  // namespace
 
 bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::string& error) {
@@ -33,19 +48,20 @@ bool InputScript::Parse(std::string_view text, const KeyNames& keyNames, std::st
       return false;
     };
     const std::string_view stepWord = line.substr(0, std::find_if(line.begin(), line.end(), IsBlank) - line.begin());
-    int64_t step = 0;
-    const auto [ptr, ec] = std::from_chars(stepWord.data(), stepWord.data() + stepWord.size(), step);
-    if (ec != std::errc() || ptr != stepWord.data() + stepWord.size() || step < 0)
-      return fail("the step must be a number of 0 or more");
+    int64_t step = 0, point = 1;
+    if (!ParsePosition(stepWord, step, point))
+      return fail("the step must be a number of 0 or more, or STEP:POINT");
     read.clear();
     if (std::optional<std::string> why = ParseInputEvents(line.substr(stepWord.size()), keyNames, read))
       return fail(*why);
-    for (InputEvent& input : read) events.push_back({step, lineNumber, std::move(input)});
+    for (InputEvent& input : read) events.push_back({step, point, lineNumber, std::move(input)});
   }
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.step < b.step; });
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    return RInputPosition{a.step, a.point} < RInputPosition{b.step, b.point};
+  });
   events_ = std::move(events);
   taken_.assign(events_.size(), false);
-  next_ = 0;
+  nextMessage_ = nextOther_ = 0;
   answers_.clear();
   joysticks_ = {};
   return true;
@@ -65,29 +81,41 @@ bool InputScript::Load(const std::string& path, const KeyNames& keyNames, std::s
   return true;
 }
 
-void InputScript::Deliver(int64_t stepsDone, InputSink& sink) {
-  while (next_ < events_.size() && events_[next_].step <= stepsDone) {
-    if (taken_[next_]) {
-      ++next_;
-      continue;
-    }
-    const InputEvent& event = events_[next_++].input;
-    if (event.kind == InputKind::Answer) answers_.push_back(event.text);
-    else if (IsJoystickEvent(event.kind)) ApplyJoystickEvent(event, joysticks_[event.joystick]);
-    else if (event.kind == InputKind::KeyDown) KeyDownTyping(sink, event.code);
+void InputScript::Deliver(RInputPosition now, InputSink& sink) {
+  TakeDue(now);
+  for (; nextMessage_ < events_.size() && Due(nextMessage_, now); ++nextMessage_) {
+    const InputEvent& event = events_[nextMessage_].input;
+    if (!IsWindowMessage(event.kind)) continue;
+    if (event.kind == InputKind::KeyDown) KeyDownTyping(sink, event.code);
     else sink.Take(event);
   }
 }
 
-std::optional<std::string> InputScript::NextAnswer(std::optional<int64_t> dueBy) {
-  if (answers_.empty() && dueBy) {
-    // Only answers that no other event due comes before: the events in between would arrive first.
-    for (size_t i = next_; i < events_.size() && events_[i].step <= *dueBy; ++i) {
-      if (taken_[i]) continue;
-      if (events_[i].input.kind != InputKind::Answer) break;
-      taken_[i] = true;
-      return events_[i].input.text;
-    }
+void InputScript::TakeDue(RInputPosition now) {
+  for (; nextOther_ < events_.size() && Due(nextOther_, now); ++nextOther_) {
+    if (taken_[nextOther_]) continue;
+    const InputEvent& event = events_[nextOther_].input;
+    if (event.kind == InputKind::Answer) answers_.push_back(event.text);
+    else if (IsJoystickEvent(event.kind)) ApplyJoystickEvent(event, joysticks_[event.joystick]);
+  }
+}
+
+bool InputScript::MessagesLeftInStep(RInputPosition now) const {
+  for (size_t i = nextMessage_; i < events_.size() && events_[i].step <= now.step; ++i)
+    if (IsWindowMessage(events_[i].input.kind)) return true;
+  return false;
+}
+
+std::optional<std::string> InputScript::NextAnswer(RInputPosition now) {
+  TakeDue(now);
+  // Only an answer that no other event not delivered yet comes before: the events in between would arrive
+  // first.
+  for (size_t i = nextOther_; answers_.empty() && i < events_.size() && events_[i].step <= now.step; ++i) {
+    const InputEvent& event = events_[i].input;
+    if (taken_[i] || (IsWindowMessage(event.kind) && i < nextMessage_)) continue;
+    if (event.kind != InputKind::Answer) break;
+    taken_[i] = true;
+    return event.text;
   }
   if (answers_.empty()) return std::nullopt;
   std::string answer = std::move(answers_.front());

@@ -2,7 +2,11 @@
 // the number of steps that have run before it arrives. It stands in for the window's messages: the events
 // due are delivered whenever the runner processes window messages.
 //
-// One event per line: STEP WHAT [ARGUMENTS]; blank lines and lines starting with # are ignored.
+// One event per line: STEP WHAT [ARGUMENTS]; blank lines and lines starting with # are ignored. STEP is N or
+// N:P (InputPosition.h): the event arrives at the P-th message processing point once N frames have run
+// (P 1, the first, when not given), or at the first point after that when the game passes fewer. Answers
+// and joystick changes are no window messages: they are there from their position on, between points too
+// (N:0 from the moment N frames have run), for the question asked or the joystick read then.
 //   key-down KEY, key-up KEY, key KEY (down, then up)   KEY: a number 0-255, a letter or digit, or a key
 //                                                      constant name such as vk_escape or vk_f5
 //   char C                                             a typed character (one byte; "space" for a blank)
@@ -33,12 +37,14 @@
 #include <vector>
 
 #include "platform/InputEvent.h"
+#include "platform/InputPosition.h"
 #include "platform/Joystick.h"
 
 class InputScript {
  public:
   struct Event {
     int64_t step = 0;
+    int64_t point = 1;
     int line = 0;  // where the script has it
     InputEvent input;
   };
@@ -50,25 +56,37 @@ class InputScript {
   // Reads and parses a file; the error names the file.
   bool Load(const std::string& path, const KeyNames& keyNames, std::string& error);
 
-  // Delivers every event whose step is at most `stepsDone` and that was not delivered yet. Answers go to the
-  // answer queue and joystick changes to the script's joysticks instead of the sink: they are no window
-  // messages.
-  void Deliver(int64_t stepsDone, InputSink& sink);
+  // Delivers to the sink every window message due at `now` and not delivered yet, and takes in the answers
+  // and joystick changes due.
+  void Deliver(RInputPosition now, InputSink& sink);
+  // Takes in the answers and joystick changes due at `now`: answers go to the answer queue, joystick changes
+  // to the script's joysticks.
+  void TakeDue(RInputPosition now);
   // Whether some event is not delivered yet.
-  bool EventsLeft() const { return next_ < events_.size(); }
-  // The oldest answer that has arrived and is not used yet; with `dueBy`, else the next event due by that
-  // step that has not arrived yet when it is an answer (taken now, so that it does not arrive later): a
-  // question asked before the runner processed the messages of its step still gets that step's answer.
-  std::optional<std::string> NextAnswer(std::optional<int64_t> dueBy = std::nullopt);
-  // Joystick `index` (0 or 1) as the events delivered so far leave it; nothing while it is unplugged.
+  bool EventsLeft() const { return nextMessage_ < events_.size() || nextOther_ < events_.size(); }
+  // Whether some window message is due at a later point of the step `now` is in: what a wait within a step
+  // may still receive.
+  bool MessagesLeftInStep(RInputPosition now) const;
+  // The oldest answer due at `now` and not used yet. Failing that, the next answer of `now`'s step that has not
+  // arrived yet, when no other event not delivered comes before it (taken now, so that it does not arrive
+  // later): a question asked before the runner processed the messages of its step still gets that step's
+  // answer.
+  std::optional<std::string> NextAnswer(RInputPosition now);
+  // Joystick `index` (0 or 1) as the events taken in so far leave it; nothing while it is unplugged.
   const std::optional<RJoystickReport>& Joystick(int index) const { return joysticks_[index]; }
 
   const std::vector<Event>& Events() const { return events_; }
 
  private:
-  std::vector<Event> events_;  // ordered by step, stable
-  size_t next_ = 0;
+  // Whether the event at `index` is due at `now`.
+  bool Due(size_t index, RInputPosition now) const {
+    return RInputPosition{events_[index].step, events_[index].point} <= now;
+  }
+
+  std::vector<Event> events_;  // ordered by position, stable
+  size_t nextMessage_ = 0;     // the first window message not delivered
+  size_t nextOther_ = 0;       // the first answer or joystick change not taken in
   std::deque<std::string> answers_;
-  std::vector<bool> taken_;  // answer lines taken before they arrived, by event
+  std::vector<bool> taken_;    // answer lines taken before they arrived, by event
   std::array<std::optional<RJoystickReport>, 2> joysticks_;
 };

@@ -3,6 +3,7 @@
 // headless run (tests install their own); every subsystem reaches the platform through Platform().
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 // Everything a platform is made of. The input script, when there is one, is what the window replays and the
 // dialogs take their answers from; the platform keeps it for as long as they live.
 struct RPlatformParts {
+  // The message processing points the runtime passes, by which input is keyed.
+  std::unique_ptr<MessagePoints> points;
   std::unique_ptr<InputScript> script;
   // When there is one, it writes the session's input and the dialogs' answers (--record).
   std::unique_ptr<InputRecorder> recorder;
@@ -40,7 +43,7 @@ struct RPlatformParts {
 
 class RPlatform {
  public:
-  // Every part but the script must be there (the device, or what makes it). The CD drive plays through the
+  // Every part but the script and the recorder must be there (the device, or what makes it). The CD drive plays through the
   // sound output.
   explicit RPlatform(RPlatformParts parts);
   RPlatform(const RPlatform&) = delete;
@@ -54,14 +57,22 @@ class RPlatform {
   ::Dialogs& Dialogs() const { return *parts_.dialogs; }
   LoadWindowView& LoadView() const { return *parts_.loadView; }
   RegistryStore& Registry() const { return *parts_.registry; }
+  MessagePoints& Points() const { return *parts_.points; }
   // nullptr when the session is not recorded.
   InputRecorder* Recorder() const { return parts_.recorder.get(); }
   // Joystick `index` (0 or 1) as the game reads it now: the input script's when there is one (a replayed
-  // session sees only the joysticks it recorded), else the machine's; a recorded session writes what changed.
+  // session sees only the joysticks it recorded), else the machine's, looked at once for each input
+  // position, so that the game's readings between two message processing points agree as they do in a
+  // replay; a recorded session writes what changed.
   std::optional<RJoystickReport> Joystick(int index) const;
 
  private:
+  struct RJoystickSample {
+    std::optional<RInputPosition> at;
+    std::optional<RJoystickReport> report;
+  };
   mutable RPlatformParts parts_;  // the device is made on first use
+  mutable std::array<RJoystickSample, 2> joysticks_;
 };
 
 // The platform in use. Until one is installed: the headless platform on real time.
@@ -74,20 +85,24 @@ void InstallPlatform(std::unique_ptr<RPlatform> platform);
 struct RPlatformSetup {
   std::string title = "runner";         // the title of message boxes (game text)
   std::unique_ptr<InputScript> script;  // nullptr: no scripted input
-  StepCounter stepsDone;                // the step the script's events are due at
+  StepCounter stepsDone;                // the frames run, by which the input is keyed
   bool drawing = false;                 // draw with the GL device (else the null device draws nothing)
   std::string framesFolder;             // where the GL device writes every presented frame; empty: nowhere
-  std::unique_ptr<InputRecorder> recorder;  // records the session; the dialogs' answers through it as well
+  // Records the session, the dialogs' answers through it as well; the platform keys it by its points.
+  std::unique_ptr<InputRecorder> recorder;
   CdDriveChoice cdDrive = CdDriveChoice::kNone;
+  // Where the sound (the mix and the CD audio) is written as a WAV file instead of a sound device; empty:
+  // nowhere. The output is then the loopback one, on the platform's clock.
+  std::unique_ptr<WavFile> audioFile;
 };
 
 // The time a loopback sound output follows: the tick count of the platform's clock, so that with virtual time
 // what is playing depends on the game's steps alone.
 int64_t AudioClock();
 
-// The script's answers for the dialogs, those due by the step `stepsDone` gives included; none without a
-// script.
-DialogAnswerSource ScriptAnswers(InputScript* script, StepCounter stepsDone = {});
+// The script's answers for the dialogs, each question taking those due at the position `points` is at, or
+// failing that, one of that step not yet arrived (InputScript::NextAnswer); none without a script.
+DialogAnswerSource ScriptAnswers(InputScript* script, const MessagePoints& points);
 
 // The parts of a headless run: a window showing nothing that replays the script, the loopback sound output, the
 // CD drive the setup chooses, virtual time, dialogs on standard error answered from the script, no loading

@@ -9,13 +9,13 @@
 
 std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   const std::string title = setup.title;
-  const StepCounter stepsDone = setup.stepsDone;
   const bool drawing = setup.drawing;
   const std::string framesFolder = setup.framesFolder;
+  const bool soundIntoFile = setup.audioFile != nullptr;
   setup.drawing = false;  // not under the offscreen driver
   RPlatformParts parts = HeadlessParts(std::move(setup));
   InputScript* script = parts.script.get();
-  if (auto window = MakeDesktopWindow(script, stepsDone)) parts.window = std::move(window);
+  if (auto window = MakeDesktopWindow(script, parts.points->Clock())) parts.window = std::move(window);
   if (drawing) {
     // The device draws into the game window; without one (no video driver), into a hidden window of its own.
     // The window outlives the device: the platform releases its device first.
@@ -28,8 +28,8 @@ std::unique_ptr<RPlatform> MakeDesktopPlatform(RPlatformSetup setup) {
   }
   if (auto view = MakeDesktopLoadWindowView()) parts.loadView = std::move(view);
   parts.clock = MakeSystemClock();
-  parts.audio = MakeDeviceAudioOutput(AudioClock);
-  parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script, stepsDone));
+  if (!soundIntoFile) parts.audio = MakeDeviceAudioOutput(AudioClock);
+  parts.dialogs = MakeDesktopDialogs(title, ScriptAnswers(script, *parts.points));
   if (parts.recorder) parts.dialogs = MakeRecordingDialogs(std::move(parts.dialogs), *parts.recorder);
   return std::make_unique<RPlatform>(std::move(parts));
 }

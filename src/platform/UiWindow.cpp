@@ -11,6 +11,7 @@
 
 #include "platform/DesktopVideo.h"
 #include "platform/FontRaster.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -206,6 +207,9 @@ bool UiWindow::Run(const std::function<bool()>& frame) {
   // The toolkit settles hover and layout over a few frames; after that an idle window waits for input.
   for (int idleFrames = 0;; ++idleFrames) {
     if (idleFrames > 2 && SDL_WaitEventTimeout(nullptr, kIdleWaitMs) == 1) idleFrames = 0;
+    // Told to end, or the display gone: the window counts as closed by the player, so that whatever asked
+    // carries on to the end of the game.
+    if (EndSignalled() || DisplayLost()) break;
     if (!d.HandleEvents(quitRequested)) break;
     finished = !d.DrawFrame(frame);
     if (finished) break;

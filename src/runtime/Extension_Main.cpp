@@ -156,7 +156,7 @@ bool ReadExtensionPackages(CStream& stream) {
     if (!package->Read(stream)) {
       packages.clear();
       IndexFunctions();
-      Platform().Dialogs().ShowMessage("Error in loading extension packages.");
+      Platform().Dialogs().ShowFailure("Error in loading extension packages.");
       return false;
     }
     packages.push_back(std::move(package));

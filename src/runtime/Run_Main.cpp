@@ -34,6 +34,7 @@
 #include "runtime/Extension_Main.h"
 #include "runtime/Help_Main.h"
 #include "base/Option_Main.h"
+#include "platform/DesktopVideo.h"
 #include "platform/Signals.h"
 #include "base/Support_Reset.h"
 
@@ -186,13 +187,43 @@ void Step() {
   ClearInputEdges();
 }
 
+// Whether the messages of a processing point are being handled: game code run by one of them (the close
+// button's event) that processes messages itself reaches no point of its own, so that the points a game
+// passes do not depend on when, within a wait, a live run's messages came.
+bool& HandlingMessages() {
+  static bool handling = false;
+  return handling;
+}
+
 // The game window's events (a headless run's input script) go to the game or the modal view holding the
 // input. A signal to end asks here for the end of the game.
-void ProcessMessages() {
+void PumpMessages() {
   if (EndSignalled()) RequestChange(kRequestEndGame);
+  if (const char* lost = DisplayLost()) EndForLostDisplay(lost);
+  if (HandlingMessages()) return;
+  struct Handling {
+    Handling() { HandlingMessages() = true; }
+    ~Handling() { HandlingMessages() = false; }
+  } handling;
   PumpInput();
   Platform().Dialogs().ServiceWindows();
   ServiceSplash();
+}
+
+void BeginMessagePoint() {
+  if (!HandlingMessages()) Platform().Points().Begin();
+}
+
+// One message processing point (InputPosition.h).
+void ProcessMessages() {
+  BeginMessagePoint();
+  PumpMessages();
+}
+
+// A wait is one message processing point, however often it looks at the messages.
+void WaitAsOnePoint(int64_t microseconds) {
+  BeginMessagePoint();
+  Platform().Clock().Wait(microseconds, PumpMessages);
 }
 
 // Acts on the room change request; true when the game has ended.
@@ -252,7 +283,7 @@ bool Iterate(RPacing& pacing) {
     period = kSecond / room->speed;
   }
   const int64_t wait = std::clamp<int64_t>(period - (now - pacing.frameBase), 0, kSecond);
-  clock.Wait(wait, ProcessMessages);
+  WaitAsOnePoint(wait);
   pacing.frameBase = now + wait;
   if (pacing.frameBase < pacing.secondBase) pacing.secondBase = pacing.frameBase;
   if (pacing.frameBase / kSecond > pacing.secondBase / kSecond) {
@@ -388,7 +419,7 @@ void RunFramesWithoutSteps(const std::function<bool()>& shown, const std::functi
     const CLiveRoom* room = CurrentRoom();
     const int64_t period = room != nullptr && room->speed >= 1 ? kSecond / room->speed : kSecond;
     const int64_t wait = std::clamp<int64_t>(period - (now - std::min(frameBase, now)), 0, kSecond);
-    clock.Wait(wait, ProcessMessages);
+    WaitAsOnePoint(wait);
     frameBase = now + wait;
     ++state.framesRun;
     CheckStepLimit();
@@ -397,4 +428,4 @@ void RunFramesWithoutSteps(const std::function<bool()>& shown, const std::functi
 
 void ProcessWindowMessages() { ProcessMessages(); }
 
-void WaitMicroseconds(int64_t microseconds) { Platform().Clock().Wait(microseconds, ProcessMessages); }
+void WaitMicroseconds(int64_t microseconds) { WaitAsOnePoint(microseconds); }

@@ -153,6 +153,15 @@ void ShowUnexpectedError() {
   ScriptHost().RequestRoomChange(kRequestEndAfterError);
 }
 
+void EndForLostDisplay(std::string_view what) {
+  ErrorState& state = CurrentErrorState();
+  if (state.aborting) return;
+  std::fprintf(stderr, "runner: %.*s: the game ends\n", static_cast<int>(what.size()), what.data());
+  std::fflush(stderr);
+  state.aborting = true;
+  ScriptHost().RequestRoomChange(kRequestEndAfterError);
+}
+
 void ShowRuntimeError(std::string_view message, bool fatal) {
   ShowError(RuntimeErrorHeading(fatal) + std::string(message), fatal);
 }

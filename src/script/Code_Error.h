@@ -56,3 +56,6 @@ void KeepMemoryReserve();
 // game ends as after a fatal error.
 void ShowOutOfMemory();
 void ShowUnexpectedError();
+// The display went away under the game: "runner: WHAT: the game ends" on standard error (no window can show
+// it any more), once, and the game ends as after a fatal error.
+void EndForLostDisplay(std::string_view what);

@@ -483,8 +483,12 @@ void StartSoundEngine() {
 
 void CloseSoundEngine() {
   RSoundEngine& e = Engine();
-  // The output goes first, so that its thread no longer mixes; a platform replaced since has closed it.
-  if (e.output != nullptr && e.output == &Platform().Audio()) e.output->Close();
+  // The output goes first, so that its thread no longer mixes; a platform replaced since has closed it. A
+  // loopback output plays up to the end first: a recording of it lasts as long as the sound system ran.
+  if (e.output != nullptr && e.output == &Platform().Audio()) {
+    e.output->CatchUp();
+    e.output->Close();
+  }
   std::lock_guard<std::recursive_mutex> guard(e.lock);
   e.output = nullptr;
   e.voices.clear();

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "platform/DesktopVideo.h"
 #include "platform/Platform.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Error.h"
@@ -41,9 +44,16 @@ bool InstallRunnerPlatform(const RRunnerOptions& options) {
   setup.framesFolder = options.framesFolder;
   setup.cdDrive = options.headless ? CdDriveChoice::kNamed : CdDriveChoice::kMachine;
   if (!options.recordFile.empty()) {
-    setup.recorder = InputRecorder::Create(options.recordFile, setup.stepsDone);
+    setup.recorder = InputRecorder::Create(options.recordFile, {});
     if (setup.recorder == nullptr) {
       std::fprintf(stderr, "runner: cannot write the session into '%s'\n", options.recordFile.c_str());
+      return false;
+    }
+  }
+  if (!options.audioFile.empty()) {
+    setup.audioFile = WavFile::Create(options.audioFile, AudioOutput::kSampleRate);
+    if (setup.audioFile == nullptr) {
+      std::fprintf(stderr, "runner: cannot write the sound into '%s'\n", options.audioFile.c_str());
       return false;
     }
   }
@@ -92,6 +102,11 @@ int main(int argc, char** argv) {
     // Without GAME the game file is asked for, which a headless run cannot do.
     std::fputs(UsageText().c_str(), stderr);
     return kExitUsage;
+  }
+  // A desktop run without a display would play where nobody sees it, or wait for ever on a file dialog.
+  if (!options.headless && !StartDesktopVideo()) {
+    std::fprintf(stderr, "runner: no display (%s): run with --headless\n", SDL_GetError());
+    return kExitStartupFailed;
   }
   InitializeProgram(options.seed);
   KeepMemoryReserve();

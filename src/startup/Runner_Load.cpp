@@ -1,6 +1,11 @@
 #include "startup/Runner_Load.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -41,6 +46,8 @@ namespace {
 
 constexpr char kResourceDataError[] = "Error: Error in resource data.";
 
+bool ReadRoomOrderSection(CStream& stream);
+
 // The sections of the game content in file order. A section is read by plugging its reader in here.
 constexpr RGameSection kGameSections[] = {
     {700, 0, "Loading extension packages", ReadExtensionPackages},
@@ -56,7 +63,7 @@ constexpr RGameSection kGameSections[] = {
     {620, 43, "Loading included files", ReadIncludedFiles},
     {600, 45, "Loading help", ReadGameInformation},
     {500, 47, "Loading library init code", ReadLibraryInitCode},
-    {700, 49, "Loading room order", [](CStream& s) { return ReadRoomOrder(s, RoomExists); }},
+    {700, 49, "Loading room order", ReadRoomOrderSection},
 };
 
 // The loading window as designed: a 332 x 92 image with the bar near its bottom and the caption label on
@@ -89,8 +96,30 @@ void SkipFiller(CStream& stream, int32_t count) {
   if (count > 0) stream.SkipBytes(static_cast<size_t>(count) * 4);
 }
 
-bool Fail(const char* message) {
-  Platform().Dialogs().ShowMessage(message);
+bool Fail(std::string_view message) {
+  Platform().Dialogs().ShowFailure(message);
+  return false;
+}
+
+// Why a game file cannot be loaded, for the player to put right.
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return "there is no such file";
+  if (std::filesystem::is_directory(status)) return "it is a folder";
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return "it cannot be read";
+}
+
+// A room order without rooms is said in its own words before the section's failure.
+bool ReadRoomOrderSection(CStream& stream) {
+  const size_t start = stream.Position();
+  const bool noRooms = stream.ReadInteger() == 0;
+  stream.SetPosition(start);
+  if (ReadRoomOrder(stream, RoomExists)) return true;
+  if (noRooms) Fail("Error: The game has no rooms in its room order.");
   return false;
 }
 
@@ -231,7 +260,7 @@ bool HasGameData(const std::string& path) {
 
 bool OpenGameFile(const std::string& path) {
   CStream file;
-  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.");
+  if (!file.LoadFromFile(path)) return Fail("Error: Cannot read the game file.\n" + path + ": " + WhyUnreadable(path));
   return ReadGameFile(file);
 }
 

@@ -72,7 +72,7 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
       value = arg.substr(eq + 1);
     }
     const bool takesValue = name == "--steps" || name == "--seed" || name == "--input" || name == "--frames" ||
-                             name == "--record";
+                             name == "--record" || name == "--audio";
     if (takesValue && !value) {
       if (i + 1 >= args.size()) return UsageError("option '" + name + "' needs a value");
       value = args[++i];
@@ -80,7 +80,7 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
       return UsageError("option '" + name + "' takes no value");
     }
 
-    if (name == "--help") {
+    if (name == "--help" || name == "-h") {
       result.action = CommandLineAction::Help;
       return result;
     } else if (name == "--version") {
@@ -106,6 +106,9 @@ RCommandLine ParseCommandLine(std::span<const std::string> args, bool ownGame) {
     } else if (name == "--record") {
       if (!IsWritableFilePath(*value)) return UsageError("cannot write the session into '" + *value + "'");
       o.recordFile = AbsolutePath(*value);
+    } else if (name == "--audio") {
+      if (!IsWritableFilePath(*value)) return UsageError("cannot write the sound into '" + *value + "'");
+      o.audioFile = AbsolutePath(*value);
     } else {
       return UsageError("unknown option '" + arg + "'");
     }
@@ -124,12 +127,16 @@ std::string UsageText() {
          "  --headless      run without any window; messages go to standard error\n"
          "  --steps N       end the game after N steps\n"
          "  --seed N        start the random generator with seed N\n"
-         "  --input FILE    take keyboard, mouse and dialog input from FILE, keyed by step\n"
+         "  --input FILE    take keyboard, mouse and dialog input from FILE, keyed by step;\n"
+         "                  mouse positions are window positions (pixels of the client area)\n"
          "  --frames DIR    write every presented frame into DIR as frame_000001.png, ...\n"
          "  --record FILE   write the session's input into FILE, to play it again with --input\n"
+         "  --audio FILE    write what the game plays (sounds, music, CD audio) into FILE as a WAV file,\n"
+         "                  in virtual time with --headless, instead of the sound device; a headless\n"
+         "                  run is otherwise silent\n"
          "  --secure        secure mode: no native libraries or extension packages, and no files written\n"
          "                  into other folders\n"
-         "  --help          show this help and exit\n"
+         "  -h, --help      show this help and exit\n"
          "  --version       show the version and exit\n"
          "\n"
          "Exit status: 0 the game ended, 1 start-up failed, 2 usage error,\n"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -62,7 +63,24 @@ GameRunResult GameRunTest::RunOnDesktop(const fs::path& game, const std::vector<
   return Launch(game, options, videoDriver);
 }
 
-GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string> args, const std::string& videoDriver) {
+pid_t GameRunTest::StartOnDesktop(const fs::path& game, const std::vector<std::string>& options,
+                                  const std::string& videoDriver) {
+  return Spawn(game, options, videoDriver);
+}
+
+GameRunResult GameRunTest::Finish(pid_t pid) {
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  GameRunResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadText(dir_ / "stdout");
+  r.err = ReadText(dir_ / "stderr");
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+pid_t GameRunTest::Spawn(const fs::path& game, std::vector<std::string> args, const std::string& videoDriver) {
   // The output of an earlier run must not count as this run's first line.
   fs::remove(dir_ / "stdout");
   const pid_t pid = fork();
@@ -81,19 +99,26 @@ GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string>
     }
     alarm(60);
     args.insert(args.begin(), RUNNER_EXE);
-    args.push_back(game.string());
+    if (!game.empty()) args.push_back(game.string());  // none: the runner asks for one
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(RUNNER_EXE, argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string> args, const std::string& videoDriver) {
+  const pid_t pid = Spawn(game, std::move(args), videoDriver);
   int status = 0;
   bool ended = false;
+  auto signalled = std::chrono::steady_clock::now();
   if (!signals_.empty()) {
     // A runner that ends before its first line gets no signal.
     while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && ReadText(dir_ / "stdout").find('\n') == std::string::npos)
       usleep(5000);
+    signalled = std::chrono::steady_clock::now();
     for (size_t i = 0; i < signals_.size() && !ended; ++i) kill(pid, signals_[i]);
     while (repeatLastSignal_ && !ended && !(ended = waitpid(pid, &status, WNOHANG) == pid)) {
       usleep(10000);
@@ -105,6 +130,7 @@ GameRunResult GameRunTest::Launch(const fs::path& game, std::vector<std::string>
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadText(dir_ / "stdout");
   r.err = ReadText(dir_ / "stderr");
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
   return r;
 }
 

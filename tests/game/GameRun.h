@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 struct GameRunResult {
   int status = -1;  // exit status; -1 when the runner did not exit normally (a crash or the time limit)
   std::string out, err;
+  double seconds = 0;  // from the start, or the first signal, to the end
 };
 
 // Whether this test program is built with AddressSanitizer: the address space it reserves up front does not
@@ -43,6 +45,10 @@ class GameRunTest : public ::testing::Test {
   // Runs the runner as on a desktop (without --headless) whose video driver is `videoDriver`.
   GameRunResult RunOnDesktop(const std::filesystem::path& game, const std::vector<std::string>& options,
                              const std::string& videoDriver);
+  // Starts the runner as RunOnDesktop would and returns at once with its process id; Finish waits for it.
+  pid_t StartOnDesktop(const std::filesystem::path& game, const std::vector<std::string>& options,
+                       const std::string& videoDriver);
+  GameRunResult Finish(pid_t pid);
   // Pack and run in one.
   GameRunResult Play(const std::string& projectJson, const std::vector<std::string>& options);
   // Writes a text file into the test's folder and gives its path.
@@ -61,6 +67,7 @@ class GameRunTest : public ::testing::Test {
  private:
   GameRunResult Launch(const std::filesystem::path& game, std::vector<std::string> args,
                        const std::string& videoDriver);
+  pid_t Spawn(const std::filesystem::path& game, std::vector<std::string> args, const std::string& videoDriver);
 };
 
 // The lines of a text, without their line feeds.

@@ -219,19 +219,21 @@ TEST_F(GameRun, FramesAreWrittenAsNumberedPictures) {
   }
 }
 
-// On a desktop the script's events come after the game window's own; where no video driver starts, the
-// window shows nothing and the script still plays.
-TEST_F(GameRun, ADesktopRunPlaysTheScriptWithOrWithoutAVideoDriver) {
+// On a desktop the script's events come after the game window's own. Where no video driver starts, nobody
+// would see the game: the runner says so and does not start it.
+TEST_F(GameRun, ADesktopRunPlaysTheScriptAndNeedsADisplay) {
   const fs::path input = WriteFile("input.txt", "2 key vk_escape\n");
   const fs::path game =
       Pack(Game({Obj("counter", {Ev(kCreate, 0, "n = 0;"), Ev(kStep, kBegin, "n += 1; " + Say("string(n)"))})},
                 {Room("r", {At(0)})}));
-  for (const char* driver : {"offscreen", "no-such-driver"}) {
-    SCOPED_TRACE(driver);
-    const GameRunResult r = RunOnDesktop(game, {"--steps", "100", "--input", input.string()}, driver);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"1", "2"}));
-  }
+  GameRunResult r = RunOnDesktop(game, {"--steps", "100", "--input", input.string()}, "offscreen");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"1", "2"}));
+  r = RunOnDesktop(game, {"--steps", "100", "--input", input.string()}, "no-such-driver");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_NE(r.err.find("runner: no display ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("): run with --headless\n"), std::string::npos) << r.err;
 }
 
 TEST_F(GameRun, TheCloseButtonIsEscapeOrTheCloseButtonEvent) {

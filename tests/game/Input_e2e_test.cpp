@@ -168,4 +168,21 @@ TEST_F(InputRun, APreciseSpritesTransparentPixelsAreNotUnderTheMouse) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"step", "step", "enter", "step", "leave", "step"}));
 }
 
+// Script positions are window positions, as a recording captures them: with two views side by side, the
+// second at room x 76 and scaled to twice its size, each window point goes through the view whose port it is
+// in.
+TEST_F(InputRun, ScriptMousePositionsAreWindowPositionsThroughEveryView) {
+  const std::string views =
+      "\"width\":400,\"height\":200,\"viewsEnabled\":true,\"views\":["
+      "{\"visible\":true,\"viewX\":0,\"viewY\":0,\"viewWidth\":100,\"viewHeight\":100,\"portX\":0,\"portY\":0,"
+      "\"portWidth\":100,\"portHeight\":100},"
+      "{\"visible\":true,\"viewX\":76,\"viewY\":10,\"viewWidth\":50,\"viewHeight\":50,\"portX\":100,\"portY\":0,"
+      "\"portWidth\":100,\"portHeight\":100}]";
+  const GameRunResult r = PlayWithInput(
+      Game({Obj("o", {Ev(kStep, 0, Say("string(mouse_x) + ',' + string(mouse_y)"))})}, {Room("r", {At(0)}, "", views)}),
+      3, "0 mouse-move 30 40\n1 mouse-move 150 60\n2 mouse-move 180 80\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"30,40", "101,40", "116,50"}));
+}
+
 }  // namespace

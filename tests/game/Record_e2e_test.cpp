@@ -108,3 +108,44 @@ TEST_F(RecordRun, ARecordingThatCannotBeWrittenIsAUsageError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of window message and joystick change, at the points of a step where a live run on real time
+// may take it (between frames, in the frame's wait, in a wait of game code), is recorded at that point and
+// arrives there again when replayed on virtual time: the game's trace of what it saw, step by step and within
+// its waits, is the same. (Answers: ARecordedSessionPlaysAgainExactly.)
+TEST_F(RecordRun, EveryKindOfEventArrivesAtTheSamePointWhenReplayed) {
+  const std::string seer = Game(
+      {Obj("seer",
+           {Ev(kStep, 0,
+               "t = string(keyboard_key) + ' [' + keyboard_string + '] ' + string(mouse_x) + ',' + string(mouse_y) + "
+               "' ' + string(mouse_button) + ' ' + string(mouse_check_button_pressed(mb_any)) + ' ' + "
+               "string(wheel) + ' j' + string(joystick_xpos(1)) + ' ' + string(joystick_check_button(1, 2));"
+               "if (t != last) " + Say("string(current_step) + ': ' + t") + " last = t; current_step += 1;"
+               "if (current_step == 6) { keyboard_wait(); " + Say("'waited for ' + string(keyboard_lastkey)") + "}"
+               "if (current_step == 9) { io_handle(); " + Say("'handled: ' + keyboard_string") + "}"),
+            Ev(kCreate, 0, "last = ''; current_step = 0; wheel = 0;"), Ev(6, 60, "wheel += 1;"),
+            Ev(kOther, 30, Say("'closed'"))},
+           "\"visible\":true")},
+      {Room("r", {At(0)}, "", "\"width\":64,\"height\":48")}, "\"settings\":{\"CloseAsEsc\":false}");
+  const fs::path game = Pack(seer);
+  const fs::path script = WriteFile(
+      "played.txt",
+      "0 joystick-plug 1 2 4 0 pad\n1 key-down vk_left\n1:2 char a\n2 key-up vk_left\n2:2 mouse-move 10 20\n"
+      "3:2 mouse-down right\n3:2 wheel up\n4 mouse-up right\n4:2 joystick-axis 1 1 0\n"
+      "5:3 key-down vk_space\n5:4 key-up vk_space\n6 joystick-button-down 1 2\n8:2 char b\n"
+      "9:2 close\n10 key vk_escape\n");
+  const fs::path recorded = dir_ / "recorded.txt";
+  const GameRunResult live = RunOnDesktop(game, {"--steps", "12", "--input", script.string(), "--record", recorded.string()}, "offscreen");
+  ASSERT_EQ(live.status, 0) << live.err;
+  const std::string session = ReadText(recorded);
+  EXPECT_NE(live.out.find("waited for 32"), std::string::npos) << live.out;
+  EXPECT_NE(live.out.find("handled: ab"), std::string::npos) << live.out;
+  EXPECT_NE(live.out.find("closed"), std::string::npos) << live.out;
+  const GameRunResult again = Play(seer, {"--steps", "12", "--input", recorded.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, live.out) << session;
+}
+
+}  // namespace

@@ -81,4 +81,58 @@ TEST_F(SoundGameTest, ANamedCdImagePlaysAtThePaceOfTheSteps) {
   EXPECT_EQ(result.err, "");
 }
 
+// --audio writes what a headless game plays into a WAV file on the virtual clock: a second of 440 Hz in a run
+// of two seconds is a two-second file, loud and at 440 Hz for its first second and silent after, and the
+// file is the same, byte for byte, from every run.
+TEST_F(SoundGameTest, AHeadlessRunWritesWhatItPlaysIntoAWavFile) {
+  {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open((dir_ / "tone.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * i / 44100.0));
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+  }
+  const std::filesystem::path game = Pack(Game({Obj("o", {Ev(kCreate, 0, "sound_play(tone);")})}, {Room("r", {At(0)})},
+                                               "\"sounds\":[{\"name\":\"tone\",\"file\":\"tone.wav\"}]"));
+  std::string files[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::filesystem::path wav = dir_ / ("out" + std::to_string(run) + ".wav");
+    const GameRunResult r = Run(game, {"--steps", "60", "--audio", wav.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(wav, std::ios::binary);
+    files[run].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(files[0], files[1]);
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir_ / "out0.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_NEAR(static_cast<double>(info.frames) / 44100, 2.0, 0.05);
+  std::vector<float> stereo(static_cast<size_t>(info.frames) * 2);
+  sf_readf_float(file, stereo.data(), info.frames);
+  sf_close(file);
+  // The left channel over the middle of the tone's second: its level and its crossings of zero.
+  double sum = 0;
+  int crossings = 0;
+  const size_t from = 4410, to = 39690;  // 0.1 s to 0.9 s
+  for (size_t i = from; i < to; ++i) {
+    sum += double(stereo[2 * i]) * stereo[2 * i];
+    if ((stereo[2 * i] < 0) != (stereo[2 * i + 2] < 0)) ++crossings;
+  }
+  const double rms = std::sqrt(sum / double(to - from));
+  EXPECT_GT(rms, 0.15);
+  EXPECT_LT(rms, 0.4);
+  EXPECT_NEAR(crossings / 0.8 / 2, 440, 3);
+  float after = 0;
+  for (size_t i = 2 * 48510; i < stereo.size(); ++i) after = std::max(after, std::abs(stereo[i]));  // from 1.1 s
+  EXPECT_LT(after, 0.001f);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // it reads.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -342,11 +344,41 @@ TEST(GameText, ConvertsUtf8ToTheGameCodePage) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(Utf8ToGameText(bad), GamePackError);
   }
+  // A character the code page lacks is named by its code point in hexadecimal.
+  try {
+    Utf8ToGameText("a\xF0\x9F\x98\x80");
+  } catch (const GamePackError& e) {
+    EXPECT_STREQ(e.what(), "the text has a character that games cannot hold: U+1F600");
+  }
+}
+
+// The tool's standard error and status for its arguments.
+std::pair<int, std::string> RunToolForError(const std::string& arguments, const std::filesystem::path& err) {
+  const int status = std::system((std::string(GAMEPACK_EXE) + " " + arguments + " 2>" + err.string() + " >&2").c_str());
+  std::ifstream in(err);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
 int RunTool(const std::string& arguments) {
   const int status = std::system((std::string(GAMEPACK_EXE) + " " + arguments + " 2>/dev/null >/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Without a room order the rooms are played as listed, and packing says so; an empty order is warned of.
+TEST_F(ProjectFiles, ARoomOrderLeftOutIsTheRoomsAsListed) {
+  const std::string project = Write(R"({"rooms": [{"name": "a"}, null, {"name": "c"}]})");
+  EXPECT_EQ(LoadProject(project).roomOrder, (std::vector<int32_t>{0, 2}));
+  const std::filesystem::path err = dir_ / "err.txt";
+  auto [status, text] = RunToolForError(project + " -o " + (dir_ / "g.exe").string(), err);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(text.find("gamepack: warning: "), std::string::npos) << text;
+  EXPECT_NE(text.find("gives no roomOrder: the rooms are played in the order listed"), std::string::npos) << text;
+  std::tie(status, text) = RunToolForError(Write(R"({"roomOrder": []})") + " -o " + (dir_ / "g.exe").string(), err);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(text.find("holds no room: the game will not start"), std::string::npos) << text;
+  std::tie(status, text) = RunToolForError("--version", err);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(text.starts_with("gamepack ")) << text;
 }
 
 TEST_F(ProjectFiles, ToolPacksAProjectAndReportsFailures) {

@@ -274,7 +274,7 @@ TEST_F(DesktopTest, GameWindowReportsMovesResizesAndMouseMoves) {
   InputScript script;
   std::string error;
   ASSERT_TRUE(script.Parse("0 mouse-move 7 8\n", nullptr, error)) << error;
-  auto window = MakeDesktopWindow(&script, [] { return int64_t{0}; });
+  auto window = MakeDesktopWindow(&script, [] { return RInputPosition{0, 1}; });
   ASSERT_NE(window, nullptr) << SDL_GetError();
   int changes = 0;
   window->SetGeometryHandler([&] { ++changes; });
@@ -305,7 +305,7 @@ TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {
   std::string error;
   ASSERT_TRUE(script.Parse("0 key-down z\n2 close\n", nullptr, error)) << error;
   int64_t step = 0;
-  auto window = MakeDesktopWindow(&script, [&] { return step; });
+  auto window = MakeDesktopWindow(&script, [&] { return RInputPosition{step, 1}; });
   ASSERT_NE(window, nullptr) << SDL_GetError();
   window->SetCaption("input");
   const Uint32 id = SDL_GetWindowID(WindowTitled("input"));
@@ -372,13 +372,13 @@ TEST_F(DesktopTest, GameWindowDeliversItsInputThenTheScript) {
 // characters once, upper-half characters, fractional-free positions, buttons, the wheel and the close.
 TEST_F(DesktopTest, RecordedSdlEventsPlayBackAsTheSameMessages) {
   int64_t step = 3;
-  auto window = MakeDesktopWindow(nullptr, [&] { return step; });
+  auto window = MakeDesktopWindow(nullptr, [&] { return RInputPosition{step, 1}; });
   ASSERT_NE(window, nullptr) << SDL_GetError();
   window->SetCaption("recorded");
   const Uint32 id = SDL_GetWindowID(WindowTitled("recorded"));
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   const std::string path = ::testing::TempDir() + "recorded_sdl_session.txt";
-  auto recorder = InputRecorder::Create(path, [&] { return step; });
+  auto recorder = InputRecorder::Create(path, [&] { return RInputPosition{step, 1}; });
   ASSERT_NE(recorder, nullptr);
   RecordingSink live;
   RecordingInputSink recording(live, *recorder);
@@ -414,9 +414,9 @@ TEST_F(DesktopTest, RecordedSdlEventsPlayBackAsTheSameMessages) {
   std::string error;
   ASSERT_TRUE(script.Parse(recorded, nullptr, error)) << error << "\n" << recorded;
   RecordingSink replayed;
-  script.Deliver(6, replayed);
+  script.Deliver({6, 1}, replayed);
   EXPECT_EQ(replayed.log.size(), 12u) << recorded;
-  script.Deliver(7, replayed);
+  script.Deliver({7, 1}, replayed);
   EXPECT_EQ(replayed.log, live.log) << recorded;
   EXPECT_EQ(live.log, (std::vector<std::string>{"down 65", "char a", "char  ", "char \xE9", "down 8", "char \b",
                                                 "up 8", "down 13", "char \r", "move 12,34", "press 3",

@@ -33,15 +33,15 @@ TEST(InputScriptTest, EventsArriveOnceTheirStepHasComeInTheirOrder) {
                            Keys, error))
       << error;
   RecordingSink sink;
-  script.Deliver(0, sink);
+  script.Deliver({0, 1}, sink);
   EXPECT_TRUE(sink.log.empty());
-  script.Deliver(2, sink);
+  script.Deliver({2, 1}, sink);
   EXPECT_EQ(sink.log, (std::vector<std::string>{"down 65", "char h", "char i", "char  ", "char t", "char h",
                                                 "char e", "char r", "char e", "wheel down", "char  "}));
   sink.log.clear();
-  script.Deliver(2, sink);  // nothing is delivered twice
+  script.Deliver({2, 1}, sink);  // nothing is delivered twice
   EXPECT_TRUE(sink.log.empty());
-  script.Deliver(10, sink);
+  script.Deliver({10, 1}, sink);
   // Escape types its character as a desktop key does.
   EXPECT_EQ(sink.log, (std::vector<std::string>{"down 27", "char \x1b", "up 27", "move 10,20", "press 2",
                                                 "release 2", "close"}));
@@ -52,12 +52,12 @@ TEST(InputScriptTest, AnswersQueueFromTheirStepOn) {
   std::string error;
   ASSERT_TRUE(script.Parse("2 answer yes\n4 answer /tmp/some file.sav\n", Keys, error)) << error;
   RecordingSink sink;
-  script.Deliver(1, sink);
-  EXPECT_EQ(script.NextAnswer(), std::nullopt);
-  script.Deliver(4, sink);
-  EXPECT_EQ(script.NextAnswer(), "yes");
-  EXPECT_EQ(script.NextAnswer(), "/tmp/some file.sav");
-  EXPECT_EQ(script.NextAnswer(), std::nullopt);
+  script.Deliver({1, 1}, sink);
+  EXPECT_EQ(script.NextAnswer({1, 1}), std::nullopt);
+  script.Deliver({4, 1}, sink);
+  EXPECT_EQ(script.NextAnswer({4, 1}), "yes");
+  EXPECT_EQ(script.NextAnswer({4, 1}), "/tmp/some file.sav");
+  EXPECT_EQ(script.NextAnswer({4, 1}), std::nullopt);
   EXPECT_TRUE(sink.log.empty());
 }
 
@@ -67,17 +67,20 @@ TEST(InputScriptTest, AnAnswerDueByAStepIsTakenBeforeItArrivesAndNeverArrivesAga
   ASSERT_TRUE(script.Parse("0 answer first\n0 answer second\n0 key a\n0 answer after a key\n3 answer later\n", Keys,
                            error))
       << error;
-  EXPECT_EQ(script.NextAnswer(0), "first");
-  EXPECT_EQ(script.NextAnswer(0), "second");
+  // Asked before the step's first message processing point.
+  EXPECT_EQ(script.NextAnswer({0, 0}), "first");
+  EXPECT_EQ(script.NextAnswer({0, 0}), "second");
   // The key comes first: the answer after it arrives with it.
-  EXPECT_EQ(script.NextAnswer(0), std::nullopt);
+  EXPECT_EQ(script.NextAnswer({0, 0}), std::nullopt);
   RecordingSink sink;
-  script.Deliver(0, sink);
+  script.Deliver({0, 1}, sink);
   EXPECT_EQ(sink.log, (std::vector<std::string>{"down 65", "up 65"}));
-  EXPECT_EQ(script.NextAnswer(), "after a key");
-  EXPECT_EQ(script.NextAnswer(), std::nullopt);
-  script.Deliver(3, sink);
-  EXPECT_EQ(script.NextAnswer(2), "later");  // arrived: taken whatever the step
+  EXPECT_EQ(script.NextAnswer({0, 1}), "after a key");
+  EXPECT_EQ(script.NextAnswer({0, 1}), std::nullopt);
+  // An answer of a later step is not taken early; once arrived it waits for the next question.
+  EXPECT_EQ(script.NextAnswer({2, 1}), std::nullopt);
+  script.Deliver({3, 1}, sink);
+  EXPECT_EQ(script.NextAnswer({3, 2}), "later");
 }
 
 TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
@@ -85,8 +88,8 @@ TEST(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"x key a", "line 1: the step must be a number of 0 or more"},
-      {"-1 key a", "line 1: the step must be a number of 0 or more"},
+      {"x key a", "line 1: the step must be a number of 0 or more, or STEP:POINT"},
+      {"-1 key a", "line 1: the step must be a number of 0 or more, or STEP:POINT"},
       {"\n1", "line 2: an event is missing after the step"},
       {"1 key", "line 1: key takes one key"},
       {"1 key 256", "line 1: unknown key '256'"},
@@ -132,7 +135,7 @@ TEST(InputScriptTest, JoysticksFollowTheirEvents) {
                            Keys, error))
       << error;
   RecordingSink sink;
-  script.Deliver(0, sink);
+  script.Deliver({0, 1}, sink);
   ASSERT_TRUE(script.Joystick(0).has_value());
   EXPECT_FALSE(script.Joystick(1).has_value());
   const RJoystickReport& first = *script.Joystick(0);
@@ -141,16 +144,16 @@ TEST(InputScriptTest, JoysticksFollowTheirEvents) {
   EXPECT_EQ(first.position, (std::array{32768, 32768, 32768, 32768, 32768, 32768}));
   EXPECT_EQ(first.pov, kPovCentred);
 
-  script.Deliver(1, sink);
+  script.Deliver({1, 1}, sink);
   EXPECT_EQ(script.Joystick(0)->position, (std::array{0, 32768, 32768, 32768, 32768, 65535}));
   EXPECT_EQ(script.Joystick(0)->pov, 9000);
   EXPECT_EQ(script.Joystick(0)->buttonsDown, 0x80000001u);
-  script.Deliver(2, sink);
+  script.Deliver({2, 1}, sink);
   EXPECT_EQ(script.Joystick(0)->buttonsDown, 0x80000000u);
   EXPECT_EQ(script.Joystick(0)->pov, kPovCentred);
   ASSERT_TRUE(script.Joystick(1).has_value());
   EXPECT_EQ(script.Joystick(1)->name, "");
-  script.Deliver(3, sink);
+  script.Deliver({3, 1}, sink);
   EXPECT_FALSE(script.Joystick(0).has_value());
   EXPECT_TRUE(sink.log.empty());
 }

@@ -26,7 +26,7 @@ InputScript ParsedScript(std::string_view text) {
 TEST(HeadlessWindow, ReplaysTheScriptIntoTheSinkAtItsSteps) {
   InputScript script = ParsedScript("0 key-down a\n2 click left\n2 mouse-move 5 6\n5 close\n3 char x\n");
   int64_t step = 0;
-  auto window = MakeHeadlessWindow(&script, [&] { return step; });
+  auto window = MakeHeadlessWindow(&script, [&] { return RInputPosition{step, 1}; });
   RecordingSink sink;
   const struct {
     int64_t step;
@@ -68,7 +68,7 @@ TEST(HeadlessWindow, KeepsItsStateWithoutAScript) {
 
 TEST(HeadlessWindow, SeesTheScriptsMouseOnAScreenOfItsOwn) {
   InputScript script = ParsedScript("0 mouse-move 5.5 -7\n");
-  auto window = MakeHeadlessWindow(&script, [] { return int64_t{0}; }, {800, 600, 24, 75});
+  auto window = MakeHeadlessWindow(&script, [] { return RInputPosition{0, 1}; }, {800, 600, 24, 75});
   EXPECT_EQ(window->DisplayMode(), (RDisplayMode{800, 600, 24, 75}));
   EXPECT_EQ(window->ClientOrigin(), (RPixelPoint{80, 60}));  // centred
   RecordingSink sink;
@@ -103,7 +103,8 @@ TEST(HeadlessPlatform, DrawsWithTheGLDeviceWhenAsked) {
   }
 }
 
-// The script's answers reach the dialogs only once their step has been pumped through the window.
+// The script's answers reach the dialogs once their position has come: from the first message processing
+// point of their step.
 TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   int64_t step = 0;
   RPlatformSetup setup;
@@ -115,12 +116,13 @@ TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   platform->Window().PumpEvents(sink);
   EXPECT_FALSE(platform->Dialogs().Confirm("Early?"));
   step = 2;
-  platform->Window().PumpEvents(sink);
+  EXPECT_FALSE(platform->Dialogs().Confirm("Not before the point?"));
+  platform->Points().Begin();
   EXPECT_TRUE(platform->Dialogs().Confirm("Now?"));
   EXPECT_EQ(platform->Dialogs().ErrorWindow("Oops.", true), ErrorChoice::Abort);
   EXPECT_EQ(platform->Dialogs().ErrorWindow("Again.", true), ErrorChoice::Ignore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[message] Early?\n[message] Now?\n[error] Oops.\n[error] Again.\n");
+            "[message] Early?\n[message] Not before the point?\n[message] Now?\n[error] Oops.\n[error] Again.\n");
   // Headless, the sound plays into the loopback output, which always opens.
   EXPECT_TRUE(platform->Audio().Open([](std::span<float>) {}));
   EXPECT_TRUE(platform->Audio().IsOpen());

@@ -182,7 +182,10 @@ TEST_F(VirtualJoystick, FunctionsReadTheDeviceAndNeutralValuesForAMissingOne) {
   EXPECT_EQ(Real("joystick_check_button", {2, 3}), 0);
   EXPECT_FALSE(Call("joystick_name", {1}).string.empty());
   EXPECT_EQ(Call("joystick_name", {2}).string, "");
+  // The machine's joystick is looked at once for each input position: the change shows from the next point.
   SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_CENTERED);
+  EXPECT_EQ(Real("joystick_pov", {1}), 90);
+  Platform().Points().Begin();
   EXPECT_EQ(Real("joystick_pov", {1}), -1);
 }
 
@@ -203,12 +206,14 @@ TEST_F(VirtualJoystick, TheStickAndButtonsGiveJoystickOneEvents) {
   EXPECT_EQ(instance->x, 50) << "a centred stick gives no event";
   SDL_JoystickSetVirtualAxis(joystick, 0, -32768);
   SDL_JoystickSetVirtualAxis(joystick, 1, 32767);
+  Platform().Points().Begin();
   RunJoystickEvents();
   EXPECT_EQ(instance->x, 46);
   EXPECT_EQ(instance->y, 54);
   SDL_JoystickSetVirtualAxis(joystick, 0, 32767);
   SDL_JoystickSetVirtualAxis(joystick, 1, 0);
   SDL_JoystickSetVirtualButton(joystick, 2, 1);
+  Platform().Points().Begin();
   RunJoystickEvents();
   EXPECT_EQ(instance->x, 50);
   EXPECT_EQ(instance->y, -46);
@@ -220,7 +225,7 @@ TEST_F(VirtualJoystick, TheStickAndButtonsGiveJoystickOneEvents) {
 TEST_F(VirtualJoystick, ARecordedJoystickPlaysBackAsTheSameReports) {
   int64_t step = 0;
   const std::string path = ::testing::TempDir() + "recorded_joystick.txt";
-  auto recorder = InputRecorder::Create(path, [&] { return step; });
+  auto recorder = InputRecorder::Create(path, [&] { return RInputPosition{step, 1}; });
   ASSERT_NE(recorder, nullptr);
   std::vector<std::optional<RJoystickReport>> seen;
   auto see = [&] {
@@ -253,7 +258,7 @@ TEST_F(VirtualJoystick, ARecordedJoystickPlaysBackAsTheSameReports) {
   EXPECT_EQ(recorded.find("\n2 "), std::string::npos) << "nothing changed at step 2\n" << recorded;
   RecordingSink sink;
   for (size_t at = 0; at < seen.size(); ++at) {
-    script.Deliver(static_cast<int64_t>(at), sink);
+    script.Deliver({static_cast<int64_t>(at), 1}, sink);
     EXPECT_EQ(script.Joystick(0), seen[at]) << "step " << at << "\n" << recorded;
   }
 
@@ -265,7 +270,7 @@ TEST_F(VirtualJoystick, ARecordedJoystickPlaysBackAsTheSameReports) {
   setup.script = std::move(played);
   setup.stepsDone = [] { return int64_t{0}; };
   InstallPlatform(MakeHeadlessPlatform(std::move(setup)));
-  Platform().Window().PumpEvents(sink);
+  Platform().Points().Begin();
   EXPECT_EQ(Call("joystick_name", {1}).string, "Scripted");
   EXPECT_EQ(Real("joystick_xpos", {1}), -1);
   EXPECT_EQ(Real("joystick_exists", {2}), 0);

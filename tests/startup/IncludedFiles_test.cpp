@@ -90,10 +90,12 @@ TEST_F(IncludedFileTest, SecureModeRefusesFolderPartsAndTheExportFolder) {
 }
 
 // Every file under `folder`, as paths relative to it.
+// The files below `folder` but the temporary folder's lock beside it, which is the runner's own.
 std::vector<std::string> FilesUnder(const fs::path& folder) {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+    if (entry.is_regular_file() && entry.path() != TempDir() + ".lock")
+      files.push_back(fs::relative(entry.path(), folder).string());
   return files;
 }
 

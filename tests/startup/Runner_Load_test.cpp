@@ -110,7 +110,7 @@ TEST_F(LoadingTest, GameFileOnDiskIsOpenedOrAskedFor) {
 
   SetUp();
   EXPECT_EQ(LoadAndRunGame(path + ".missing"), GameOutcome::StartupFailed);
-  EXPECT_EQ(messages, std::vector<std::string>{"Error: Cannot read the game file."});
+  EXPECT_EQ(messages, std::vector<std::string>{"Error: Cannot read the game file.\n" + path + ".missing: there is no such file"});
 
   SetUp();  // no game named: the open dialog chooses it
   dialogs_->chosenFile = path;

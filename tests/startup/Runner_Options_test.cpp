@@ -108,6 +108,7 @@ TEST(CommandLine, TheRecordingGoesIntoAFileThatCanBeWritten) {
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandLineAction::Help);
+  EXPECT_EQ(Parse({"-h", "g"}).action, CommandLineAction::Help);
   EXPECT_EQ(Parse({"--headless", "--version", "g"}).action, CommandLineAction::Version);
   EXPECT_NE(UsageText().find("runner [options] GAME [game arguments...]"), std::string::npos);
 }
@@ -118,6 +119,7 @@ TEST(CommandLine, UsageErrors) {
     const char* error;
   } cases[] = {
       {{"--bogus", "g"}, "unknown option '--bogus'"},
+      {{"--audio", "/no/such/folder/a.wav", "g"}, "cannot write the sound into '/no/such/folder/a.wav'"},
       {{"-x", "g"}, "unknown option '-x'"},
       {{"--steps"}, "option '--steps' needs a value"},
       {{"--steps", "-1", "g"}, "--steps needs a whole number of 0 or more, not '-1'"},

@@ -74,13 +74,21 @@ TEST_F(RunnerProgramTest, StartupFailuresExitWithStatusOneAndLeaveNoTempFolder) 
   game.sections = IntegerBytes({700, 0, 0});  // the sounds section has a wrong version
   WriteFileBytes(scratch / "game.exe", GameFile(GameData(game)));
   WriteFileBytes(scratch / "short.exe", std::vector<uint8_t>(1000, 0));
+  fs::create_directories(scratch / "folder.exe");
+  WriteFileBytes(scratch / "locked.exe", std::vector<uint8_t>(10, 0));
+  fs::permissions(scratch / "locked.exe", fs::perms::none);
+  const bool rootReadsAnyway = access((scratch / "locked.exe").c_str(), R_OK) == 0;
+  const std::string cannotRead = "[error] Error: Cannot read the game file.\\n" + (scratch / "").string();
   const struct {
-    const char* args;
-    const char* message;
+    std::string args;
+    std::string message;
   } cases[] = {
-      {"--headless game.exe arg1", "[message] Error: Error in resource data.\n"},
-      {"--headless --steps 5 missing.exe", "[message] Error: Cannot read the game file.\n"},
-      {"--headless short.exe", "[message] Error: Not a valid game file.\n"},
+      {"--headless game.exe arg1", "[error] Error: Error in resource data.\n"},
+      {"--headless --steps 5 missing.exe", cannotRead + "missing.exe: there is no such file\n"},
+      {"--headless folder.exe", cannotRead + "folder.exe: it is a folder\n"},
+      {"--headless locked.exe", rootReadsAnyway ? "[error] Error: Not a valid game file.\n"
+                                                : cannotRead + "locked.exe: Permission denied\n"},
+      {"--headless short.exe", "[error] Error: Not a valid game file.\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(RUNNER_EXE, c.args);

@@ -41,7 +41,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 // The line the headless runner writes for a message box.
-std::string Message(const std::string& text) { return "[message] " + text + "\n"; }
+std::string Message(const std::string& text) { return "[error] " + text + "\n"; }
 
 CBitmap32 Plain(int32_t w, int32_t h, uint32_t colour) {
   return CBitmap32(w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, colour));
@@ -149,13 +149,14 @@ TEST_F(StartupRun, FilesThatAreNoGameFail) {
     Kind kind;
     size_t size;
     const char* message;
+    const char* why;  // after the file's name, for a file that cannot be read
   } cases[] = {
-      {"missing file", Kind::Missing, 0, kCannotRead},
-      {"a folder", Kind::Folder, 0, kCannotRead},
-      {"empty file", Kind::File, 0, kNotValid},
-      {"one byte short of the game data", Kind::File, kGameDataOffset - 1, kNotValid},
+      {"missing file", Kind::Missing, 0, kCannotRead, "there is no such file"},
+      {"a folder", Kind::Folder, 0, kCannotRead, "it is a folder"},
+      {"empty file", Kind::File, 0, kNotValid, nullptr},
+      {"one byte short of the game data", Kind::File, kGameDataOffset - 1, kNotValid, nullptr},
       // Long enough to pass the size check, but the magic number cannot be read.
-      {"nothing after the prefix", Kind::File, kGameDataOffset, kCorrupted},
+      {"nothing after the prefix", Kind::File, kGameDataOffset, kCorrupted, nullptr},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -163,8 +164,17 @@ TEST_F(StartupRun, FilesThatAreNoGameFail) {
     const fs::path path = dir_ / ("case" + std::to_string(n++) + ".exe");
     if (c.kind == Kind::Folder) fs::create_directory(path);
     if (c.kind == Kind::File) std::ofstream(path, std::ios::binary) << std::string(c.size, '\x01');
-    ExpectStartupFailure(path, c.message);
+    // A line break of a headless message shows as \n.
+    ExpectStartupFailure(path, c.why ? std::string(c.message) + "\\n" + path.string() + ": " + c.why : c.message);
   }
+}
+
+// A game whose room order holds no room says so before the section's own message.
+TEST_F(StartupRun, AGameWithoutRoomsInItsOrderSaysSo) {
+  GameProject project;
+  project.rooms = {{{"r", RoomRecord{}}}};
+  project.roomOrder = {};
+  ExpectStartupFailure(Game(project), "Error: The game has no rooms in its room order.\n[error] " + std::string(kResourceData));
 }
 
 TEST_F(StartupRun, DamagedGamesFailWithTheirMessage) {
@@ -373,7 +383,11 @@ TEST_F(StartupRun, TemporaryFolderLivesUnderTmpdirUntilTheEnd) {
   }
   fcntl(writer, F_SETFL, 0);
 
-  std::vector<fs::directory_entry> folders(fs::directory_iterator(dir_ / "tmp"), fs::directory_iterator());
+  // The folder, and beside it the lock that tells a running runner's folder from one left behind.
+  std::vector<fs::directory_entry> folders;
+  for (const auto& entry : fs::directory_iterator(dir_ / "tmp"))
+    if (entry.is_directory()) folders.push_back(entry);
+    else EXPECT_EQ(entry.path().extension(), ".lock");
   ASSERT_EQ(folders.size(), 1u);
   const std::string name = folders[0].path().filename().string();
   ASSERT_TRUE(name.starts_with("pv_ttt_")) << name;
@@ -390,7 +404,7 @@ TEST_F(StartupRun, TemporaryFolderLivesUnderTmpdirUntilTheEnd) {
   close(writer);
   const RunResult r = Finish(runner);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, Message(kResourceData));
+  EXPECT_EQ(r.err, Message("Error: The game has no rooms in its room order.") + Message(kResourceData));
   ExpectTempFolderGone();
 }
 

@@ -1,6 +1,8 @@
 #include "base/Support_File.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,29 @@ TEST_F(FileTest, TempDirIsANewPrivateFolderUnderTheFirstBaseThatWorks) {
   ASSERT_TRUE(CreateTempDirIn({base.string() + "//"}));
   EXPECT_EQ(fs::path(TempDir()).parent_path(), base) << TempDir();
   EXPECT_TRUE(messages.empty());
+}
+
+// The folders that killed runs left behind go at the next start: those whose lock nobody holds. A running
+// runner's folder (its lock held) and a folder without the runner's lock stay.
+TEST_F(FileTest, StaleTempFoldersOfRunsThatAreGoneAreRemovedAtStart) {
+  const fs::path base = scratch / "stale";
+  for (const char* name : {"pv_ttt_11", "pv_ttt_12", "pv_ttt_13"}) {
+    fs::create_directories(base / name / "sub");
+    WriteText(base / name / "sub" / "sound.wav", "left");
+  }
+  WriteText(base / "pv_ttt_11.lock", "");
+  WriteText(base / "pv_ttt_12.lock", "");
+  const int held = open((base / "pv_ttt_12.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(CreateTempDirIn({base.string()}));
+  EXPECT_FALSE(fs::exists(base / "pv_ttt_11"));
+  EXPECT_FALSE(fs::exists(base / "pv_ttt_11.lock"));
+  EXPECT_TRUE(fs::exists(base / "pv_ttt_12" / "sub" / "sound.wav"));
+  EXPECT_TRUE(fs::exists(base / "pv_ttt_13" / "sub" / "sound.wav"));
+  EXPECT_TRUE(fs::exists(TempDir() + ".lock"));
+  RemoveTempDir();
+  EXPECT_FALSE(fs::exists(TempDir() + ".lock"));
+  close(held);
 }
 
 TEST_F(FileTest, NoWorkingBaseFailsAndKeepsTheLastName) {

@@ -1,5 +1,6 @@
 #include "GamePack_Project.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -63,7 +64,11 @@ std::string Utf8ToGameText(std::string_view utf8) {
       c = c << 6 | (next & 0x3F);
     }
     const int ch = GameCharacter(c);
-    if (ch < 0) throw GamePackError("the text has a character that games cannot hold: U+" + std::to_string(c));
+    if (ch < 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      throw GamePackError(std::string("the text has a character that games cannot hold: ") + code);
+    }
     out.push_back(static_cast<char>(ch));
     i += length;
   }
@@ -176,13 +181,25 @@ std::array<uint8_t, 16> ParseGuid(std::string text, const std::string& where) {
   return guid;
 }
 
+// A project without a room order plays its rooms in the order listed; an order without rooms makes a game
+// that cannot start. Both are said on standard error.
 void ReadRoomOrder(ObjectReader& top, GameProject& project) {
   const json* list = top.Find("roomOrder");
-  if (!list) return;
-  if (!list->is_array()) throw GamePackError(top.Where("roomOrder") + " must be a list");
-  for (size_t i = 0; i < list->size(); ++i)
-    project.roomOrder.push_back(
-        ObjectReader::Integer((*list)[i], top.Where("roomOrder") + "[" + std::to_string(i) + "]"));
+  if (!list) {
+    for (size_t i = 0; i < project.rooms.size(); ++i)
+      if (project.rooms[i]) project.roomOrder.push_back(static_cast<int32_t>(i));
+    std::fprintf(stderr, "gamepack: warning: %s gives no roomOrder: the rooms are played in the order listed\n",
+                 top.Where("roomOrder").c_str());
+  } else if (!list->is_array()) {
+    throw GamePackError(top.Where("roomOrder") + " must be a list");
+  } else {
+    for (size_t i = 0; i < list->size(); ++i)
+      project.roomOrder.push_back(
+          ObjectReader::Integer((*list)[i], top.Where("roomOrder") + "[" + std::to_string(i) + "]"));
+  }
+  if (project.roomOrder.empty())
+    std::fprintf(stderr, "gamepack: warning: %s holds no room: the game will not start\n",
+                 top.Where("roomOrder").c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ using namespace gamepack;
 
 constexpr const char* kUsage =
     "usage: gamepack PROJECT.json -o OUTPUT [--stub FILE]\n"
+    "       gamepack --help | --version\n"
     "Packs a project into a game file. --stub puts FILE (at most 1980000 bytes) before the game data\n"
     "instead of the project's stub or zero bytes.\n";
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("gamepack %s\n", RUNNER_VERSION);
       return 0;
     }
     if (arg == "-o" || arg == "--output" || arg == "--stub") {
