@@ -75,9 +75,11 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up);
 struct RHealthBar {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0, amount = 0;
   int32_t backColor = 0, minColor = 0, maxColor = 0;  // game colours
-  std::optional<int32_t> middleColor;  // the colour at half the amount; without one, halfway between the two
   int64_t direction = 0;  // 0 from the left, 1 from the right, 2 from the top, 3 from the bottom
   bool showBack = false, showBorder = false;
+  // The colour at half the amount; without one, halfway between the two. Last, so that the fields before it
+  // are given in order.
+  std::optional<int32_t> middleColor;
 };
 void DrawHealthBar(const RHealthBar& bar);
 

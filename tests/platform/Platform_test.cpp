@@ -104,7 +104,7 @@ TEST(HeadlessPlatform, DrawsWithTheGLDeviceWhenAsked) {
 }
 
 // The script's answers reach the dialogs once their position has come: from the first message processing
-// point of their step.
+// point of their step, or, for a question asked in their step before that point, at once.
 TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   int64_t step = 0;
   RPlatformSetup setup;
@@ -116,13 +116,12 @@ TEST(HeadlessPlatform, DialogsAnswerFromTheScriptTheWindowReplays) {
   platform->Window().PumpEvents(sink);
   EXPECT_FALSE(platform->Dialogs().Confirm("Early?"));
   step = 2;
-  EXPECT_FALSE(platform->Dialogs().Confirm("Not before the point?"));
+  EXPECT_TRUE(platform->Dialogs().Confirm("Before the point?"));
   platform->Points().Begin();
-  EXPECT_TRUE(platform->Dialogs().Confirm("Now?"));
   EXPECT_EQ(platform->Dialogs().ErrorWindow("Oops.", true), ErrorChoice::Abort);
   EXPECT_EQ(platform->Dialogs().ErrorWindow("Again.", true), ErrorChoice::Ignore);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[message] Early?\n[message] Not before the point?\n[message] Now?\n[error] Oops.\n[error] Again.\n");
+            "[message] Early?\n[message] Before the point?\n[error] Oops.\n[error] Again.\n");
   // Headless, the sound plays into the loopback output, which always opens.
   EXPECT_TRUE(platform->Audio().Open([](std::span<float>) {}));
   EXPECT_TRUE(platform->Audio().IsOpen());
