@@ -59,8 +59,9 @@ bash scripts/layers.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 # A runner small enough to carry its own game data at the game data offset, for the test that plays such a
-# runner: only the runner target, optimised for size, unused sections collected and symbols stripped.
-cmake -S . -B build-small -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DRUNNER_BENCH=OFF \
+# runner: only the runner target, optimised for size across units (link-time optimisation), unused sections
+# collected and symbols stripped.
+cmake -S . -B build-small -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DRUNNER_BENCH=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
   -DCMAKE_C_FLAGS="-ffunction-sections -fdata-sections" -DCMAKE_CXX_FLAGS="-ffunction-sections -fdata-sections" \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,--gc-sections -s" >/dev/null
 cmake --build build-small -j "$jobs" --target runner
