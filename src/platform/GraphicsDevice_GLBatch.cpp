@@ -1,6 +1,7 @@
 #include "platform/GraphicsDevice_GLBatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "platform/GraphicsDevice_GLShader.h"
@@ -90,9 +91,12 @@ void CGLBatch::Add(VertexFormat format, PrimitiveType type, PrimitiveClass kind,
   kind_ = kind;
   listOrder_.clear();
   AppendListOrder(type, vertexCount, listOrder_);
+  // One resize and plain copies: this runs for every draw of a batch.
+  size_t at = vertices_.size();
+  vertices_.resize(at + listOrder_.size() * stride);
   for (const uint32_t i : listOrder_) {
-    const auto vertex = vertices.subspan(size_t{i} * stride, stride);
-    vertices_.insert(vertices_.end(), vertex.begin(), vertex.end());
+    std::memcpy(vertices_.data() + at, vertices.data() + size_t{i} * stride, stride);
+    at += stride;
   }
   // The units are written down only once the held draws name more than one.
   if (count_ == 0) {
