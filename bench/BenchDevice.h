@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "base/Support_Reset.h"
 #include "graphics/Graphics_D3D.h"
 #include "platform/GraphicsDevice_GL.h"
 #include "platform/Platform.h"
@@ -27,6 +28,16 @@ inline GLDevice* InstallGLDevice() {
   RPlatformParts parts = HeadlessParts({});
   parts.device = std::move(gl);
   InstallPlatform(std::make_unique<RPlatform>(std::move(parts)));
+  return device;
+}
+
+// The installed device with the runner's state fresh and a 1024 x 768 windowed device made on it, ready for
+// a frame benchmark; nullptr when either fails.
+inline GLDevice* StartFrameDevice() {
+  GLDevice* device = InstallGLDevice();
+  if (device == nullptr) return nullptr;
+  ResetRunnerState();
+  if (!CreateDevice(1024, 768, false)) return nullptr;
   return device;
 }
 

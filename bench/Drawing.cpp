@@ -28,7 +28,6 @@
 #include "resources/Background_Main.h"
 #include "runtime/Room_Live.h"
 #include "runtime/Run_Main.h"
-#include "base/Support_Reset.h"
 #include "BenchDevice.h"
 
 namespace {
@@ -114,11 +113,9 @@ int ItemsDrawn(GLDevice& device, const std::function<void()>& draw) {
 }  // namespace
 
 int main() {
-  GLDevice* gl = benchdevice::InstallGLDevice();
+  GLDevice* gl = benchdevice::StartFrameDevice();
   if (gl == nullptr) return 2;
   GLDevice& device = *gl;
-  ResetRunnerState();
-  if (!CreateDevice(1024, 768, false)) return 2;
   const std::vector<int32_t> one = {SolidTexture(0xFFFF0000)};
   const std::vector<int32_t> four = {one[0], SolidTexture(0xFF00FF00), SolidTexture(0xFF0000FF),
                                      SolidTexture(0xFFFFFFFF)};

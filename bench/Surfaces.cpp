@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/Support_Reset.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Surface.h"
@@ -53,11 +52,9 @@ void DrawSurfaces(const std::vector<int32_t>& surfaces) {
 }  // namespace
 
 int main() {
-  GLDevice* gl = benchdevice::InstallGLDevice();
+  GLDevice* gl = benchdevice::StartFrameDevice();
   if (gl == nullptr) return 2;
   GLDevice& device = *gl;
-  ResetRunnerState();
-  if (!CreateDevice(1024, 768, false)) return 2;
   const std::vector<int32_t> two = MakeSurfaces(2), eight = MakeSurfaces(8), thousand = MakeSurfaces(1000);
 
   const struct {
