@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!script.Parse(std::string_view(reinterpret_cast<const char*>(data), size), FindKeyConstant, error)) return 0;
   RPixelPoint mouse;
   MouseTrackingSink tracking(InputIntake(), mouse);
-  script.Deliver(std::numeric_limits<int64_t>::max(), tracking);
-  while (script.NextAnswer()) {
+  const RInputPosition end{std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()};
+  script.Deliver(end, tracking);
+  while (script.NextAnswer(end)) {
   }
   return 0;
 }
