@@ -144,7 +144,7 @@ void ScrollBackgrounds(CLiveRoom& room) {
 // step at the next check.
 void Step() {
   // The game information or a splash shown inside the game window runs frames without steps until it is
-  // closed (RunFramesWithoutSteps); a frozen game whose window lost the focus comes with its issue.
+  // closed (RunFramesWithoutSteps).
   RunnerKeys();
   CRoomInstances* instances = Instances();
   if (instances == nullptr) return;
