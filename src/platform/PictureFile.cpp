@@ -29,10 +29,34 @@ bool BmpHeightHasNoAbsoluteValue(std::span<const uint8_t> bytes) {
   return infoSize != 12 && at(22) == 0x80000000u;  // the oldest header holds 16-bit sizes
 }
 
+// A binary grey or colour map (P5, P6) whose width, height or largest value does not fit an int: the decoder
+// reads those numbers digit by digit without a bound, so such a header is refused before it reaches it. The
+// header is read the decoder's way: one byte after the magic, then whitespace and "#" comments before each
+// number.
+bool PnmHeaderNumberTooLarge(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return false;
+  size_t at = 2;
+  const auto isSpace = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  for (int number = 0; number < 3; ++number) {
+    for (;;) {
+      while (at < bytes.size() && isSpace(bytes[at])) ++at;
+      if (at >= bytes.size() || bytes[at] != '#') break;
+      while (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+    }
+    int64_t value = 0;
+    for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+      value = value * 10 + (bytes[at] - '0');
+      if (value > INT32_MAX) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes) {
-  if (bytes.empty() || bytes.size() > INT32_MAX || BmpHeightHasNoAbsoluteValue(bytes)) return nullptr;
+  if (bytes.empty() || bytes.size() > INT32_MAX || BmpHeightHasNoAbsoluteValue(bytes) || PnmHeaderNumberTooLarge(bytes))
+    return nullptr;
   int w = 0, h = 0, channels = 0;
   // A picture larger than an image may be is refused before it is decoded: a few bytes of header can ask
   // for gigabytes.
