@@ -26,3 +26,8 @@ inline int64_t RoundToInt64(double x) {
 inline int32_t RoundToInt32(double x) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(RoundToInt64(x))));
 }
+
+// What `x = x + step` repeated `times` times leaves in x, to the last bit, in a number of operations that grows
+// with the binary exponents crossed rather than with `times`. Long single-pixel walks whose every step is known
+// to pass finish through it.
+double AddRepeatedly(double x, double step, int64_t times);

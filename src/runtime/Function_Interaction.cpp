@@ -482,6 +482,22 @@ bool PlaceFreeAt(CInstance& self, double x, double y, bool solidOnly) {
   return FirstMeetingAt(&self, x, y, Owner::All, solidOnly ? Solid : Anything) == nullptr;
 }
 
+RInstanceBounds BoundsOfOthers(const CInstance& self, bool solidOnly) {
+  RInstanceBounds bounds;
+  CRoomInstances* room = CurrentInstances();
+  if (room == nullptr) return bounds;
+  ForEachLive(*room, Owner::All, [&](CInstance* instance) {
+    if (instance == &self || (solidOnly && !instance->solid)) return true;
+    if (!bounds.any) bounds = {true, instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom};
+    bounds.left = std::min(bounds.left, instance->bbox_left);
+    bounds.top = std::min(bounds.top, instance->bbox_top);
+    bounds.right = std::max(bounds.right, instance->bbox_right);
+    bounds.bottom = std::max(bounds.bottom, instance->bbox_bottom);
+    return true;
+  });
+  return bounds;
+}
+
 CInstance* InstancePlaceAt(CInstance& self, double x, double y, int32_t selector) {
   return FirstMeetingAt(&self, x, y, selector, Anything);
 }

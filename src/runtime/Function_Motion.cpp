@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "base/Support_Number.h"
 #include "runtime/Room_Live.h"
 #include "resources/Sprite_Main.h"
 #include "runtime/Function_Interaction.h"
@@ -160,21 +161,40 @@ void MoveWrap(CVariableOwner* selfOwner, CVariableOwner*, int, RValue&, RValue* 
 
 int64_t MoveCount(double maxdist) { return maxdist > 0 ? RoundToInt64(maxdist) : kDefaultMoves; }
 
-// Pixel by pixel in the direction while the next place passes, when the current one does.
+// Whether every place further along (c, d) per step passes: self's box is outside the box around the
+// instances the test counts, on a side it does not move back from. A box that stays where it is (self without
+// a collision sprite) only has to be outside.
+bool NothingAhead(const CInstance& self, const RInstanceBounds& others, double c, double d) {
+  if (!others.any) return true;
+  const bool still = self.bbox_left == kNoBoundingBox;
+  return (self.bbox_left > others.right && (still || c >= 0)) || (self.bbox_right < others.left && (still || c <= 0)) ||
+         (self.bbox_top > others.bottom && (still || d >= 0)) || (self.bbox_bottom < others.top && (still || d <= 0));
+}
+
+// Pixel by pixel in the direction while the next place passes, when the current one does. Once nothing is
+// ahead the rest of the walk passes, and is added up in runs: a maximum of 10^9 ends at once. A step too small
+// to change the position ends the walk where it is.
 void MoveContact(CInstance& self, Test test, double dir, double maxdist) {
   if (!Passes(self, test, self.x, self.y)) return;
   const double c = std::cos(dir * kDegrees), s = std::sin(dir * kDegrees);
+  const RInstanceBounds others = BoundsOfOthers(self, test == Test::Free);
   for (int64_t n = MoveCount(maxdist); n > 0; --n) {
-    if (!Passes(self, test, self.x + c, self.y - s)) return;
+    if (NothingAhead(self, others, c, -s)) {
+      self.SetPosition(AddRepeatedly(self.x, c, n), AddRepeatedly(self.y, -s, n));
+      return;
+    }
+    if ((self.x + c == self.x && self.y - s == self.y) || !Passes(self, test, self.x + c, self.y - s)) return;
     self.SetPosition(self.x + c, self.y - s);
   }
 }
 
-// Pixel by pixel in the direction until the place passes; whether it does in the end.
+// Pixel by pixel in the direction until the place passes; whether it does in the end. A step too small to
+// change the position ends the walk: every further test would be the same.
 bool MoveOutside(CInstance& self, Test test, double dir, double maxdist) {
   const double c = std::cos(dir * kDegrees), s = std::sin(dir * kDegrees);
   bool ok = Passes(self, test, self.x, self.y);
   for (int64_t n = MoveCount(maxdist); !ok && n > 0; --n) {
+    if (self.x + c == self.x && self.y - s == self.y) break;
     self.SetPosition(self.x + c, self.y - s);
     ok = Passes(self, test, self.x, self.y);
   }

@@ -102,14 +102,14 @@ TEST_F(ActionFunctions, EveryNameIsRegisteredWithItsArgumentCount) {
 // What each action may do with an argument that names nothing: the errors listed, nothing else. Actions that
 // ask for a room change or the end of the game are called one by one, with the request cleared after each.
 TEST_F(ActionFunctions, IdsThatNameNothingShowTheirErrorsAndNothingElse) {
+  // Waits pass in virtual time, as in a headless run: a sleep of 10^9 milliseconds returns at once.
+  RPlatformParts parts = TestPlatformParts(std::make_unique<RecordingDialogs>(&messages));
+  parts.clock = MakeVirtualClock();
+  InstallTestPlatform(std::move(parts));
   const RValue bad[] = {-1.0, 1e9, std::numeric_limits<double>::quiet_NaN(), RValue(std::string("?"))};
   for (const RValue& value : bad) {
     for (const RNamed& action : kActions) {
-      // Waiting a billion milliseconds and opening an address are what these ask for; they are tested apart.
       const std::string name = action.name;
-      if (name == "action_sleep" || name == "action_webpage") continue;
-      // A contact move of at most 10^9 single pixels through an empty room takes as long as it says.
-      if (name == "action_move_contact" && value.IsReal() && value.real > 0) continue;
       SCOPED_TRACE(name + " with " + (value.IsString() ? value.string : std::to_string(value.real)));
       int id = -1;
       if (!FindFunction(action.name, id)) continue;
@@ -122,6 +122,13 @@ TEST_F(ActionFunctions, IdsThatNameNothingShowTheirErrorsAndNothingElse) {
     }
   }
   for (const std::string& message : messages) EXPECT_EQ(message.find("nexpected"), std::string::npos) << message;
+  EXPECT_GE(Platform().Clock().Now(), int64_t{1000000000} * 1000) << "the sleep was asked for";
+  // None of them names an address: each call of the web page action is refused.
+  EXPECT_EQ(std::ranges::count(messages, std::string("Failed to open the webpage.")), std::ssize(bad));
+  // A contact move of at most 10^9 pixels through a room with nothing in it goes all the way.
+  self->SetPosition(50, 60);
+  Act("action_move_contact", {0.0, 1e9, 0.0});
+  EXPECT_EQ(self->x, 50 + 1e9);
 }
 
 TEST_F(ActionFunctions, MissingResourcesAreReportedWithTheirMessages) {

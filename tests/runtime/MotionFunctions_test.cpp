@@ -117,6 +117,10 @@ TEST_F(MotionFunctions, ContactAndOutsideAgainstAWallTenPixelsAway) {
       {"move_outside_solid", 180, 3, 120, true, 117, 0},
       {"move_outside_all", 180, -1, 120, false, 110, 1},
       {"move_outside_solid", 180, -1, 100, true, 100, 1},
+      // Walks of 10^9 pixels away from the wall, or from beyond it, go all the way at once.
+      {"move_contact_solid", 180, 1e9, 100, true, 100 - 1e9, 0},
+      {"move_contact_all", 0, 1e9, 150, false, 150 + 1e9, 0},
+      {"move_contact_solid", 0, 1e9, 100, true, 110, 0},
   };
   for (const auto& c : cases) {
     Enter();
