@@ -9,7 +9,8 @@
 // tiles:          a room of 10,000 tiles, 300 of which lie in the 640 x 480 view, drawn by the room drawing
 // shapes:         5,000 shapes: filled and outlined rectangles, circles, lines and triangles in turn
 //
-// Each figure is the median of 15 frames after 3 frames of warming up.
+// Each figure is the median of 15 frames after 3 frames of warming up. A scene's name as the argument
+// ("bench_Drawing tiles") measures that scene only.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -112,7 +113,7 @@ int ItemsDrawn(GLDevice& device, const std::function<void()>& draw) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   GLDevice* gl = benchdevice::StartFrameDevice();
   if (gl == nullptr) return 2;
   GLDevice& device = *gl;
@@ -131,6 +132,7 @@ int main() {
   std::printf("%-14s %8s %12s %12s %12s %10s\n", "scene", "batching", "cpu ms/frame", "us/item", "wall ms/frame",
               "GL calls");
   for (const RScene& scene : scenes) {
+    if (argc > 1 && std::string(scene.name) != argv[1]) continue;
     for (bool batching : {true, false}) {
       device.SetBatching(batching);
       const RFigures f = Measure(device, scene);

@@ -110,8 +110,10 @@ void DrawByDepth(RRoomSettings& room, const RDrawRegion& region) {
   int i = 0;
   size_t t = 0;
   double p = layers.highest != nullptr ? layers.highest() : kNoLayerDepth;
-  while (i < source->InstanceCount() || t < tiles.size() || p > kNoLayerDepth / 10) {
-    const bool instanceLeft = i < source->InstanceCount();
+  // Only a draw event can add instances: the count is asked again after each.
+  int count = source->InstanceCount();
+  while (i < count || t < tiles.size() || p > kNoLayerDepth / 10) {
+    const bool instanceLeft = i < count;
     const RDrawnInstance instance = instanceLeft ? source->Instance(i) : RDrawnInstance{};
     if (instanceLeft && !instance.drawn) {
       ++i;
@@ -131,6 +133,7 @@ void DrawByDepth(RRoomSettings& room, const RDrawRegion& region) {
     } else {
       DrawInstance(instance, i);
       ++i;
+      count = source->InstanceCount();
     }
   }
 }

@@ -25,25 +25,50 @@ constexpr RVertexLayout kVertexLayouts[] = {
 
 // The vertices of a strip or fan in list order, each triangle beginning with the vertex whose colour flat
 // shading uses (the first of a strip's triangle, the second of a fan's, as the first-vertex convention has
-// them) and keeping the winding the strip or fan gives it.
-void AppendListOrder(PrimitiveType type, uint32_t vertexCount, std::vector<uint32_t>& order) {
+// them) and keeping the winding the strip or fan gives it: `visit` is called with each run of consecutive
+// vertices (first, count) in that order. A list is one run.
+template <class Visit>
+void VisitListOrder(PrimitiveType type, uint32_t vertexCount, Visit visit) {
   switch (type) {
     case PrimitiveType::LineStrip:
-      for (uint32_t i = 0; i + 1 < vertexCount; ++i) order.insert(order.end(), {i, i + 1});
+      for (uint32_t i = 0; i + 1 < vertexCount; ++i) visit(i, 2);
       return;
     case PrimitiveType::TriangleStrip:
       // Odd triangles of a strip wind the other way round: (i + 1, i, i + 2), begun at i.
-      for (uint32_t i = 0; i + 2 < vertexCount; ++i)
-        order.insert(order.end(), {i, i % 2 == 0 ? i + 1 : i + 2, i % 2 == 0 ? i + 2 : i + 1});
+      for (uint32_t i = 0; i + 2 < vertexCount; ++i) {
+        if (i % 2 == 0) {
+          visit(i, 3);
+        } else {
+          visit(i, 1);
+          visit(i + 2, 1);
+          visit(i + 1, 1);
+        }
+      }
       return;
     case PrimitiveType::TriangleFan:
-      for (uint32_t i = 0; i + 2 < vertexCount; ++i) order.insert(order.end(), {i + 1, i + 2, 0});
+      for (uint32_t i = 0; i + 2 < vertexCount; ++i) {
+        visit(i + 1, 2);
+        visit(0, 1);
+      }
       return;
     case PrimitiveType::PointList:
     case PrimitiveType::LineList:
     case PrimitiveType::TriangleList: break;
   }
-  for (uint32_t i = 0; i < vertexCount; ++i) order.push_back(i);
+  visit(0, vertexCount);
+}
+
+// How many vertices the list order of a strip or fan has.
+uint32_t ListVertexCount(PrimitiveType type, uint32_t vertexCount) {
+  switch (type) {
+    case PrimitiveType::LineStrip: return vertexCount < 2 ? 0 : 2 * (vertexCount - 1);
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return vertexCount < 3 ? 0 : 3 * (vertexCount - 2);
+    case PrimitiveType::PointList:
+    case PrimitiveType::LineList:
+    case PrimitiveType::TriangleList: break;
+  }
+  return vertexCount;
 }
 
 const void* At(GLintptr offset) { return reinterpret_cast<const void*>(offset); }
@@ -89,15 +114,16 @@ void CGLBatch::Add(VertexFormat format, PrimitiveType type, PrimitiveClass kind,
                    std::span<const std::byte> vertices, uint32_t stride, uint8_t unit) {
   format_ = format;
   kind_ = kind;
-  listOrder_.clear();
-  AppendListOrder(type, vertexCount, listOrder_);
-  // One resize and plain copies: this runs for every draw of a batch.
-  size_t at = vertices_.size();
-  vertices_.resize(at + listOrder_.size() * stride);
-  for (const uint32_t i : listOrder_) {
-    std::memcpy(vertices_.data() + at, vertices.data() + size_t{i} * stride, stride);
-    at += stride;
-  }
+  const uint32_t listCount = ListVertexCount(type, vertexCount);
+  // One resize and plain copies of runs of vertices: this runs for every draw of a batch.
+  const size_t at = vertices_.size();
+  vertices_.resize(at + size_t{listCount} * stride);
+  std::byte* out = vertices_.data() + at;
+  VisitListOrder(type, vertexCount, [&](uint32_t first, uint32_t count) {
+    if (count == 0) return;
+    std::memcpy(out, vertices.data() + size_t{first} * stride, size_t{count} * stride);
+    out += size_t{count} * stride;
+  });
   // The units are written down only once the held draws name more than one.
   if (count_ == 0) {
     sameUnit_ = unit;
@@ -105,8 +131,8 @@ void CGLBatch::Add(VertexFormat format, PrimitiveType type, PrimitiveClass kind,
     units_.assign(count_, static_cast<uint8_t>(sameUnit_));
     sameUnit_ = -1;
   }
-  if (sameUnit_ < 0) units_.insert(units_.end(), listOrder_.size(), unit);
-  count_ += static_cast<uint32_t>(listOrder_.size());
+  if (sameUnit_ < 0) units_.insert(units_.end(), listCount, unit);
+  count_ += listCount;
 }
 
 void CGLBatch::Clear() {

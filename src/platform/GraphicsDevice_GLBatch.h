@@ -54,7 +54,6 @@ class CGLBatch {
   int sameUnit_ = -1;
   std::vector<std::byte> vertices_;
   std::vector<uint8_t> units_;
-  std::vector<uint32_t> listOrder_;
 };
 
 // The buffer the vertices of every GL draw are written into, behind those written before, with its vertex
