@@ -7,7 +7,9 @@
 //            (budget 50 ms per search).
 // potential: 500 instances each taking one mp_potential_step towards a goal among 200 solid walls (budget
 //            5 ms per step).
-// points:    20,000 points added to a path one by one, then its length read (the path is worked out once).
+// points:    20,000 points added to a path one by one, then its length read (the path is worked out once);
+//            the median of 15 runs on fresh paths.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -134,15 +136,21 @@ bool PotentialSteps() {
   return WithinBudget("potential", ms, 5);
 }
 
+// The median of 15 runs, each on a path of its own: a single run mostly measures the memory the growing
+// point list first touches, which differs with whatever the process allocated before.
 void AddedPoints() {
   InitializeProgram(1);
-  CPath& path = *GetPath(NewPathSlot());
+  std::vector<double> runs;
   double length = 0;
-  const double ms = PerRun(1, [&] {
+  for (int run = 0; run < 15; ++run) {
+    CPath path;
+    const double start = CpuMilliseconds();
     for (int k = 0; k < 20000; ++k) path.AddPoint(k % 640, (k * 7) % 480, 100);
     length = path.Length();
-  });
-  std::printf("points     %8.3f ms for 20,000 added points and the length %.0f\n", ms, length);
+    runs.push_back(CpuMilliseconds() - start);
+  }
+  std::sort(runs.begin(), runs.end());
+  std::printf("points     %8.3f ms for 20,000 added points and the length %.0f\n", runs[runs.size() / 2], length);
 }
 
 }  // namespace
