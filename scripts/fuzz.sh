@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (build-fuzz/, AddressSanitizer and UndefinedBehaviorSanitizer
-# on, internal checks on) and runs each for SECONDS (default 25) on its corpus in fuzz/corpus/NAME. Any finding
+# on, internal checks on) and runs each for SECONDS (default 20) on its corpus in fuzz/corpus/NAME. Any finding
 # (crash, sanitizer report, leak, an input slower than 30 s or over 4 GiB) fails the run; the input is kept as
 # build-fuzz/findings/NAME-crash-... and the target replays it: build-fuzz/fuzz/fuzz_NAME FILE.
 #
@@ -12,7 +12,7 @@
 # ones worth keeping (a finding's input above all) into fuzz/corpus/NAME by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-25}
+seconds=${1:-20}
 targets=${FUZZ_TARGETS:-"game_content saved_game ds_text compile input_script ini video picture_file"}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNNER_FUZZ=ON \

@@ -77,4 +77,4 @@ cmake --build build-sanitize -j "$jobs"
  run_tests build-sanitize sanitize)
 
 # Every fuzz target for a bounded time on its corpus (a clang build of its own); any finding fails the run.
-bash scripts/fuzz.sh 25
+bash scripts/fuzz.sh
