@@ -240,3 +240,69 @@ RRichText ReadRichText(std::string_view source) {
   if (!source.starts_with("{\\rtf")) return ReadPlainText(source);
   return Reader(source).Read();
 }
+
+namespace {
+
+// A word or the spaces between two words: its pieces (one per run it crosses) and their width.
+struct RWrapToken {
+  RWrapLine pieces;
+  int64_t width = 0;
+  bool space = false;
+};
+
+// The paragraph's words and spaces in order; a word goes on across runs up to the next space.
+std::vector<RWrapToken> WrapTokens(std::span<const std::string> runTexts, const TextMeasure& measure) {
+  std::vector<RWrapToken> tokens;
+  for (size_t run = 0; run < runTexts.size(); ++run) {
+    const std::string& text = runTexts[run];
+    for (size_t begin = 0; begin < text.size();) {
+      const bool space = text[begin] == ' ';
+      size_t end = begin;
+      while (end < text.size() && (text[end] == ' ') == space) ++end;
+      if (tokens.empty() || tokens.back().space != space) tokens.push_back({{}, 0, space});
+      tokens.back().pieces.push_back({run, begin, end});
+      tokens.back().width += measure(run, std::string_view(text).substr(begin, end - begin));
+      begin = end;
+    }
+  }
+  return tokens;
+}
+
+// Adds pieces to a line, joining a piece to the one before when it goes on in the same run.
+void AppendPieces(RWrapLine& line, const RWrapLine& pieces) {
+  for (const RWrapPiece& piece : pieces) {
+    if (!line.empty() && line.back().run == piece.run && line.back().end == piece.begin)
+      line.back().end = piece.end;
+    else
+      line.push_back(piece);
+  }
+}
+
+}  // namespace
+
+std::vector<RWrapLine> WrapParagraph(std::span<const std::string> runTexts, int64_t width,
+                                     const TextMeasure& measure) {
+  std::vector<RWrapLine> lines(1);
+  int64_t x = 0;
+  bool hasWord = false;
+  const RWrapToken* gap = nullptr;  // the spaces before the next word, not yet on a line
+  for (const RWrapToken& token : WrapTokens(runTexts, measure)) {
+    if (token.space && hasWord) {
+      gap = &token;
+      continue;
+    }
+    const int64_t gapWidth = gap != nullptr ? gap->width : 0;
+    if (hasWord && x + gapWidth + token.width > width) {
+      lines.emplace_back();
+      x = 0;
+    } else if (gap != nullptr) {
+      AppendPieces(lines.back(), gap->pieces);
+      x += gapWidth;
+    }
+    gap = nullptr;
+    AppendPieces(lines.back(), token.pieces);
+    x += token.width;
+    hasWord = hasWord || !token.space;
+  }
+  return lines;
+}
