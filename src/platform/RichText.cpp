@@ -243,31 +243,6 @@ RRichText ReadRichText(std::string_view source) {
 
 namespace {
 
-// A word or the spaces between two words: its pieces (one per run it crosses) and their width.
-struct RWrapToken {
-  RWrapLine pieces;
-  int64_t width = 0;
-  bool space = false;
-};
-
-// The paragraph's words and spaces in order; a word goes on across runs up to the next space.
-std::vector<RWrapToken> WrapTokens(std::span<const std::string> runTexts, const TextMeasure& measure) {
-  std::vector<RWrapToken> tokens;
-  for (size_t run = 0; run < runTexts.size(); ++run) {
-    const std::string& text = runTexts[run];
-    for (size_t begin = 0; begin < text.size();) {
-      const bool space = text[begin] == ' ';
-      size_t end = begin;
-      while (end < text.size() && (text[end] == ' ') == space) ++end;
-      if (tokens.empty() || tokens.back().space != space) tokens.push_back({{}, 0, space});
-      tokens.back().pieces.push_back({run, begin, end});
-      tokens.back().width += measure(run, std::string_view(text).substr(begin, end - begin));
-      begin = end;
-    }
-  }
-  return tokens;
-}
-
 // Adds pieces to a line, joining a piece to the one before when it goes on in the same run.
 void AppendPieces(RWrapLine& line, const RWrapLine& pieces) {
   for (const RWrapPiece& piece : pieces) {
@@ -278,31 +253,71 @@ void AppendPieces(RWrapLine& line, const RWrapLine& pieces) {
   }
 }
 
+// Lines filled word by word: a word goes on across runs up to the next space; the spaces before it go on its
+// line only when it stays on the line they end.
+class CLineFiller {
+ public:
+  explicit CLineFiller(int64_t width) : width_(width), lines_(1) {}
+
+  void Add(const RWrapPiece& piece, bool space, int64_t width) {
+    if (space != inSpace_) Flush();
+    inSpace_ = space;
+    (space ? gap_ : word_).pieces.push_back(piece);
+    (space ? gap_ : word_).width += width;
+  }
+
+  std::vector<RWrapLine> Lines() {
+    Flush();
+    return std::move(lines_);
+  }
+
+ private:
+  struct RPending {
+    RWrapLine pieces;
+    int64_t width = 0;
+  };
+
+  // Puts the word that just ended on a line; spaces that no word has followed yet stay pending, and the
+  // spaces before the first word of the paragraph (its indentation) go on the first line at once.
+  void Flush() {
+    if (inSpace_ && !hasWord_) Place(gap_);
+    if (inSpace_ || word_.pieces.empty()) return;
+    if (hasWord_ && x_ + gap_.width + word_.width > width_) {
+      lines_.emplace_back();
+      x_ = 0;
+      gap_ = {};
+    }
+    Place(gap_);
+    Place(word_);
+    hasWord_ = true;
+  }
+
+  void Place(RPending& pending) {
+    AppendPieces(lines_.back(), pending.pieces);
+    x_ += pending.width;
+    pending = {};
+  }
+
+  int64_t width_, x_ = 0;
+  std::vector<RWrapLine> lines_;
+  RPending word_, gap_;
+  bool inSpace_ = false, hasWord_ = false;
+};
+
 }  // namespace
 
 std::vector<RWrapLine> WrapParagraph(std::span<const std::string> runTexts, int64_t width,
                                      const TextMeasure& measure) {
-  std::vector<RWrapLine> lines(1);
-  int64_t x = 0;
-  bool hasWord = false;
-  const RWrapToken* gap = nullptr;  // the spaces before the next word, not yet on a line
-  for (const RWrapToken& token : WrapTokens(runTexts, measure)) {
-    if (token.space && hasWord) {
-      gap = &token;
-      continue;
+  CLineFiller filler(width);
+  for (size_t run = 0; run < runTexts.size(); ++run) {
+    const std::string_view text = runTexts[run];
+    for (size_t begin = 0; begin < text.size();) {
+      const bool space = text[begin] == ' ';
+      size_t end = begin;
+      while (end < text.size() && (text[end] == ' ') == space) ++end;
+      filler.Add({run, begin, end}, space, measure(run, text.substr(begin, end - begin)));
+      begin = end;
     }
-    const int64_t gapWidth = gap != nullptr ? gap->width : 0;
-    if (hasWord && x + gapWidth + token.width > width) {
-      lines.emplace_back();
-      x = 0;
-    } else if (gap != nullptr) {
-      AppendPieces(lines.back(), gap->pieces);
-      x += gapWidth;
-    }
-    gap = nullptr;
-    AppendPieces(lines.back(), token.pieces);
-    x += token.width;
-    hasWord = hasWord || !token.space;
   }
-  return lines;
+  return filler.Lines();
 }

@@ -80,10 +80,6 @@ namespace {
 const bool kDialogsClosedQueryInstalled =
     (SetDialogsClosedQuery([] { return CurrentErrorState().endShown; }), true);
 
-}  // namespace
-
-namespace {
-
 // The first write of a run replaces the log, later writes append. A log that cannot be written is
 // skipped without a word; the run still counts as having started it.
 void LogError(std::string_view message, ErrorState& state) {
