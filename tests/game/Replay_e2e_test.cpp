@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -226,7 +227,8 @@ int InkRows(const XDisplay::Picture& p, uint32_t background, int left, int right
 
 // The game information in its own window: one long paragraph is wrapped to the window's width, so no
 // horizontal scroll bar shows at the bottom, and made narrower by the player it is wrapped again onto more
-// lines. Each look is kept as a picture in the test's folder.
+// lines. Each look is kept as a picture in the test's folder, and copied to the folder KEEP_X_PICTURES names
+// in the environment, if any, to be looked at.
 TEST_F(XFaults, TheInformationWindowWrapsItsTextToItsWidthAndAgainWhenResized) {
   std::string words;
   for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
@@ -255,8 +257,8 @@ TEST_F(XFaults, TheInformationWindowWrapsItsTextToItsWidthAndAgainWhenResized) {
     ASSERT_EQ(picture.width, width);
     ASSERT_EQ(picture.height, 320);
     ASSERT_TRUE(WritePngFile((dir_ / name).string(), picture.pixels, picture.width, picture.height));
-    if (const char* keep = std::getenv("KEEP_X_PICTURES")) fs::copy_file(dir_ / name, fs::path(keep) / name,
-                                                                        fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("KEEP_X_PICTURES"))
+      fs::copy_file(dir_ / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
     // The bottom rows left of the vertical bar are the background: there is no horizontal bar.
     XDisplay::Picture bottom{width - kBar - 2 * kEdge, kBar, {}};
     for (int y = picture.height - kBar - kEdge; y < picture.height - kEdge; ++y)
