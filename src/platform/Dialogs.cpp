@@ -94,6 +94,27 @@ class HeadlessDialogs final : public Dialogs {
   DialogAnswerSource answers_;
 };
 
+// The dialogs of a run whose end the player was told of: nothing is shown, every default is taken.
+class RunClosedDialogs final : public Dialogs {
+ public:
+  void ShowMessage(std::string_view) override {}
+  void ShowFailure(std::string_view) override {}
+  bool Confirm(std::string_view) override { return false; }
+  std::optional<std::string> OpenFile(std::string_view, std::string_view, std::string_view,
+                                      std::string_view) override {
+    return std::nullopt;
+  }
+  ErrorChoice ErrorWindow(std::string_view, bool) override { return ErrorChoice::Abort; }
+  void ShowInformation(const RRichText&, const RInformationView&) override {}
+  // Shown and closed at once, so that the runner does not show it over the game window either.
+  bool ShowForm(ModalForm& form) override {
+    form.CloseByWindow();
+    return true;
+  }
+};
+
+DialogsClosedQuery closedQuery = nullptr;
+
 }  // namespace
 
 std::optional<int> MenuAnswer(const std::vector<std::string>& items, const std::optional<std::string>& answer) {
@@ -125,4 +146,12 @@ std::unique_ptr<SplashWindow> Dialogs::OpenSplashWindow(const RSplashWindowSetup
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs(DialogAnswerSource answers) {
   return std::make_unique<HeadlessDialogs>(std::move(answers));
+}
+
+void SetDialogsClosedQuery(DialogsClosedQuery query) { closedQuery = query; }
+bool DialogsClosedForTheRun() { return closedQuery != nullptr && closedQuery(); }
+
+Dialogs& ClosedDialogs() {
+  static RunClosedDialogs closed;
+  return closed;
 }

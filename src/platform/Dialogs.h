@@ -91,6 +91,17 @@ class Dialogs {
   virtual void ServiceWindows() {}
 };
 
+// Once the player has been shown the error that ends the game, nothing more is shown or asked for the rest of
+// the run: Platform().Dialogs() is then dialogs that take every default at once and show nothing (a message
+// goes nowhere, a question is No, a choice is nothing, a form is closed, an error is Abort). The game's end
+// (its end events, the clean-up) still runs, but no box can follow the one the player answered. Whether that
+// is so is the error display's to say (it keeps it with the rest of a run's error state); it installs the
+// question once.
+using DialogsClosedQuery = bool (*)();
+void SetDialogsClosedQuery(DialogsClosedQuery query);
+bool DialogsClosedForTheRun();
+Dialogs& ClosedDialogs();
+
 // Where windowless dialogs take their answers from: the input script of a run. Each question takes the
 // next answer: "yes" confirms, "abort" aborts in the error window, and a file dialog takes the answer as the
 // chosen file. Without a source, or when it gives nothing, every question takes its default: No, Ignore,

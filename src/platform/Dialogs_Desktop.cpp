@@ -4,6 +4,8 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -274,8 +276,40 @@ class ColorPanel {
   bool cancelled_ = false;
 };
 
-// The game information's text, drawn once a frame: runs in their colours, sizes and faces (bold, italic),
-// underlines as lines, both scroll bars; Escape closes.
+// The face a run is drawn in: the styled one, or the window's font where there is none.
+ImFont* RunFont(const RTextStyle& style) {
+  ImFont* face = StyledTextFont(style.bold, style.italic);
+  return face != nullptr ? face : ImGui::GetFont();
+}
+
+// One line of a wrapped paragraph: its pieces side by side, each in its run's colour, size and face
+// (bold, italic), underlined as a line.
+void DrawWrappedLine(const RRichParagraph& paragraph, const RWrapLine& line) {
+  if (line.empty()) return ImGui::NewLine();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  for (size_t p = 0; p < line.size(); ++p) {
+    if (p > 0) ImGui::SameLine(0, 0);
+    const RTextRun& run = paragraph.runs[line[p].run];
+    const int32_t c = run.style.color;
+    const ImU32 color = IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
+    ImFont* face = RunFont(run.style);
+    ImGui::PushFont(face);
+    ImGui::SetWindowFontScale(static_cast<float>(run.style.pixelSize) / face->FontSize);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    const char* text = run.text.c_str();
+    ImGui::TextUnformatted(text + line[p].begin, text + line[p].end);
+    ImGui::PopStyleColor();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    if (run.style.underline) draw->AddLine(ImVec2(at.x, at.y + size.y), ImVec2(at.x + size.x, at.y + size.y), color);
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+  }
+}
+
+// The game information's text, drawn once a frame: each paragraph wrapped to the window's width at the spaces
+// between words (again whenever the window changes size), so that only a word wider than the window needs
+// the horizontal scroll bar; the vertical one is always there. Escape closes.
 bool InformationFrame(const RRichText& text, int32_t background) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
@@ -285,30 +319,20 @@ bool InformationFrame(const RRichText& text, int32_t background) {
   ImGui::Begin("information", nullptr,
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_HorizontalScrollbar |
-                   ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_AlwaysHorizontalScrollbar);
+                   ImGuiWindowFlags_AlwaysVerticalScrollbar);
   ImGui::SetWindowFontScale(1.0f);
-  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const int64_t width = static_cast<int64_t>(ImGui::GetContentRegionAvail().x);
+  std::vector<std::string> texts;
   for (const RRichParagraph& paragraph : text.paragraphs) {
-    if (paragraph.runs.empty()) ImGui::NewLine();
-    bool first = true;
-    for (const RTextRun& run : paragraph.runs) {
-      if (!first) ImGui::SameLine(0, 0);
-      first = false;
-      const int32_t c = run.style.color;
-      const ImU32 color = IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
-      ImFont* face = StyledTextFont(run.style.bold, run.style.italic);
-      if (face != nullptr) ImGui::PushFont(face);
-      ImGui::SetWindowFontScale(static_cast<float>(run.style.pixelSize) / ImGui::GetFont()->FontSize);
-      const ImVec2 at = ImGui::GetCursorScreenPos();
-      ImGui::PushStyleColor(ImGuiCol_Text, color);
-      ImGui::TextUnformatted(run.text.c_str());
-      ImGui::PopStyleColor();
-      const ImVec2 size = ImGui::GetItemRectSize();
-      if (run.style.underline)
-        draw->AddLine(ImVec2(at.x, at.y + size.y), ImVec2(at.x + size.x, at.y + size.y), color);
-      ImGui::SetWindowFontScale(1.0f);
-      if (face != nullptr) ImGui::PopFont();
-    }
+    texts.clear();
+    for (const RTextRun& run : paragraph.runs) texts.push_back(run.text);
+    const auto measure = [&](size_t run, std::string_view piece) {
+      const RTextStyle& style = paragraph.runs[run].style;
+      const ImVec2 size = RunFont(style)->CalcTextSizeA(static_cast<float>(style.pixelSize), FLT_MAX, 0.0f,
+                                                        piece.data(), piece.data() + piece.size());
+      return static_cast<int64_t>(std::ceil(size.x));
+    };
+    for (const RWrapLine& line : WrapParagraph(texts, width, measure)) DrawWrappedLine(paragraph, line);
   }
   ImGui::End();
   ImGui::PopStyleColor();

@@ -54,7 +54,8 @@ class RPlatform {
   AudioOutput& Audio() const { return *parts_.audio; }
   CdDevice& Cd() const { return *parts_.cd; }
   ::Clock& Clock() const { return *parts_.clock; }
-  ::Dialogs& Dialogs() const { return *parts_.dialogs; }
+  // The run's dialogs; once they are closed for the run (DialogsClosedForTheRun), ones that show nothing.
+  ::Dialogs& Dialogs() const { return DialogsClosedForTheRun() ? ClosedDialogs() : *parts_.dialogs; }
   LoadWindowView& LoadView() const { return *parts_.loadView; }
   RegistryStore& Registry() const { return *parts_.registry; }
   MessagePoints& Points() const { return *parts_.points; }

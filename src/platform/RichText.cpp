@@ -240,3 +240,84 @@ RRichText ReadRichText(std::string_view source) {
   if (!source.starts_with("{\\rtf")) return ReadPlainText(source);
   return Reader(source).Read();
 }
+
+namespace {
+
+// Adds pieces to a line, joining a piece to the one before when it goes on in the same run.
+void AppendPieces(RWrapLine& line, const RWrapLine& pieces) {
+  for (const RWrapPiece& piece : pieces) {
+    if (!line.empty() && line.back().run == piece.run && line.back().end == piece.begin)
+      line.back().end = piece.end;
+    else
+      line.push_back(piece);
+  }
+}
+
+// Lines filled word by word: a word goes on across runs up to the next space; the spaces before it go on its
+// line only when it stays on the line they end.
+class CLineFiller {
+ public:
+  explicit CLineFiller(int64_t width) : width_(width), lines_(1) {}
+
+  void Add(const RWrapPiece& piece, bool space, int64_t width) {
+    if (space != inSpace_) Flush();
+    inSpace_ = space;
+    (space ? gap_ : word_).pieces.push_back(piece);
+    (space ? gap_ : word_).width += width;
+  }
+
+  std::vector<RWrapLine> Lines() {
+    Flush();
+    return std::move(lines_);
+  }
+
+ private:
+  struct RPending {
+    RWrapLine pieces;
+    int64_t width = 0;
+  };
+
+  // Puts the word that just ended on a line; spaces that no word has followed yet stay pending, and the
+  // spaces before the first word of the paragraph (its indentation) go on the first line at once.
+  void Flush() {
+    if (inSpace_ && !hasWord_) Place(gap_);
+    if (inSpace_ || word_.pieces.empty()) return;
+    if (hasWord_ && x_ + gap_.width + word_.width > width_) {
+      lines_.emplace_back();
+      x_ = 0;
+      gap_ = {};
+    }
+    Place(gap_);
+    Place(word_);
+    hasWord_ = true;
+  }
+
+  void Place(RPending& pending) {
+    AppendPieces(lines_.back(), pending.pieces);
+    x_ += pending.width;
+    pending = {};
+  }
+
+  int64_t width_, x_ = 0;
+  std::vector<RWrapLine> lines_;
+  RPending word_, gap_;
+  bool inSpace_ = false, hasWord_ = false;
+};
+
+}  // namespace
+
+std::vector<RWrapLine> WrapParagraph(std::span<const std::string> runTexts, int64_t width,
+                                     const TextMeasure& measure) {
+  CLineFiller filler(width);
+  for (size_t run = 0; run < runTexts.size(); ++run) {
+    const std::string_view text = runTexts[run];
+    for (size_t begin = 0; begin < text.size();) {
+      const bool space = text[begin] == ' ';
+      size_t end = begin;
+      while (end < text.size() && (text[end] == ' ') == space) ++end;
+      filler.Add({run, begin, end}, space, measure(run, text.substr(begin, end - begin)));
+      begin = end;
+    }
+  }
+  return filler.Lines();
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,3 +37,17 @@ struct RRichText {
 // Reads rich text; text that is not rich text (no "{\rtf" at its start) is read as plain text, one paragraph
 // per line.
 RRichText ReadRichText(std::string_view source);
+
+// A paragraph broken into lines no wider than a width, at the spaces between words. A piece is bytes
+// [begin, end) of one run's text; a line is its pieces in order. The spaces where a line is broken belong to
+// no line, so that no line is wider than its words; a word wider than the width (it has no space to break
+// at) is a line of its own and the only thing wider. `measure` gives the width of some text of a run. The
+// texts are 8-bit or UTF-8: only the space byte breaks.
+struct RWrapPiece {
+  size_t run = 0, begin = 0, end = 0;
+  bool operator==(const RWrapPiece&) const = default;
+};
+using RWrapLine = std::vector<RWrapPiece>;
+using TextMeasure = std::function<int64_t(size_t run, std::string_view text)>;
+std::vector<RWrapLine> WrapParagraph(std::span<const std::string> runTexts, int64_t width,
+                                     const TextMeasure& measure);

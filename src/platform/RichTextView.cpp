@@ -26,7 +26,11 @@ std::pair<int64_t, int64_t> Thumb(int64_t track, int64_t shown, int64_t content,
 
 RichTextView::RichTextView(RRichText text) : text_(std::move(text)) {
   Face(RTextStyle{});
-  Layout();
+  for (const RRichParagraph& paragraph : text_.paragraphs) {
+    std::vector<std::string>& texts = gameText_.emplace_back();
+    for (const RTextRun& run : paragraph.runs) texts.push_back(Utf8ToCp1252(run.text));
+  }
+  Layout(INT64_MAX);
 }
 RichTextView::~RichTextView() = default;
 
@@ -55,34 +59,50 @@ int RichTextView::Advance(const RTextStyle& style, unsigned char c) const {
   return advance;
 }
 
-void RichTextView::Layout() {
+std::string_view RichTextView::PieceText(size_t paragraph, const RWrapPiece& piece) const {
+  return std::string_view(gameText_[paragraph][piece.run]).substr(piece.begin, piece.end - piece.begin);
+}
+
+void RichTextView::Layout(int64_t wrapWidth) {
+  wrapWidth_ = wrapWidth;
+  lines_.clear();
   const RTextStyle plain;
   int64_t top = kRichTextMargin, widest = 0;
-  for (const RRichParagraph& paragraph : text_.paragraphs) {
-    std::vector<std::string>& texts = gameText_.emplace_back();
-    RLine line;
-    int64_t width = 0;
-    // An empty paragraph is a line of the plain style's height.
-    const RTextStyle& first = paragraph.runs.empty() ? plain : paragraph.runs.front().style;
-    if (const FontRaster* face = Face(first)) {
-      line.height = face->LineHeight();
-      line.ascent = face->Ascent();
-    }
-    for (const RTextRun& run : paragraph.runs) {
-      texts.push_back(Utf8ToCp1252(run.text));
-      for (unsigned char c : texts.back()) width += Advance(run.style, c);
-      if (const FontRaster* face = Face(run.style)) {
-        line.height = std::max(line.height, face->LineHeight());
-        line.ascent = std::max(line.ascent, face->Ascent());
+  for (size_t i = 0; i < text_.paragraphs.size(); ++i) {
+    const std::vector<RTextRun>& runs = text_.paragraphs[i].runs;
+    const auto measure = [&](size_t run, std::string_view text) {
+      int64_t width = 0;
+      for (unsigned char c : text) width += Advance(runs[run].style, c);
+      return width;
+    };
+    for (RWrapLine& pieces : WrapParagraph(gameText_[i], wrapWidth, measure)) {
+      RLine line{0, 0, 0, i, std::move(pieces)};
+      // A line is as high as the faces of the runs it shows; an empty one as its paragraph's first run.
+      const auto grow = [&](const RTextStyle& style) {
+        if (const FontRaster* face = Face(style)) {
+          line.height = std::max(line.height, face->LineHeight());
+          line.ascent = std::max(line.ascent, face->Ascent());
+        }
+      };
+      if (line.pieces.empty()) grow(runs.empty() ? plain : runs.front().style);
+      int64_t width = 0;
+      for (const RWrapPiece& piece : line.pieces) {
+        grow(runs[piece.run].style);
+        width += measure(piece.run, PieceText(i, piece));
       }
+      line.top = static_cast<int>(std::min<int64_t>(top, INT32_MAX));
+      top += line.height;
+      widest = std::max(widest, width);
+      lines_.push_back(std::move(line));
     }
-    line.top = static_cast<int>(std::min<int64_t>(top, INT32_MAX));
-    top += line.height;
-    widest = std::max(widest, width);
-    lines_.push_back(line);
   }
   contentWidth_ = static_cast<int>(std::min<int64_t>(widest + 2 * kRichTextMargin, INT32_MAX));
   contentHeight_ = static_cast<int>(std::min<int64_t>(top + kRichTextMargin, INT32_MAX));
+}
+
+void RichTextView::WrapTo(int viewWidth) {
+  const int64_t wrapWidth = int64_t(viewWidth) - kRichTextScrollBar - 2 * kRichTextMargin;
+  if (wrapWidth != wrapWidth_) Layout(wrapWidth);
 }
 
 void RichTextView::ScrollBy(int dx, int dy, int viewWidth, int viewHeight) {
@@ -98,21 +118,22 @@ CBitmap32 RichTextView::Render(int width, int height, int32_t background) const 
   CBitmap32 image = CBitmap32::Filled(width, height, background);
   if (!image.Exists()) return image;
   const TextRect clip{0, 0, width, height};
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const RLine& line = lines_[i];
+  for (const RLine& line : lines_) {
     const int64_t top = int64_t(line.top) - scrollY_;
     if (top >= height) break;
     if (top + line.height <= 0) continue;
     const int baseline = static_cast<int>(top + line.ascent);
     int64_t x = int64_t(kRichTextMargin) - scrollX_;
-    const std::vector<RTextRun>& runs = text_.paragraphs[i].runs;
-    for (size_t r = 0; r < runs.size() && x < width; ++r) {
-      const FontRaster* face = Face(runs[r].style);
+    const std::vector<RTextRun>& runs = text_.paragraphs[line.paragraph].runs;
+    for (size_t p = 0; p < line.pieces.size() && x < width; ++p) {
+      const RWrapPiece& piece = line.pieces[p];
+      const RTextStyle& style = runs[piece.run].style;
+      const FontRaster* face = Face(style);
       if (face == nullptr) continue;
-      const uint32_t color = DeviceColor(runs[r].style.color, 1.0);
+      const uint32_t color = DeviceColor(style.color, 1.0);
       const int left = static_cast<int>(std::max<int64_t>(x, INT32_MIN));
-      const int advance = face->DrawRun(image, clip, left, baseline, gameText_[i][r], color);
-      if (runs[r].style.underline) image.FillRect(x, baseline + 1, x + advance, baseline + 2, color);
+      const int advance = face->DrawRun(image, clip, left, baseline, PieceText(line.paragraph, piece), color);
+      if (style.underline) image.FillRect(x, baseline + 1, x + advance, baseline + 2, color);
       x += advance;
     }
   }

@@ -86,10 +86,19 @@ REmbeddedView& EmbeddedView() {
 // The part of the client area the text covers.
 RClientSize EmbeddedSize() { return CoveringSize(Platform().Window().ClientSize()); }
 
-// One frame of the text inside the game window, drawn anew only when it scrolled or the window changed size.
+// The text wrapped to the width it is shown at, scrolled no further than its new length.
+void FitEmbedded(const RClientSize& size) {
+  RichTextView& view = *EmbeddedView().view;
+  view.WrapTo(size.width);
+  view.ScrollBy(0, 0, size.width, size.height);
+}
+
+// One frame of the text inside the game window, drawn anew only when it scrolled or the window changed size
+// (the text is then wrapped to the new width).
 void DrawEmbedded() {
   REmbeddedView& e = EmbeddedView();
   const RClientSize size = EmbeddedSize();
+  FitEmbedded(size);
   if (e.image.Width() != size.width || e.image.Height() != size.height || e.scrollX != e.view->ScrollX() ||
       e.scrollY != e.view->ScrollY()) {
     e.image = e.view->Render(size.width, size.height, GameInformation().backgroundColor);
@@ -103,6 +112,7 @@ void DrawEmbedded() {
 void ScrollEmbedded(const InputEvent& event) {
   if (EmbeddedView().view == nullptr) return;
   const RClientSize size = EmbeddedSize();
+  FitEmbedded(size);
   const RScrollStep step = TextScrollFor(event, size.height);
   EmbeddedView().view->ScrollBy(step.dx, step.dy, size.width, size.height);
 }

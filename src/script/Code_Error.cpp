@@ -75,6 +75,11 @@ bool GameAbortedByError() { return CurrentErrorState().aborting; }
 
 namespace {
 
+// The dialogs close for the rest of a run once its error state says the player was shown its end; a new
+// run's state opens them again.
+const bool kDialogsClosedQueryInstalled =
+    (SetDialogsClosedQuery([] { return CurrentErrorState().endShown; }), true);
+
 // The first write of a run replaces the log, later writes append. A log that cannot be written is
 // skipped without a word; the run still counts as having started it.
 void LogError(std::string_view message, ErrorState& state) {
@@ -118,6 +123,9 @@ void ShowError(std::string_view message, bool fatal) {
   state.occurred = true;
   if (!fatal) return;
   state.aborting = true;
+  // The player answered the window that said the game ends: what runs on until the end (the loading
+  // sequence's own failure, the game's end events, the clean-up) shows them no further box.
+  state.endShown = settings.ShowErrors;
   ScriptHost().RequestRoomChange(kRequestEndAfterError);
 }
 

@@ -19,7 +19,8 @@ void SetRecordedCodeError(std::string message);
 
 // Shows an error message: the error window (when the game shows errors), the error log (when it logs them),
 // error_last and error_occurred. A fatal error, or one the player aborts, ends the game with the room change
-// request kRequestEndAfterError; from then on errors are neither shown nor logged.
+// request kRequestEndAfterError; from then on errors are neither shown nor logged, and once the player has
+// been shown the error that ends the game, no dialog shows anything more for the rest of the run.
 void ShowError(std::string_view message, bool fatal);
 // Puts the heading of the running event (CurrentEventContext) in front of `message` and shows it.
 void ShowRuntimeError(std::string_view message, bool fatal = false);
@@ -41,6 +42,8 @@ struct ErrorState {
   bool aborting = false;    // the game is being ended because of an error
   bool logStarted = false;  // the log was written (or tried) in this run, so later errors append
   bool unexpectedShown = false;  // the message of an unhandled failure was shown
+  // The error that ends the game was shown to the player: no dialog shows anything more in this run.
+  bool endShown = false;
 };
 ErrorState& CurrentErrorState();
 

@@ -96,7 +96,9 @@ void SkipFiller(CStream& stream, int32_t count) {
   if (count > 0) stream.SkipBytes(static_cast<size_t>(count) * 4);
 }
 
+// A failed start says why without the loading window: none of it stays on the screen behind the box.
 bool Fail(std::string_view message) {
+  LoadForm().HideLoadForm();
   Platform().Dialogs().ShowFailure(message);
   return false;
 }
@@ -337,6 +339,11 @@ bool PrepareGame() {
 }
 
 GameOutcome LoadAndRunGame(const std::string& path) {
+  // However the start ends (a failure, an error the player aborted at, an exception), the loading window
+  // is gone when this returns.
+  struct LoadWindowRemoval {
+    ~LoadWindowRemoval() { LoadForm().HideLoadForm(); }
+  } removal;
   std::string gamePath = path;
   if (gamePath.empty()) {
     std::optional<std::string> chosen =

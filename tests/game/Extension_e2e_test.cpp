@@ -90,11 +90,9 @@ TEST_F(ExtensionRun, ACompileErrorInACodeFileFailsThePreparation) {
            {"--steps", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  const size_t compile = r.err.find("COMPILATION ERROR in extension package Tools");
-  const size_t failed = r.err.find("Failed to prepare extension packages.");
-  ASSERT_NE(compile, std::string::npos) << r.err;
-  EXPECT_NE(failed, std::string::npos) << r.err;
-  EXPECT_LT(compile, failed);
+  // The compile error is the one box: the player answered it, so the step's own message does not follow.
+  EXPECT_TRUE(r.err.starts_with("[error] COMPILATION ERROR in extension package Tools")) << r.err;
+  EXPECT_EQ(r.err.find("Failed to prepare extension packages."), std::string::npos) << r.err;
 }
 
 TEST_F(ExtensionRun, AMissingInitializationFunctionEndsTheGameBeforeItsFirstRoom) {

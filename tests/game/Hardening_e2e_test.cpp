@@ -112,7 +112,8 @@ TEST_F(Hardening, AFailedStartLeavesNoExportedFileBehind) {
   fs::remove(dir_ / "data.txt");
   const GameRunResult r = Run(game, {});
   EXPECT_EQ(r.status, 1);  // a failed start
-  EXPECT_TRUE(r.err.ends_with("[error] Failed to compile the actions in the objects.\n")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("[error] FATAL ERROR in")) << r.err;
+  EXPECT_NE(r.err.find("COMPILATION ERROR in code action"), std::string::npos) << r.err;
   ExpectNothingLeftBehind(dir_);
 }
 

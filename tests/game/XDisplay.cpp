@@ -6,6 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -37,14 +42,20 @@ void Stop(pid_t& pid) {
 
 }  // namespace
 
-XDisplay::~XDisplay() { Kill(); }
+XDisplay::~XDisplay() {
+  Kill();
+  if (!frameFolder_.empty()) std::filesystem::remove_all(frameFolder_);
+}
 
 bool XDisplay::Start(std::string& error) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return error = "no pipe", false;
+  std::string folder = (std::filesystem::temp_directory_path() / "xscreen_XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return error = "no folder for the screen", false;
+  frameFolder_ = folder;
   // The server writes the display number it took to the descriptor once it accepts connections.
   server_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", "-noreset"},
+                   "tcp", "-noreset", "-fbdir", frameFolder_},
                   "", -1, pipeFds[1]);
   close(pipeFds[1]);
   std::string number;
@@ -101,6 +112,52 @@ std::string XDisplay::WaitForWindow(const std::string& name, double seconds) con
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return "";
+}
+
+namespace {
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+}  // namespace
+
+// The screen file is a window dump: a header of big-endian 32-bit fields, the colour map, then the pixels.
+XDisplay::Picture XDisplay::Capture(const std::string& window) const {
+  std::string geometry;
+  if (Xdotool({"getwindowgeometry", "--shell", window}, &geometry) != 0) return {};
+  std::istringstream lines(geometry);
+  int x = 0, y = 0, width = 0, height = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (key == "X") x = value;
+    else if (key == "Y") y = value;
+    else if (key == "WIDTH") width = value;
+    else if (key == "HEIGHT") height = value;
+  }
+  std::ifstream in(frameFolder_ + "/Xvfb_screen0", std::ios::binary);
+  const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr size_t kHeaderFields = 25;
+  if (dump.size() < kHeaderFields * 4) return {};
+  const uint32_t headerSize = BigEndian(dump, 0), screenWidth = BigEndian(dump, 16), screenHeight = BigEndian(dump, 20);
+  const uint32_t bitsPerPixel = BigEndian(dump, 44), bytesPerLine = BigEndian(dump, 48), colors = BigEndian(dump, 76);
+  const size_t start = headerSize + size_t{colors} * 12;
+  if (bitsPerPixel != 32 || x < 0 || y < 0 || width <= 0 || height <= 0 || uint32_t(x + width) > screenWidth ||
+      uint32_t(y + height) > screenHeight || dump.size() < start + size_t{bytesPerLine} * screenHeight)
+    return {};
+  Picture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      uint32_t pixel;
+      std::memcpy(&pixel, dump.data() + start + size_t(y + row) * bytesPerLine + size_t(x + column) * 4, 4);
+      picture.pixels[size_t(row) * width + column] = 0xFF000000 | (pixel & 0xFFFFFF);
+    }
+  return picture;
 }
 
 void XDisplay::Kill() { Stop(server_); }

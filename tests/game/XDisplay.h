@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,18 @@ class XDisplay {
   int Xdotool(const std::vector<std::string>& args, std::string* out = nullptr) const;
   // The id of a window named `name`, waiting up to `seconds` for it; empty when none came.
   std::string WaitForWindow(const std::string& name, double seconds) const;
+  // What the screen shows of a window now: its pixels (rows from the top, 0xFFRRGGBB), read from the
+  // server's own frame buffer; empty when the window or the buffer cannot be found.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  Picture Capture(const std::string& window) const;
   // Kills the server at once.
   void Kill();
 
  private:
   pid_t server_ = -1;
   std::string name_;
+  std::string frameFolder_;  // where the server keeps its screen as a file
 };

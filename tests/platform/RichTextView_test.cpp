@@ -1,10 +1,11 @@
 // Rich text laid out and drawn for the game information shown inside the game window: the laid-out size from
 // the faces' own metrics, each run in its colour and face, underlines, the background, scrolling held to the
-// text, and the scroll bars of a text larger than the view.
+// text, the scroll bars of a text larger than the view, and paragraphs wrapped to the view's width.
 #include "platform/RichTextView.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "platform/FontRaster.h"
@@ -124,6 +125,129 @@ TEST(RichTextView, ATextOfMoreStylesThanFacesOpensNoMoreAndShowsTheRestInThePlai
   int height = 2 * kRichTextMargin + (kParagraphs - faced) * plain->LineHeight();
   for (int i = 0; i < faced; ++i) height += Face(kFirstSize + i)->LineHeight();
   EXPECT_EQ(view.ContentHeight(), height);
+}
+
+// A line as text, its pieces joined by "|".
+std::string LineText(std::span<const std::string> runs, const RWrapLine& line) {
+  std::string text;
+  for (size_t i = 0; i < line.size(); ++i)
+    text += (i > 0 ? "|" : "") + runs[line[i].run].substr(line[i].begin, line[i].end - line[i].begin);
+  return text;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+TEST(WrapParagraph, BreaksAtSpacesKeepsWordsWholeAndDropsTheSpacesAtEachBreak) {
+  // Every byte 10 pixels wide, so that the widths are easy to follow.
+  const TextMeasure tens = [](size_t, std::string_view text) { return int64_t(10 * text.size()); };
+  const struct {
+    const char* what;
+    std::vector<std::string> runs;
+    int64_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a line exactly as wide as the width", {"aa bb cc"}, 50, {"aa bb", "cc"}},
+      {"every space at a break goes", {"aa    bb"}, 30, {"aa", "bb"}},
+      {"a word wider than the width is a line of its own", {"a wwwwww b c"}, 30, {"a", "wwwwww", "b c"}},
+      {"the indentation of a paragraph stays", {"  ab cd"}, 40, {"  ab", "cd"}},
+      {"spaces at the paragraph's end go", {"ab  "}, 100, {"ab"}},
+      {"a word goes on across runs", {"ab", "cd ef"}, 40, {"ab|cd", "ef"}},
+      {"runs are joined where they meet at a space", {"ab ", "cd ", "ef"}, 100, {"ab |cd |ef"}},
+      {"no width at all: a word a line", {"ab cd"}, 0, {"ab", "cd"}},
+      {"an empty paragraph is one empty line", {}, 50, {""}},
+      {"unlimited: one line", {"aa bb cc"}, INT64_MAX, {"aa bb cc"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (const RWrapLine& line : WrapParagraph(c.runs, c.width, tens)) lines.push_back(LineText(c.runs, line));
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
+// A long paragraph in a face's widths (character by character, as the view measures): every line but a word
+// wider than the width fits, and the words are all there, in order.
+TEST(WrapParagraph, ALongParagraphInARealFaceFitsEveryLineAndKeepsEveryWordInOrder) {
+  const auto face = Face(16);
+  ASSERT_NE(face, nullptr);
+  std::string paragraph;
+  for (int i = 0; i < 120; ++i) paragraph += (i > 0 ? " " : "") + std::string(1 + i % 9, char('a' + i % 26));
+  const std::vector<std::string> runs = {paragraph};
+  const auto measure = [&](size_t, std::string_view text) {
+    int64_t width = 0;
+    for (char c : text) width += face->TextWidth(std::string(1, c));
+    return width;
+  };
+  for (int64_t width : {80, 200, 587}) {
+    const auto lines = WrapParagraph(runs, width, measure);
+    EXPECT_GT(lines.size(), 3u) << width;
+    std::string joined;
+    for (const RWrapLine& line : lines) {
+      const std::string text = LineText(runs, line);
+      if (Words(text).size() > 1) EXPECT_LE(measure(0, text), width) << text;
+      EXPECT_FALSE(text.starts_with(' ') || text.ends_with(' ')) << text;
+      joined += text + " ";
+    }
+    EXPECT_EQ(Words(joined), Words(paragraph)) << width;
+  }
+}
+
+TEST(RichTextView, WrappedToAViewTheTextNeedsNoSidewaysScrollAndRewrapsWhenTheViewChanges) {
+  const auto face = Face(16);
+  ASSERT_NE(face, nullptr);
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+  RRichText text;
+  text.paragraphs.push_back({{{words, Style(16, kRedGame)}, {"and the end", Style(16, kBlueGame)}}});
+  RichTextView view(text);
+  const int unwrapped = view.ContentWidth();
+  constexpr int kWide = 400, kNarrow = 200, kHeight = 300;
+  view.WrapTo(kWide);
+  const int wideHeight = view.ContentHeight();
+  EXPECT_LE(view.ContentWidth(), kWide - kRichTextScrollBar);
+  EXPECT_GT(wideHeight, 2 * face->LineHeight() + 2 * kRichTextMargin);
+  // No sideways scroll range, and no horizontal bar: the bottom row is the background but for the
+  // vertical bar's corner.
+  view.ScrollBy(1 << 30, 0, kWide, kHeight);
+  EXPECT_EQ(view.ScrollX(), 0);
+  const CBitmap32 image = view.Render(kWide, kHeight, kYellowGame);
+  EXPECT_EQ(CountOf(image, kYellow, 0, kHeight - kRichTextScrollBar, kWide - kRichTextScrollBar, kHeight),
+            (kWide - kRichTextScrollBar) * kRichTextScrollBar);
+  // Text on several lines, the blue end on the last one.
+  const int lineHeight = face->LineHeight();
+  EXPECT_GT(CountOf(image, kRed, 0, kRichTextMargin + lineHeight, kWide, kRichTextMargin + 2 * lineHeight), 10);
+  EXPECT_GT(CountOf(image, kBlue, 0, wideHeight - kRichTextMargin - lineHeight, kWide, wideHeight), 10);
+  EXPECT_EQ(CountOf(image, kBlue, 0, 0, kWide, wideHeight - kRichTextMargin - lineHeight), 0);
+
+  // Narrower: more lines, still within the view; wide again: as before; unlimited: one line again.
+  view.WrapTo(kNarrow);
+  EXPECT_LE(view.ContentWidth(), kNarrow - kRichTextScrollBar);
+  EXPECT_GT(view.ContentHeight(), wideHeight);
+  view.WrapTo(kWide);
+  EXPECT_EQ(view.ContentHeight(), wideHeight);
+  view.WrapTo(INT32_MAX);
+  EXPECT_EQ(view.ContentWidth(), unwrapped);
+  EXPECT_EQ(view.ContentHeight(), lineHeight + 2 * kRichTextMargin);
+}
+
+// Only a word wider than the view still scrolls sideways, by just as much as it is wider.
+TEST(RichTextView, AWordWiderThanTheViewKeepsItsOwnLineAndTheSidewaysScroll) {
+  const auto face = Face(16);
+  ASSERT_NE(face, nullptr);
+  const std::string wide(60, 'W');
+  RRichText text;
+  text.paragraphs.push_back({{{"short words before " + wide + " and after", Style(16, kRedGame)}}});
+  RichTextView view(text);
+  constexpr int kWidth = 300, kHeight = 200;
+  view.WrapTo(kWidth);
+  EXPECT_EQ(view.ContentWidth(), face->TextWidth(wide) + 2 * kRichTextMargin);
+  EXPECT_EQ(view.ContentHeight(), 3 * face->LineHeight() + 2 * kRichTextMargin);
+  view.ScrollBy(1 << 30, 0, kWidth, kHeight);
+  EXPECT_EQ(view.ScrollX(), view.ContentWidth() - (kWidth - kRichTextScrollBar));
 }
 
 }  // namespace

@@ -372,4 +372,39 @@ TEST_F(ErrorDisplayTest, HeadlessErrorsGoToStandardErrorAndTheAnswerSourceMayAbo
   EXPECT_EQ(asked, 3);
 }
 
+// Once the player was shown the error that ends the game, the dialogs show nothing more: not the unexpected
+// failure of the clean-up, not a message, not a question (No); a new run shows them again. An error that ends
+// the game unseen (errors not shown) leaves them open.
+TEST_F(ErrorDisplayTest, TheErrorThatEndsTheGameIsTheLastBoxTheRunShows) {
+  const struct {
+    const char* what;
+    bool show, abortOnErrors;
+    ErrorChoice answer;
+    bool closed;
+  } cases[] = {
+      {"aborted", true, false, ErrorChoice::Abort, true},
+      {"fatal by the settings", true, true, ErrorChoice::Ignore, true},
+      {"ignored", true, false, ErrorChoice::Ignore, false},
+      {"ended unseen", false, true, ErrorChoice::Abort, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentErrorState() = {};
+    Settings(c.show, false, c.abortOnErrors);
+    dialogs_->answers = {c.answer, ErrorChoice::Abort};
+    ShowError("Bad.", false);
+    steps.clear();
+    EXPECT_EQ(DialogsClosedForTheRun(), c.closed);
+    ShowUnexpectedError();
+    Platform().Dialogs().ShowMessage("after");
+    EXPECT_FALSE(Platform().Dialogs().Confirm("Sure?"));
+    EXPECT_EQ(Platform().Dialogs().ErrorWindow("again", true), ErrorChoice::Abort);
+    const std::vector<std::string> shown = {"message", "message", "window Abort/Ignore: again"};
+    EXPECT_EQ(std::erase(steps, "request " + std::to_string(kRequestEndAfterError)), 1u);
+    EXPECT_EQ(steps, c.closed ? std::vector<std::string>{} : shown);
+  }
+  CurrentErrorState() = {};
+  EXPECT_FALSE(DialogsClosedForTheRun());
+}
+
 }  // namespace

@@ -253,13 +253,22 @@ TEST_F(LoadingTest, PreparationStepsRunInOrder) {
   ASSERT_TRUE(FindConstant("PREPARED_LIMIT", limit));
   EXPECT_EQ(limit.real, 42);
 
-  LoadForm().Reset();
-  messages.clear();
+  // A step that fails stops there. The compile error shown in the error window is all the player sees: the
+  // step's own message follows only where errors are not shown, as the one word of the failure.
   GetTimeLine(NewTimeLineSlot())->AddMoment(0).AddCodeAction("x = = 1");
-  EXPECT_FALSE(PrepareGame());
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1], "Failed to compile the actions in the time lines.");
-  EXPECT_EQ(LoadForm().Steps().back().caption, "Compiling time line actions");
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "errors shown" : "errors not shown");
+    LoadForm().Reset();
+    messages.clear();
+    CurrentErrorState() = ErrorState();
+    GameSettings().ShowErrors = shown;
+    EXPECT_FALSE(PrepareGame());
+    ASSERT_EQ(messages.size(), 1u);
+    if (shown) EXPECT_TRUE(messages[0].starts_with("COMPILATION ERROR in code action")) << messages[0];
+    else EXPECT_EQ(messages[0], "Failed to compile the actions in the time lines.");
+    EXPECT_EQ(LoadForm().Steps().back().caption, "Compiling time line actions");
+  }
+  GameSettings().ShowErrors = true;
   TimeLines().Clear();
   CurrentErrorState() = ErrorState();
 }

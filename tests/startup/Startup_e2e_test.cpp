@@ -428,8 +428,9 @@ TEST_F(StartupRun, EveryResourceKindLoads) {
   ExpectTempFolderGone();
 }
 
-// Code that does not compile stops the game at preparation: the compile error (with the event heading for
-// actions) is shown first, then the step's message, and the runner ends with status 1.
+// Code that does not compile stops the game at preparation with status 1. The compile error (with the event
+// heading for actions) is the one error shown: the step's message comes in its place only where the game
+// shows no errors (and for the constants, which have no error window).
 TEST_F(StartupRun, GamesWhoseCodeDoesNotCompileStopAtPreparation) {
   const ActionRecord bad = CodeAction("x = ");
   const struct {
@@ -483,19 +484,26 @@ TEST_F(StartupRun, GamesWhoseCodeDoesNotCompileStopAtPreparation) {
        "Failed to compile the actions in the objects."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    GameProject project;
-    project.rooms = {{{"rm_first", RoomRecord()}}};
-    project.roomOrder = {0};
-    c.spoil(project);
-    const RunResult r = Run(Game(project));
-    EXPECT_EQ(r.status, 1);
-    if (c.error) {
-      EXPECT_TRUE(r.err.starts_with(c.error)) << r.err;
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (shown ? "" : ", errors not shown"));
+      GameProject project;
+      project.rooms = {{{"rm_first", RoomRecord()}}};
+      project.roomOrder = {0};
+      project.settings.ShowErrors = shown;
+      c.spoil(project);
+      const RunResult r = Run(Game(project));
+      EXPECT_EQ(r.status, 1);
+      if (c.error && shown) {
+        EXPECT_TRUE(r.err.starts_with(c.error)) << r.err;
+        EXPECT_EQ(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("\n[error] "), std::string::npos) << r.err;
+      } else {
+        EXPECT_TRUE(r.err.ends_with(Message(c.message))) << r.err;
+        EXPECT_EQ(r.err.find("[error] "), r.err.size() - Message(c.message).size()) << r.err;
+      }
+      EXPECT_EQ(r.out, "");
+      ExpectTempFolderGone();
     }
-    EXPECT_TRUE(r.err.ends_with(Message(c.message))) << r.err;
-    EXPECT_EQ(r.out, "");
-    ExpectTempFolderGone();
   }
 }
 
