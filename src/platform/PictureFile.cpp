@@ -10,6 +10,10 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+// High dynamic range pictures and the decoder's "pic" format are no picture format a game loads (its "pic"
+// files are another format of that name): left out, they are no way in for damaged bytes.
+#define STBI_NO_HDR
+#define STBI_NO_PIC
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
