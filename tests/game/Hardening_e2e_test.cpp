@@ -118,11 +118,12 @@ TEST_F(Hardening, AFailedStartLeavesNoExportedFileBehind) {
 }
 
 // Game code that never lets the game end is ended by a second signal, the temporary folder (holding an
-// included file) still removed.
+// included file) still removed. The line the signals wait for is written inside the endless step, so that
+// the first signal cannot arrive before it (and end the game cleanly between two steps).
 TEST_F(Hardening, ASecondSignalEndsAtOnce) {
   WriteFile("data.txt", "included");
   const fs::path game =
-      Pack(Game({Obj("a", {Ev(kCreate, 0, Say("'running'")), Ev(kStep, 0, "while (true) {}")})}, {Room("r", {At(0)})},
+      Pack(Game({Obj("a", {Ev(kStep, 0, Say("'running'") + " while (true) {}")})}, {Room("r", {At(0)})},
                 "\"includedFiles\":[{\"file\":\"data.txt\",\"exportMode\":1}]"));
   fs::remove(dir_ / "data.txt");
   signals_ = {SIGTERM, SIGTERM};
