@@ -162,7 +162,7 @@ void DrawButtonFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* 
 void DrawHealthBarFunction(CVariableOwner*, CVariableOwner*, int, RValue&, RValue* raw) {
   const Args a(raw);
   DrawHealthBar({a.Real(0), a.Real(1), a.Real(2), a.Real(3), a.Real(4), a.Color(5), a.Color(6), a.Color(7),
-                 a.Integer(8), a.Truth(9), a.Truth(10)});
+                 a.Integer(8), a.Truth(9), a.Truth(10), std::nullopt});
 }
 
 // ---- Primitive lists ----

@@ -230,7 +230,7 @@ TEST_F(Shapes, AbsurdArgumentsStayBounded) {
     DrawTriangle(v, v, 0, 0, 1, 1, c3, true);
     DrawLineWidth(0, 0, v, v, v, 0, 0);
     DrawArrow(0, 0, v, 1, v);
-    DrawHealthBar({0, 0, v, v, v, 0, 0, 0, 0, true, true});
+    DrawHealthBar({0, 0, v, v, v, 0, 0, 0, 0, true, true, std::nullopt});
     SetCirclePrecision(RoundToInt64(v));
   }
   // A million vertices: the list stops at 1001.

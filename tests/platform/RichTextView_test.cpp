@@ -188,7 +188,9 @@ TEST(WrapParagraph, ALongParagraphInARealFaceFitsEveryLineAndKeepsEveryWordInOrd
     std::string joined;
     for (const RWrapLine& line : lines) {
       const std::string text = LineText(runs, line);
-      if (Words(text).size() > 1) EXPECT_LE(measure(0, text), width) << text;
+      if (Words(text).size() > 1) {
+        EXPECT_LE(measure(0, text), width) << text;
+      }
       EXPECT_FALSE(text.starts_with(' ') || text.ends_with(' ')) << text;
       joined += text + " ";
     }
