@@ -3,14 +3,21 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <iterator>
 
 #include "platform/Signals.h"
 
 namespace {
 
 std::atomic<const char*> lostDisplay{nullptr};
+std::atomic<Display*> watchedDisplay{nullptr};
+constexpr const char* kConnectionLost = "the connection to the display was lost";
 
 void Lose(const char* what) {
   const char* none = nullptr;
@@ -20,7 +27,7 @@ void Lose(const char* what) {
 // Called by Xlib when the connection breaks; the exit handler that follows returns instead of exiting, and
 // Xlib then leaves the display alone.
 int OnIoError(Display*) {
-  Lose("the connection to the display was lost");
+  Lose(kConnectionLost);
   return 0;
 }
 void OnIoErrorExit(Display*, void*) {}
@@ -30,6 +37,35 @@ void OnIoErrorExit(Display*, void*) {}
 int OnError(Display*, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) Lose("the game window was destroyed");
   return 0;
+}
+
+struct sigaction crashActions[2];
+constexpr int kCrashSignals[2] = {SIGSEGV, SIGBUS};
+
+// A library that finds the display gone inside one of its calls goes on with replies it never got, and may
+// crash: SDL's event dispatch, the software GL driver's drawing threads. Once the display is lost, such a
+// crash is the end it stands for: the thread says so and waits for the deadline, which removes the temporary
+// folder and ends the run with the fatal status. Any other crash is left to the handling there was before
+// (the same fault comes again once this returns).
+void OnCrash(int signal) {
+  const char* lost = DisplayLost();
+  if (lost == nullptr) {
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+      if (kCrashSignals[i] == signal) sigaction(signal, &crashActions[i], nullptr);
+    return;
+  }
+  const auto say = [](const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); };
+  say("runner: ");
+  say(lost);
+  say(": the game ends\n");
+  for (;;) pause();
+}
+
+void GuardCrashesAfterLoss() {
+  struct sigaction action {};
+  action.sa_handler = OnCrash;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &action, &crashActions[i]);
 }
 
 }  // namespace
@@ -54,6 +90,17 @@ void WatchDisplay(SDL_Window* window) {
   XSetErrorHandler(OnError);
   XSetIOErrorHandler(OnIoError);
   XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
+  if (watchedDisplay.exchange(info.info.x11.display) == nullptr) GuardCrashesAfterLoss();
 }
 
 const char* DisplayLost() { return lostDisplay.load(); }
+
+const char* DisplayLostNow() {
+  Display* display = watchedDisplay.load();
+  if (display != nullptr && DisplayLost() == nullptr) {
+    pollfd connection{ConnectionNumber(display), POLLRDHUP, 0};
+    if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+      Lose(kConnectionLost);
+  }
+  return DisplayLost();
+}

@@ -15,3 +15,8 @@ struct SDL_Window;
 void WatchDisplay(SDL_Window* window);
 // What happened to the display, or nullptr while it is there.
 const char* DisplayLost();
+// The same, after a look at the display's connection without reading from it: a connection the server has
+// closed is found before a library call trips over it. The software GL driver, finding the display gone in
+// the middle of drawing into the window, gives the window's buffers a size of nothing while its drawing
+// threads still write into them; asked before drawing into the window, this keeps it from getting there.
+const char* DisplayLostNow();

@@ -240,7 +240,7 @@ class DesktopWindow final : public GameWindow {
     // request, delivered once.
     bool closed = false;
     SDL_Event e;
-    while (DisplayLost() == nullptr && SDL_PollEvent(&e) == 1) {
+    while (DisplayLostNow() == nullptr && SDL_PollEvent(&e) == 1) {
       if (e.type == SDL_QUIT) {
         if (!closed) sink.Take(InputEvent::Close());
       } else if (e.type == SDL_WINDOWEVENT && e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/DesktopVideo.h"
 #include "platform/FrameFiles.h"
 #include "platform/GraphicsDevice_GLBatch.h"
 #include "platform/GraphicsDevice_GLShader.h"
@@ -328,6 +329,9 @@ class GLDeviceImpl final : public GLDevice {
   }
 
   bool PresentBackBuffer(const RDeviceRect& from, const std::optional<RDeviceRect>& destination) override {
+    // A display that is gone shows nothing: the frame is dropped (no device failure to recover from), and the
+    // game ends at its next message processing point.
+    if (DisplayLostNow() != nullptr) return true;
     if (!MakeCurrent()) return false;
     Flush();
     int width = 0, height = 0;
