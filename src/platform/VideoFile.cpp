@@ -1,21 +1,17 @@
 #include "platform/VideoFile.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "platform/AudioOutput.h"
+#include "platform/VideoLibraries.h"
 
 namespace {
+
+// The library functions; only called once Open has found them loaded.
+const RVideoLibraries& Av() { return *VideoLibraries(); }
 
 constexpr AVRational kMicroseconds{1, 1000000};
 // A picture's time when the file gives none: one frame after the one before, 25 frames a second unless the
@@ -28,33 +24,33 @@ constexpr const char* kProtocols = "file";
 constexpr const char* kFormats = "avi,mpeg,mpegvideo,mpegts,asf,mov,matroska,ogg,flv";
 
 struct FormatCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+  void operator()(AVFormatContext* c) const { Av().avformat_close_input(&c); }
 };
 struct CodecFreer {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 struct ResampleFreer {
-  void operator()(SwrContext* s) const { swr_free(&s); }
+  void operator()(SwrContext* s) const { Av().swr_free(&s); }
 };
 struct ScaleFreer {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { Av().sws_freeContext(s); }
 };
 
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 
 // A decoder for the stream, on one thread (a run repeats exactly, and no thread outlives the file).
 CodecPtr OpenDecoder(const AVStream* stream, const AVCodec* codec) {
-  CodecPtr c(avcodec_alloc_context3(codec));
-  if (c == nullptr || avcodec_parameters_to_context(c.get(), stream->codecpar) < 0) return nullptr;
+  CodecPtr c(Av().avcodec_alloc_context3(codec));
+  if (c == nullptr || Av().avcodec_parameters_to_context(c.get(), stream->codecpar) < 0) return nullptr;
   c->thread_count = 1;
   c->pkt_timebase = stream->time_base;
-  if (avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
+  if (Av().avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
   return c;
 }
 
@@ -63,7 +59,7 @@ bool SideFits(int side) { return side >= 1 && side <= kMaxVideoSide; }
 }  // namespace
 
 struct VideoFile::Impl {
-  ~Impl() { av_channel_layout_uninit(&soundLayout); }
+  ~Impl() { Av().av_channel_layout_uninit(&soundLayout); }
 
   bool Start(const std::string& path);
   // The next picture in playing order into `next`; false when there is none.
@@ -78,8 +74,8 @@ struct VideoFile::Impl {
   std::unique_ptr<AVFormatContext, FormatCloser> format;
   CodecPtr video, audio;
   int videoStream = -1, audioStream = -1;
-  std::unique_ptr<AVFrame, FrameFreer> frame{av_frame_alloc()}, soundFrame{av_frame_alloc()};
-  std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+  std::unique_ptr<AVFrame, FrameFreer> frame{Av().av_frame_alloc()}, soundFrame{Av().av_frame_alloc()};
+  std::unique_ptr<AVPacket, PacketFreer> packet{Av().av_packet_alloc()};
   std::unique_ptr<SwsContext, ScaleFreer> scale;
   std::unique_ptr<SwrContext, ResampleFreer> resample;
   int soundFormat = -1, soundRate = 0;
@@ -99,17 +95,17 @@ bool VideoFile::Impl::Start(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
-  av_dict_set(&options, "format_whitelist", kFormats, 0);
+  Av().av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
+  Av().av_dict_set(&options, "format_whitelist", kFormats, 0);
   AVFormatContext* context = nullptr;
   const std::string url = "file:" + path;
-  const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  const int opened = Av().avformat_open_input(&context, url.c_str(), nullptr, &options);
+  Av().av_dict_free(&options);
   if (opened < 0) return false;
   format.reset(context);
-  if (avformat_find_stream_info(context, nullptr) < 0) return false;
+  if (Av().avformat_find_stream_info(context, nullptr) < 0) return false;
   const AVCodec* codec = nullptr;
-  videoStream = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  videoStream = Av().av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (videoStream < 0 || codec == nullptr) return false;
   const AVStream* stream = context->streams[videoStream];
   video = OpenDecoder(stream, codec);
@@ -118,9 +114,9 @@ bool VideoFile::Impl::Start(const std::string& path) {
   height = video->height;
   const AVRational rate = stream->avg_frame_rate;
   if (rate.num > 0 && rate.den > 0)
-    frameMicros = std::clamp<int64_t>(av_rescale(1000000, rate.den, rate.num), 1000, kMaxPictureGap);
+    frameMicros = std::clamp<int64_t>(Av().av_rescale(1000000, rate.den, rate.num), 1000, kMaxPictureGap);
   const AVCodec* soundCodec = nullptr;
-  audioStream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, videoStream, &soundCodec, 0);
+  audioStream = Av().av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, videoStream, &soundCodec, 0);
   if (audioStream >= 0 && soundCodec != nullptr) audio = OpenDecoder(context->streams[audioStream], soundCodec);
   if (audio == nullptr) audioStream = -1;
   if (!DecodeNext()) return false;
@@ -132,10 +128,10 @@ bool VideoFile::Impl::Start(const std::string& path) {
 
 bool VideoFile::Impl::DecodeNext() {
   for (;;) {
-    const int received = avcodec_receive_frame(video.get(), frame.get());
+    const int received = Av().avcodec_receive_frame(video.get(), frame.get());
     if (received == 0) {
       const bool taken = TakePicture(*frame);
-      av_frame_unref(frame.get());
+      Av().av_frame_unref(frame.get());
       if (taken) return true;
     } else if (received != AVERROR(EAGAIN) || !Feed()) {
       return false;
@@ -145,16 +141,16 @@ bool VideoFile::Impl::DecodeNext() {
 
 bool VideoFile::Impl::Feed() {
   if (flushed) return false;
-  if (av_read_frame(format.get(), packet.get()) < 0) {
+  if (Av().av_read_frame(format.get(), packet.get()) < 0) {
     // The end of the file, or a part that cannot be read: what the decoders hold still plays.
     flushed = true;
-    avcodec_send_packet(video.get(), nullptr);
+    Av().avcodec_send_packet(video.get(), nullptr);
     if (audio != nullptr) DecodeSound(nullptr);
     return true;
   }
-  if (packet->stream_index == videoStream) avcodec_send_packet(video.get(), packet.get());
+  if (packet->stream_index == videoStream) Av().avcodec_send_packet(video.get(), packet.get());
   else if (packet->stream_index == audioStream) DecodeSound(packet.get());
-  av_packet_unref(packet.get());
+  Av().av_packet_unref(packet.get());
   return true;
 }
 
@@ -162,14 +158,14 @@ bool VideoFile::Impl::Feed() {
 // frame that cannot be converted is passed over.
 bool VideoFile::Impl::TakePicture(const AVFrame& f) {
   if (!SideFits(f.width) || !SideFits(f.height) || f.format < 0) return false;
-  SwsContext* cached = sws_getCachedContext(scale.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
+  SwsContext* cached = Av().sws_getCachedContext(scale.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
                                             width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   scale.reset(cached);
   if (cached == nullptr) return false;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
   const int strides[4] = {width * 4, 0, 0, 0};
-  if (sws_scale(cached, f.data, f.linesize, 0, f.height, planes, strides) <= 0) return false;
+  if (Av().sws_scale(cached, f.data, f.linesize, 0, f.height, planes, strides) <= 0) return false;
   for (uint32_t& p : pixels) p |= 0xFF000000u;  // BGRA in memory is 0xAARRGGBB; the video is opaque
   const bool first = origin == AV_NOPTS_VALUE && !picture.Exists() && !haveNext;
   const int64_t previous = haveNext ? nextAt : pictureAt;
@@ -177,7 +173,7 @@ bool VideoFile::Impl::TakePicture(const AVFrame& f) {
   const int64_t stamp = f.best_effort_timestamp;
   if (stamp != AV_NOPTS_VALUE) {
     if (origin == AV_NOPTS_VALUE) origin = stamp;
-    at = av_rescale_q(stamp - origin, format->streams[videoStream]->time_base, kMicroseconds);
+    at = Av().av_rescale_q(stamp - origin, format->streams[videoStream]->time_base, kMicroseconds);
   }
   // Times of a damaged file neither go back nor leap far ahead.
   next = CBitmap32(width, height, std::move(pixels));
@@ -186,10 +182,10 @@ bool VideoFile::Impl::TakePicture(const AVFrame& f) {
 }
 
 void VideoFile::Impl::DecodeSound(const AVPacket* p) {
-  if (avcodec_send_packet(audio.get(), p) < 0) return;
-  while (avcodec_receive_frame(audio.get(), soundFrame.get()) == 0) {
+  if (Av().avcodec_send_packet(audio.get(), p) < 0) return;
+  while (Av().avcodec_receive_frame(audio.get(), soundFrame.get()) == 0) {
     Resample(*soundFrame);
-    av_frame_unref(soundFrame.get());
+    Av().av_frame_unref(soundFrame.get());
   }
 }
 
@@ -198,27 +194,27 @@ void VideoFile::Impl::DecodeSound(const AVPacket* p) {
 void VideoFile::Impl::Resample(const AVFrame& f) {
   if (f.sample_rate <= 0 || f.ch_layout.nb_channels <= 0 || f.nb_samples <= 0) return;
   if (resample == nullptr || f.format != soundFormat || f.sample_rate != soundRate ||
-      av_channel_layout_compare(&f.ch_layout, &soundLayout) != 0) {
+      Av().av_channel_layout_compare(&f.ch_layout, &soundLayout) != 0) {
     resample.reset();
     SwrContext* made = nullptr;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     // This version of the library takes the layouts it only reads as modifiable.
     auto* from = const_cast<AVChannelLayout*>(&f.ch_layout);
-    const int set = swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, AudioOutput::kSampleRate, from,
+    const int set = Av().swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, AudioOutput::kSampleRate, from,
                                         static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
     resample.reset(made);
-    if (set < 0 || swr_init(made) < 0) return resample.reset();
+    if (set < 0 || Av().swr_init(made) < 0) return resample.reset();
     soundFormat = f.format;
     soundRate = f.sample_rate;
-    av_channel_layout_uninit(&soundLayout);
-    if (av_channel_layout_copy(&soundLayout, &f.ch_layout) < 0) return resample.reset();
+    Av().av_channel_layout_uninit(&soundLayout);
+    if (Av().av_channel_layout_copy(&soundLayout, &f.ch_layout) < 0) return resample.reset();
   }
-  const int room = swr_get_out_samples(resample.get(), f.nb_samples);
+  const int room = Av().swr_get_out_samples(resample.get(), f.nb_samples);
   if (room <= 0) return;
   const size_t had = sound.size();
   sound.resize(had + static_cast<size_t>(room) * 2);
   uint8_t* out = reinterpret_cast<uint8_t*>(sound.data() + had);
-  const int made = swr_convert(resample.get(), &out, room, const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
+  const int made = Av().swr_convert(resample.get(), &out, room, const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
   sound.resize(had + static_cast<size_t>(std::max(made, 0)) * 2);
   const size_t limit = static_cast<size_t>(kMaxVideoSoundSeconds) * AudioOutput::kSampleRate * 2;
   if (sound.size() > limit) sound.erase(sound.begin(), sound.end() - static_cast<std::ptrdiff_t>(limit));
@@ -228,8 +224,9 @@ VideoFile::VideoFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoFile::~VideoFile() = default;
 
 std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path) {
+  if (VideoLibraries() == nullptr) return nullptr;  // without the libraries no file can be decoded
   // A damaged file is the caller's to report, in the game's terms, not the library's on standard error.
-  av_log_set_level(AV_LOG_QUIET);
+  Av().av_log_set_level(AV_LOG_QUIET);
   auto impl = std::make_unique<Impl>();
   if (impl->frame == nullptr || impl->soundFrame == nullptr || impl->packet == nullptr || !impl->Start(path))
     return nullptr;
