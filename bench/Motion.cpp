@@ -9,7 +9,6 @@
 //            5 ms per step).
 // points:    20,000 points added to a path one by one, then its length read (the path is worked out once);
 //            the median of 15 runs on fresh paths.
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "BenchWorld.h"
 #include "resources/Object_Main.h"
 #include "resources/Path_Main.h"
@@ -149,8 +149,7 @@ void AddedPoints() {
     length = path.Length();
     runs.push_back(CpuMilliseconds() - start);
   }
-  std::sort(runs.begin(), runs.end());
-  std::printf("points     %8.3f ms for 20,000 added points and the length %.0f\n", runs[runs.size() / 2], length);
+  std::printf("points     %8.3f ms for 20,000 added points and the length %.0f\n", benchtiming::Median(runs), length);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -79,6 +80,10 @@ std::unique_ptr<CBitmap32> DecodePictureFile(std::span<const uint8_t> bytes) {
 }
 
 std::optional<std::vector<uint8_t>> ReadPictureBytes(const std::string& path) {
+  // A file larger than any picture the decoders take is not read into memory at all.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > INT32_MAX) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

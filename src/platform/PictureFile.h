@@ -22,7 +22,7 @@ std::unique_ptr<CBitmap32> LoadPictureFile(const std::string& path);
 // data holds no whole frame, or when the frames together would exceed kMaxBitmapPixels; data that breaks
 // off after a whole frame keeps the frames before the break.
 std::vector<CBitmap32> DecodeGifAnimation(std::span<const uint8_t> bytes, uint32_t background);
-// The bytes of a file; nothing when it cannot be read.
+// The bytes of a file; nothing when it cannot be read or is larger than a picture may be (2 GiB).
 std::optional<std::vector<uint8_t>> ReadPictureBytes(const std::string& path);
 
 // Writes the image as an uncompressed 32-bit BMP file (rows bottom-up, pixels as blue, green, red, alpha),
