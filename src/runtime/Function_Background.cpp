@@ -2,8 +2,6 @@
 #include <optional>
 
 #include "base/Graphics_Bitmap32.h"
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Surface.h"
 #include "platform/PictureFile.h"
 #include "resources/Background_Main.h"
 #include "resources/Function_Resource.h"
@@ -35,11 +33,11 @@ void AppendArea(RValue& result, const std::optional<CBitmap32>& area, bool sourc
 }
 
 void CreateFromScreen(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  AppendArea(result, GrabBackBuffer(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3)), false, args, 4);
+  AppendArea(result, ScreenArea(args, 0), false, args, 4);
 }
 
 void CreateFromSurface(CVariableOwner*, CVariableOwner*, int, RValue& result, Args args) {
-  AppendArea(result, ReadSurface(Int(args, 0), Int(args, 1), Int(args, 2), Int(args, 3), Int(args, 4)), true, args, 5);
+  AppendArea(result, SurfaceArea(args, 0), true, args, 5);
 }
 
 // Images of a size game code gives are refused beyond what an image may hold: -1, and no background made.

@@ -1,7 +1,5 @@
 #include <optional>
 
-#include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Surface.h"
 #include "platform/PictureFile.h"
 #include "resources/Sprite_Main.h"
 #include "resources/Function_Resource.h"
@@ -47,16 +45,6 @@ void AlphaFromSprite(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) 
   if (sprite != nullptr && other != nullptr) sprite->AlphaFromSprite(*other);
 }
 
-// The screen area (x, y, w, h) from argument `first` on, as the back buffer holds it; nothing off the screen.
-std::optional<CBitmap32> ScreenArea(const Args args, int first) {
-  return GrabBackBuffer(Int(args, first), Int(args, first + 1), Int(args, first + 2), Int(args, first + 3));
-}
-// The area (x, y, w, h) of surface `id`, arguments from `first` on; nothing for a missing surface or area.
-std::optional<CBitmap32> SurfaceArea(const Args args, int first) {
-  return ReadSurface(Int(args, first), Int(args, first + 1), Int(args, first + 2), Int(args, first + 3),
-                     Int(args, first + 4));
-}
-
 // A new sprite of the area (none: a sprite without frames), with the strict flags precise, transparent, smooth
 // and preload and then the origin from argument `flags` on.
 void CreateFromArea(RValue& result, const std::optional<CBitmap32>& area, bool source32, const Args args, int flags) {
@@ -75,7 +63,7 @@ void CreateFromSurface(CVariableOwner*, CVariableOwner*, int, RValue& result, Ar
 }
 
 // Appends the area of the screen or of a surface (arguments from 1 on) as a frame of the first argument's sprite.
-template <std::optional<CBitmap32> (*Area)(const Args, int), bool Source32>
+template <std::optional<CBitmap32> (*Area)(const RValue*, int), bool Source32>
 void AddArea(CVariableOwner*, CVariableOwner*, int, RValue&, Args args) {
   CSprite* sprite = GetSprite(Int(args, 0));
   if (sprite == nullptr) {
